@@ -1,0 +1,618 @@
+#include "table.h"
+
+#include <algorithm>
+
+namespace pool {
+
+struct Table::Record {
+    std::vector<Value> values;
+    std::int64_t rowId = 0;   ///< the file's row, 0 until the record is first written
+    std::uint64_t serial = 0; ///< the order in which records were added; breaks ties in every index
+    bool changed = true;      ///< differs from what the file holds
+};
+
+namespace {
+
+const Value kNull{};
+
+/// Absent values sort first; texts compare by their bytes, which for UTF-8 is code point order.
+int compareValues(const Value &a, const Value &b)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) == isNull(b) ? 0 : (isNull(a) ? -1 : 1);
+    if (const auto *left = std::get_if<std::int32_t>(&a)) {
+        const auto right = std::get<std::int32_t>(b);
+        return *left < right ? -1 : (*left > right ? 1 : 0);
+    }
+    return std::get<std::string>(a).compare(std::get<std::string>(b));
+}
+
+std::vector<std::string> splitFieldNames(std::string_view names)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        const std::size_t end = std::min(names.find(';', start), names.size());
+        parts.emplace_back(names.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string asText(const Value &value)
+{
+    if (const auto *text = std::get_if<std::string>(&value))
+        return *text;
+    if (const auto *number = std::get_if<std::int32_t>(&value))
+        return std::to_string(*number);
+    return {};
+}
+
+} // namespace
+
+Table::Table(const TableDef &definition) : m_def(definition) {}
+
+Table::~Table() = default;
+
+void Table::setFileName(std::string path)
+{
+    m_fileName = std::move(path);
+}
+
+// --- file ---
+
+void Table::open()
+{
+    if (isOpen())
+        return;
+    if (!tablefile::exists(m_fileName))
+        throw TableError(m_def.name + ": Missing data provider or data packet (\"" + m_fileName +
+                         "\" does not exist)");
+    LoadedTable loaded = tablefile::load(m_def, m_fileName);
+    notify([](TableObserver *o) { o->aboutToReset(); });
+    m_stamp = loaded.stamp;
+    loadRows(std::move(loaded.rows));
+    m_indexPosition = m_def.indexes.empty() ? -1 : 0;
+    sortRecords();
+    m_state = TableState::Browse;
+    m_changedSinceWrite = false;
+    setCurrent(m_order.empty() ? -1 : 0, m_order.empty());
+    notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::loadRows(std::vector<FileRow> rows)
+{
+    clearRecords();
+    m_records.reserve(rows.size());
+    for (FileRow &row : rows) {
+        auto record = std::make_unique<Record>();
+        record->values = std::move(row.values);
+        record->rowId = row.rowId;
+        record->serial = m_nextSerial++;
+        record->changed = false;
+        m_records.push_back(std::move(record));
+    }
+    m_order.reserve(m_records.size());
+    for (const auto &record : m_records)
+        m_order.push_back(record.get());
+}
+
+void Table::clearRecords()
+{
+    m_order.clear();
+    m_records.clear();
+    m_deletedRowIds.clear();
+    m_buffer.clear();
+    m_editing = nullptr;
+    m_modified = false;
+}
+
+void Table::close()
+{
+    if (!isOpen())
+        return;
+    if (isEditing())
+        cancel();
+    if (hasUnsavedChanges() || !tablefile::exists(m_fileName))
+        writeFile();
+    notify([](TableObserver *o) { o->aboutToReset(); });
+    clearRecords();
+    m_state = TableState::Inactive;
+    m_row = -1;
+    m_eof = true;
+    m_stamp = {};
+    notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::SaveTable()
+{
+    requireOpen();
+    if (isEditing()) {
+        flushBoundControls();
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+    writeFile();
+}
+
+bool Table::hasUnsavedChanges() const
+{
+    return m_changedSinceWrite || !m_deletedRowIds.empty();
+}
+
+void Table::writeFile()
+{
+    std::vector<RowToWrite> rows;
+    rows.reserve(m_records.size());
+    for (const auto &record : m_records)
+        rows.push_back(RowToWrite{record->rowId, &record->values, record->changed});
+    const WrittenTable written = tablefile::save(m_def, m_fileName, m_stamp, rows, m_deletedRowIds);
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        m_records[i]->rowId = written.rowIds[i];
+        m_records[i]->changed = false;
+    }
+    m_deletedRowIds.clear();
+    m_changedSinceWrite = false;
+    m_stamp = written.stamp;
+}
+
+// --- state and editing ---
+
+void Table::edit()
+{
+    requireOpen();
+    if (isEditing())
+        return;
+    if (recordCount() == 0) {
+        append();
+        return;
+    }
+    m_editing = m_order[static_cast<std::size_t>(m_row)];
+    m_buffer = m_editing->values;
+    m_modified = false;
+    m_state = TableState::Edit;
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::append()
+{
+    requireOpen();
+    checkBrowseMode();
+    beginInsert();
+    if (m_def.newRecord) {
+        ++m_silent;
+        try {
+            m_def.newRecord(*this);
+        } catch (...) {
+            --m_silent;
+            throw;
+        }
+        --m_silent;
+        const int row = m_row;
+        notify([row](TableObserver *o) { o->rowChanged(row); });
+    }
+    m_modified = false;
+}
+
+void Table::beginInsert()
+{
+    const int row = recordCount();
+    notify([row](TableObserver *o) { o->aboutToInsertRow(row); });
+    m_buffer.assign(m_def.fields.size(), Value{});
+    m_editing = nullptr;
+    m_modified = false;
+    m_state = TableState::Insert;
+    m_row = row;
+    m_eof = false;
+    notify([row](TableObserver *o) { o->rowInserted(row); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::post()
+{
+    requireOpen();
+    requireEditing();
+    flushBoundControls();
+    storePending();
+}
+
+void Table::PostIfEditing()
+{
+    if (isEditing())
+        post();
+}
+
+void Table::storePending()
+{
+    const int from = m_row;
+    if (m_state == TableState::Edit && m_editing->values == m_buffer) {
+        leaveEditState();
+        return;
+    }
+    const bool inserting = m_state == TableState::Insert;
+    auto created = inserting ? std::make_unique<Record>() : nullptr;
+    Record *record = inserting ? created.get() : m_editing;
+    if (inserting)
+        record->serial = m_nextSerial++;
+
+    Record probe{m_buffer, 0, record->serial, true};
+    const int place = sortedPosition(&probe);
+    // While editing, the record still stands at `from` among the others.
+    const int to = !inserting && place > from ? place - 1 : place;
+    if (from != to)
+        notify([from, to](TableObserver *o) { o->aboutToMoveRow(from, to); });
+    if (inserting)
+        m_records.push_back(std::move(created));
+    else
+        m_order.erase(m_order.begin() + from);
+    record->values = std::move(m_buffer);
+    record->changed = true;
+    m_changedSinceWrite = true;
+    m_order.insert(m_order.begin() + to, record);
+    m_row = to;
+    if (from != to)
+        notify([from, to](TableObserver *o) { o->rowMoved(from, to); });
+    leaveEditState();
+    notify([to](TableObserver *o) { o->rowChanged(to); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+}
+
+void Table::leaveEditState()
+{
+    m_buffer.clear();
+    m_editing = nullptr;
+    m_modified = false;
+    m_state = TableState::Browse;
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::cancel()
+{
+    requireOpen();
+    if (m_state == TableState::Insert) {
+        const int row = m_row;
+        notify([row](TableObserver *o) { o->aboutToRemoveRow(row); });
+        const int count = recordCount();
+        m_row = count == 0 ? -1 : count - 1;
+        m_eof = count == 0;
+        leaveEditState();
+        notify([row](TableObserver *o) { o->rowRemoved(row); });
+        notify([](TableObserver *o) { o->currentChanged(); });
+    } else if (m_state == TableState::Edit) {
+        leaveEditState();
+        const int row = m_row;
+        notify([row](TableObserver *o) { o->rowChanged(row); });
+    }
+}
+
+void Table::remove()
+{
+    requireOpen();
+    if (m_state == TableState::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (recordCount() == 0)
+        throw TableError("Cannot perform this operation on an empty dataset");
+    const int row = m_row;
+    notify([row](TableObserver *o) { o->aboutToRemoveRow(row); });
+    Record *record = m_order[static_cast<std::size_t>(row)];
+    m_order.erase(m_order.begin() + row);
+    if (record->rowId != 0)
+        m_deletedRowIds.push_back(record->rowId);
+    m_changedSinceWrite = true;
+    m_records.erase(std::find_if(m_records.begin(), m_records.end(),
+                                 [record](const auto &owned) { return owned.get() == record; }));
+    const int count = recordCount();
+    m_row = std::min(row, count - 1);
+    m_eof = count == 0;
+    notify([row](TableObserver *o) { o->rowRemoved(row); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+}
+
+void Table::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    flushBoundControls();
+    if (m_modified)
+        storePending();
+    else
+        cancel();
+}
+
+// --- navigation ---
+
+int Table::recordCount() const
+{
+    return static_cast<int>(m_order.size());
+}
+
+int Table::rowCount() const
+{
+    return recordCount() + (m_state == TableState::Insert ? 1 : 0);
+}
+
+void Table::setCurrent(int row, bool eof)
+{
+    const bool moved = row != m_row;
+    m_row = row;
+    m_eof = eof;
+    if (moved)
+        notify([](TableObserver *o) { o->currentChanged(); });
+}
+
+void Table::first()
+{
+    requireOpen();
+    checkBrowseMode();
+    setCurrent(m_order.empty() ? -1 : 0, m_order.empty());
+}
+
+void Table::next()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_row + 1 < recordCount())
+        setCurrent(m_row + 1, false);
+    else
+        m_eof = true;
+}
+
+void Table::moveTo(int row)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_order.empty())
+        return;
+    setCurrent(std::clamp(row, 0, recordCount() - 1), false);
+}
+
+bool Table::locate(std::string_view fieldNames, const std::vector<std::string> &values)
+{
+    requireOpen();
+    const std::vector<std::string> names = splitFieldNames(fieldNames);
+    if (names.size() != values.size())
+        throw TableError(m_def.name + ": Locate needs one value for each of the fields " + std::string(fieldNames));
+    std::vector<int> fields;
+    for (const std::string &name : names)
+        fields.push_back(fieldIndex(name));
+    checkBrowseMode();
+    for (int row = 0; row < recordCount(); ++row) {
+        const auto &record = m_order[static_cast<std::size_t>(row)]->values;
+        bool match = true;
+        for (std::size_t i = 0; i < fields.size() && match; ++i)
+            match = asText(record[static_cast<std::size_t>(fields[i])]) == values[i];
+        if (match) {
+            setCurrent(row, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- index ---
+
+void Table::setIndex(int position)
+{
+    requireOpen();
+    if (position < 0 || position >= static_cast<int>(m_def.indexes.size()))
+        throw TableError(m_def.name + ": Index " + std::to_string(position) + " out of range");
+    checkBrowseMode();
+    if (position == m_indexPosition)
+        return;
+    Record *current = m_row >= 0 ? m_order[static_cast<std::size_t>(m_row)] : nullptr;
+    notify([](TableObserver *o) { o->aboutToReset(); });
+    m_indexPosition = position;
+    sortRecords();
+    m_row = current ? static_cast<int>(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()) : -1;
+    notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+}
+
+bool Table::lessInIndex(const Record *a, const Record *b) const
+{
+    if (m_indexPosition >= 0) {
+        const IndexDef &index = m_def.indexes[static_cast<std::size_t>(m_indexPosition)];
+        const auto compareOn = [&](const std::string &name) {
+            const auto field = static_cast<std::size_t>(m_def.fieldIndex(name));
+            return compareValues(a->values[field], b->values[field]);
+        };
+        for (const std::string &name : index.fields) {
+            if (const int order = compareOn(name))
+                return index.descending ? order > 0 : order < 0;
+        }
+        for (const std::string &name : index.tieFields) {
+            if (const int order = compareOn(name))
+                return order < 0;
+        }
+    }
+    return a->serial < b->serial;
+}
+
+void Table::sortRecords()
+{
+    std::sort(m_order.begin(), m_order.end(), [this](const Record *a, const Record *b) { return lessInIndex(a, b); });
+}
+
+int Table::sortedPosition(const Record *record) const
+{
+    const auto place = std::lower_bound(m_order.begin(), m_order.end(), record,
+                                        [this](const Record *a, const Record *b) { return lessInIndex(a, b); });
+    return static_cast<int>(place - m_order.begin());
+}
+
+// --- fields ---
+
+const FieldDef &Table::field(int position) const
+{
+    if (position < 0 || position >= fieldCount())
+        throw TableError(m_def.name + ": Field index " + std::to_string(position) + " out of range");
+    return m_def.fields[static_cast<std::size_t>(position)];
+}
+
+int Table::fieldIndex(std::string_view fieldName) const
+{
+    const int position = m_def.fieldIndex(fieldName);
+    if (position < 0)
+        throw TableError(m_def.name + ": Field '" + std::string(fieldName) + "' not found");
+    return position;
+}
+
+const std::vector<Value> *Table::currentValues() const
+{
+    if (isEditing())
+        return &m_buffer;
+    if (m_row >= 0 && m_row < recordCount())
+        return &m_order[static_cast<std::size_t>(m_row)]->values;
+    return nullptr;
+}
+
+Value Table::value(int fieldPosition) const
+{
+    requireOpen();
+    field(fieldPosition);
+    const std::vector<Value> *values = currentValues();
+    return values ? (*values)[static_cast<std::size_t>(fieldPosition)] : Value{};
+}
+
+std::string Table::text(int fieldPosition) const
+{
+    return asText(value(fieldPosition));
+}
+
+std::int32_t Table::number(int fieldPosition) const
+{
+    const Value current = value(fieldPosition);
+    if (const auto *number = std::get_if<std::int32_t>(&current))
+        return *number;
+    if (isNull(current))
+        return 0;
+    const std::string &text = std::get<std::string>(current);
+    if (const auto parsed = parseWholeNumber(text))
+        return *parsed;
+    throw TableError("'" + text + "' is not a valid integer value for field '" + field(fieldPosition).name + "'");
+}
+
+void Table::setValue(int fieldPosition, Value newValue)
+{
+    requireOpen();
+    const FieldDef &def = field(fieldPosition);
+    requireEditing();
+    if (def.type == FieldType::Integer) {
+        if (const auto *text = std::get_if<std::string>(&newValue)) {
+            if (text->empty()) {
+                newValue = std::monostate{};
+            } else if (const auto parsed = parseWholeNumber(*text)) {
+                newValue = *parsed;
+            } else {
+                throw TableError("'" + *text + "' is not a valid integer value for field '" + def.name + "'");
+            }
+        }
+    } else {
+        if (const auto *number = std::get_if<std::int32_t>(&newValue))
+            newValue = std::to_string(*number);
+        if (auto *text = std::get_if<std::string>(&newValue)) {
+            if (text->empty())
+                newValue = std::monostate{};
+            else if (characterCount(*text) > static_cast<std::size_t>(def.size))
+                *text = std::string(cutToCharacters(*text, static_cast<std::size_t>(def.size)));
+        }
+    }
+    m_buffer[static_cast<std::size_t>(fieldPosition)] = std::move(newValue);
+    m_modified = true;
+    const int row = m_row;
+    notify([row](TableObserver *o) { o->rowChanged(row); });
+}
+
+void Table::setText(int fieldPosition, std::string_view newText)
+{
+    setValue(fieldPosition, Value(std::string(newText)));
+}
+
+void Table::setNumber(int fieldPosition, std::int32_t newNumber)
+{
+    setValue(fieldPosition, Value(newNumber));
+}
+
+Value Table::valueAt(int row, int fieldPosition) const
+{
+    requireOpen();
+    field(fieldPosition);
+    if (isEditing() && row == m_row)
+        return m_buffer[static_cast<std::size_t>(fieldPosition)];
+    if (row < 0 || row >= recordCount())
+        return kNull;
+    return m_order[static_cast<std::size_t>(row)]->values[static_cast<std::size_t>(fieldPosition)];
+}
+
+std::string Table::textAt(int row, int fieldPosition) const
+{
+    return asText(valueAt(row, fieldPosition));
+}
+
+// --- checks ---
+
+void Table::requireOpen() const
+{
+    if (!isOpen())
+        throw TableError(m_def.name + ": Cannot perform this operation on a closed dataset");
+}
+
+void Table::requireEditing() const
+{
+    if (!isEditing())
+        throw TableError(m_def.name + ": Dataset not in edit or insert mode");
+}
+
+// --- bound views ---
+
+void Table::addObserver(TableObserver *observer)
+{
+    m_observers.push_back(observer);
+}
+
+void Table::removeObserver(TableObserver *observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+}
+
+void Table::disableControls()
+{
+    ++m_controlsDisabled;
+}
+
+void Table::enableControls()
+{
+    if (m_controlsDisabled == 0 || --m_controlsDisabled > 0)
+        return;
+    notify([](TableObserver *o) { o->aboutToReset(); });
+    notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::flushBoundControls()
+{
+    // Typed text reaches its field before every post, even while views are not being refreshed.
+    const std::vector<TableObserver *> observers = m_observers;
+    for (TableObserver *observer : observers)
+        observer->updateRecord();
+}
+
+template <typename Call> void Table::notify(Call call)
+{
+    if (m_controlsDisabled > 0 || m_silent > 0)
+        return;
+    const std::vector<TableObserver *> observers = m_observers;
+    for (TableObserver *observer : observers)
+        call(observer);
+}
+
+} // namespace pool

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "tabledefs.h"
+#include "tableerror.h"
+#include "tablefile.h"
+#include "value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pool {
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+/// Told of every change of a table that a bound view shows. Rows are positions in the active index's
+/// order; while a record is being added it stands as an extra row at the end.
+class TableObserver {
+public:
+    virtual ~TableObserver() = default;
+    virtual void aboutToInsertRow(int /*row*/) {}
+    virtual void rowInserted(int /*row*/) {}
+    virtual void aboutToRemoveRow(int /*row*/) {}
+    virtual void rowRemoved(int /*row*/) {}
+    /// The record at row `from` is about to stand at row `to` (positions after the move).
+    virtual void aboutToMoveRow(int /*from*/, int /*to*/) {}
+    virtual void rowMoved(int /*from*/, int /*to*/) {}
+    virtual void aboutToReset() {}
+    virtual void reset() {}
+    virtual void rowChanged(int /*row*/) {}
+    virtual void currentChanged() {}
+    virtual void stateChanged() {}
+    /// Asked before a post or save: a bound control hands the text typed into it to its field.
+    virtual void updateRecord() {}
+};
+
+/// One pool table held in memory and kept in its file: records, a current record, an active index
+/// that orders them, and a state with at most one pending record.
+class Table {
+public:
+    explicit Table(const TableDef &definition);
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    const TableDef &definition() const { return m_def; }
+    const std::string &name() const { return m_def.name; }
+
+    // --- file ---
+    void setFileName(std::string path);
+    const std::string &fileName() const { return m_fileName; }
+    /// Loads every record from the file; a missing or unreadable file fails with a TableError.
+    void open();
+    /// Drops a pending record, writes the table if it changed since it was loaded or written, or if its
+    /// file is missing, and empties it.
+    void close();
+    bool isOpen() const { return m_state != TableState::Inactive; }
+    /// The store keeps no change log; the switch is only recorded.
+    void setLogChanges(bool on) { m_logChanges = on; }
+    bool logChanges() const { return m_logChanges; }
+    /// Posts a changed pending record and drops an untouched one, then writes the whole table to its file.
+    void SaveTable();
+    /// True when the table holds changes that its file does not.
+    bool hasUnsavedChanges() const;
+
+    // --- state and editing ---
+    TableState state() const { return m_state; }
+    bool isEditing() const { return m_state == TableState::Edit || m_state == TableState::Insert; }
+    /// Starts editing the current record; on an empty table it appends instead.
+    void edit();
+    /// Adds an empty record at the end, current and inserting, filled by the new-record handler.
+    void append();
+    /// Stores the pending record at its place in the active index.
+    void post();
+    void PostIfEditing();
+    /// Drops the pending edit or the record being added.
+    void cancel();
+    /// Removes the current record; a record being added is discarded instead.
+    void remove();
+    /// True when the pending record was changed since it was begun.
+    bool isModified() const { return m_modified; }
+
+    // --- navigation ---
+    int recordCount() const;
+    /// Rows a bound grid shows: the records and, while one is being added, that one at the end.
+    int rowCount() const;
+    /// Position of the current record in index order, -1 when there is none.
+    int currentRow() const { return m_row; }
+    bool isEmpty() const { return rowCount() == 0; }
+    bool eof() const { return m_eof; }
+    void first();
+    void next();
+    /// Makes the record at a row current, as a grid does when a row gets the focus.
+    void moveTo(int row);
+    /// Finds the first record, in index order, whose fields equal the values exactly.
+    bool locate(std::string_view fieldNames, const std::vector<std::string> &values);
+
+    // --- index ---
+    void setIndex(int position);
+    int indexPosition() const { return m_indexPosition; }
+
+    // --- fields of the current record ---
+    int fieldCount() const { return static_cast<int>(m_def.fields.size()); }
+    const FieldDef &field(int position) const;
+    /// Position of a named field; a name the table lacks is an error.
+    int fieldIndex(std::string_view fieldName) const;
+
+    Value value(int field) const;
+    std::string text(int field) const;
+    std::int32_t number(int field) const;
+    Value value(std::string_view field) const { return value(fieldIndex(field)); }
+    std::string text(std::string_view field) const { return text(fieldIndex(field)); }
+    std::int32_t number(std::string_view field) const { return number(fieldIndex(field)); }
+
+    void setValue(int field, Value value);
+    void setText(int field, std::string_view text);
+    void setNumber(int field, std::int32_t number);
+    void setValue(std::string_view field, Value value) { setValue(fieldIndex(field), std::move(value)); }
+    void setText(std::string_view field, std::string_view text) { setText(fieldIndex(field), text); }
+    void setNumber(std::string_view field, std::int32_t number) { setNumber(fieldIndex(field), number); }
+
+    /// A field of any row, without moving the current record (for grids and reports).
+    Value valueAt(int row, int field) const;
+    std::string textAt(int row, int field) const;
+
+    // --- bound views ---
+    void addObserver(TableObserver *observer);
+    void removeObserver(TableObserver *observer);
+    /// Stops telling views of changes until the matching enableControls(), which then resets them once.
+    void disableControls();
+    void enableControls();
+
+private:
+    struct Record;
+
+    void requireOpen() const;
+    void requireEditing() const;
+    void checkBrowseMode();
+    void flushBoundControls();
+    void beginInsert();
+    void storePending();
+    void leaveEditState();
+    void setCurrent(int row, bool eof);
+    void loadRows(std::vector<FileRow> rows);
+    void writeFile();
+    void clearRecords();
+    const std::vector<Value> *currentValues() const;
+    bool lessInIndex(const Record *a, const Record *b) const;
+    void sortRecords();
+    int sortedPosition(const Record *record) const;
+
+    template <typename Call> void notify(Call call);
+
+    const TableDef &m_def;
+    std::string m_fileName;
+    TableState m_state = TableState::Inactive;
+    bool m_logChanges = true;
+
+    std::vector<std::unique_ptr<Record>> m_records; ///< in the order they were added
+    std::vector<Record *> m_order;                  ///< by the active index
+    std::vector<std::int64_t> m_deletedRowIds;      ///< rows to remove from the file at the next write
+    std::uint64_t m_nextSerial = 1;
+    int m_indexPosition = -1;
+
+    int m_row = -1;
+    bool m_eof = true;
+
+    std::vector<Value> m_buffer; ///< values of the pending record
+    Record *m_editing = nullptr; ///< record being edited; null while inserting
+    bool m_modified = false;
+
+    bool m_changedSinceWrite = false;
+    FileStamp m_stamp;
+
+    std::vector<TableObserver *> m_observers;
+    int m_controlsDisabled = 0;
+    int m_silent = 0; ///< while the new-record handler fills a record
+};
+
+} // namespace pool

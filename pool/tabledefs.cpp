@@ -1,0 +1,159 @@
+#include "tabledefs.h"
+
+#include "slotmodel.h"
+#include "table.h"
+
+namespace pool {
+
+namespace {
+
+constexpr int kNameSize = 40;
+
+FieldDef textField(std::string name, int size, bool rightAligned = false, std::string heading = {})
+{
+    if (heading.empty())
+        heading = name;
+    return FieldDef{std::move(name), FieldType::Text, size, rightAligned, std::move(heading)};
+}
+
+FieldDef integerField(std::string name, std::string heading = {})
+{
+    if (heading.empty())
+        heading = name;
+    return FieldDef{std::move(name), FieldType::Integer, 0, false, std::move(heading)};
+}
+
+/// Team names of regions B3 and B4 and the right half's finalist stand right-aligned.
+bool isRightHalf(std::string_view field)
+{
+    const int region = regionOf(field);
+    return region == 3 || region == 4 || field == "R6_02";
+}
+
+TableDef makeTeams()
+{
+    TableDef def{"TeamsTbl", "teams.cds", {}, {}, true, nullptr};
+    for (const std::string &team : firstRoundFields()) {
+        def.fields.push_back(textField(team, kNameSize, isRightHalf(team)));
+        def.fields.push_back(integerField(team + "_Points"));
+    }
+    return def;
+}
+
+TableDef makePoints()
+{
+    TableDef def{"PointsTbl", "points.cds", {}, {}, true, nullptr};
+    for (int round = 2; round <= kChampionRound; ++round)
+        def.fields.push_back(integerField(std::string(pointsFieldOfRound(round))));
+    return def;
+}
+
+TableDef makeMaster()
+{
+    TableDef def{"MasterTbl", "master.cds", {}, {}, true, MasterTblNewRecord};
+    for (const std::string &slot : canonicalSlots()) {
+        def.fields.push_back(textField(slot, kNameSize, isRightHalf(slot)));
+        if (slot != "Champion")
+            def.fields.push_back(integerField(slot + "_Points"));
+    }
+    def.fields.push_back(integerField("TieBreaker"));
+    return def;
+}
+
+TableDef makePlayers()
+{
+    TableDef def{"PlayersTbl", "players.cds", {}, {}, false, PlayersTblNewRecord};
+    def.fields = {textField("LastName", kNameSize, false, "Last Name"),
+                  textField("FirstName", kNameSize, false, "First Name"), integerField("Points", "Points"),
+                  integerField("TieBreaker", "Tie Breaker")};
+    for (const std::string &slot : canonicalSlots())
+        def.fields.push_back(textField(slot, kNameSize, isRightHalf(slot)));
+    def.fields.push_back(integerField("PossiblePoints"));
+    def.fields.push_back(textField("TeamsLeft", 1500));
+    def.fields.push_back(textField("TeamsLeft4", 100));
+    def.fields.push_back(textField("TeamsLeft2", 50));
+    def.fields.push_back(textField("TeamsLeft1", 25));
+    def.indexes = {IndexDef{"PlayersTblIndex1", {"LastName", "FirstName"}, false, {}},
+                   IndexDef{"PlayersTblIndex2", {"Points"}, true, {"LastName", "FirstName"}}};
+    return def;
+}
+
+TableDef makeSetup()
+{
+    TableDef def{"SetupTbl", "setup.cds", {}, {}, true, nullptr};
+    def.fields = {textField("TournamentYear", 4), textField("ShowScores", 1)};
+    return def;
+}
+
+} // namespace
+
+int TableDef::fieldIndex(std::string_view fieldName) const
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == fieldName)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const TableDef &teamsTableDef()
+{
+    static const TableDef def = makeTeams();
+    return def;
+}
+
+const TableDef &pointsTableDef()
+{
+    static const TableDef def = makePoints();
+    return def;
+}
+
+const TableDef &masterTableDef()
+{
+    static const TableDef def = makeMaster();
+    return def;
+}
+
+const TableDef &playersTableDef()
+{
+    static const TableDef def = makePlayers();
+    return def;
+}
+
+const TableDef &setupTableDef()
+{
+    static const TableDef def = makeSetup();
+    return def;
+}
+
+const std::vector<const TableDef *> &poolTableDefs()
+{
+    static const std::vector<const TableDef *> defs{&masterTableDef(), &pointsTableDef(), &teamsTableDef(),
+                                                    &playersTableDef(), &setupTableDef()};
+    return defs;
+}
+
+void MasterTblNewRecord(Table &table)
+{
+    for (const std::string &slot : canonicalSlots()) {
+        table.setText(slot, "");
+        if (slot != "Champion")
+            table.setNumber(slot + "_Points", 0);
+    }
+    table.setNumber("TieBreaker", 0);
+}
+
+void PlayersTblNewRecord(Table &table)
+{
+    table.setText("LastName", "");
+    table.setText("FirstName", "");
+    table.setNumber("Points", 0);
+    table.setNumber("TieBreaker", 0);
+    for (const std::string &slot : canonicalSlots())
+        table.setText(slot, "");
+    table.setNumber("PossiblePoints", 0);
+    for (const char *list : {"TeamsLeft", "TeamsLeft4", "TeamsLeft2", "TeamsLeft1"})
+        table.setText(list, "");
+}
+
+} // namespace pool

@@ -1,0 +1,514 @@
+#include "tablefile.h"
+
+#include "tableerror.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pool::tablefile {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;
+
+std::string quoted(const std::string &identifier)
+{
+    return "\"" + identifier + "\"";
+}
+
+std::string declaredType(const FieldDef &field)
+{
+    return field.type == FieldType::Integer ? "INTEGER" : "TEXT(" + std::to_string(field.size) + ")";
+}
+
+std::string fileLabel(const std::string &path)
+{
+    return "\"" + path + "\"";
+}
+
+/// An open SQLite connection that closes itself.
+class Database {
+public:
+    Database(const std::string &path, int flags)
+    {
+        const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw TableError(message);
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    }
+    ~Database() { sqlite3_close(m_db); }
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    std::string error() const { return sqlite3_errmsg(m_db); }
+
+    void exec(const std::string &sql)
+    {
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw TableError(error());
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+/// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(Database &db, const std::string &sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw TableError(db.error());
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+    /// True while a row is available.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw TableError(m_db.error());
+    }
+
+    void run()
+    {
+        step();
+        sqlite3_reset(m_stmt);
+    }
+
+    void bind(int position, const Value &value)
+    {
+        int rc = SQLITE_OK;
+        if (const auto *number = std::get_if<std::int32_t>(&value))
+            rc = sqlite3_bind_int(m_stmt, position, *number);
+        else if (const auto *text = std::get_if<std::string>(&value))
+            rc = sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+        else
+            rc = sqlite3_bind_null(m_stmt, position);
+        if (rc != SQLITE_OK)
+            throw TableError(m_db.error());
+    }
+
+    void bindInt64(int position, std::int64_t value)
+    {
+        if (sqlite3_bind_int64(m_stmt, position, value) != SQLITE_OK)
+            throw TableError(m_db.error());
+    }
+
+    std::int64_t int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    std::string text(int column) const
+    {
+        const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return chars ? std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : "";
+    }
+
+private:
+    Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+std::int64_t pragmaNumber(Database &db, const std::string &pragma)
+{
+    Statement statement(db, "PRAGMA " + pragma);
+    return statement.step() ? statement.int64(0) : 0;
+}
+
+/// The database header's file change counter, which every committed write transaction increments.
+std::uint32_t readChangeCounter(int fd)
+{
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    if (pread(fd, bytes, sizeof bytes, 24) != static_cast<ssize_t>(sizeof bytes))
+        return 0;
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
+           std::uint32_t(bytes[3]);
+}
+
+FileStamp stampOf(const std::string &path)
+{
+    FileStamp stamp;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return stamp;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        stamp.valid = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modifiedNs = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.changeCounter = readChangeCounter(fd);
+    }
+    ::close(fd);
+    return stamp;
+}
+
+std::string createTableSql(const TableDef &def)
+{
+    std::string sql = "CREATE TABLE " + quoted(def.name) + " (";
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += quoted(def.fields[i].name) + " " + declaredType(def.fields[i]);
+    }
+    return sql + ")";
+}
+
+std::string createIndexSql(const TableDef &def, const IndexDef &index)
+{
+    std::string sql = "CREATE INDEX IF NOT EXISTS " + quoted(index.name) + " ON " + quoted(def.name) + " (";
+    for (std::size_t i = 0; i < index.fields.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += quoted(index.fields[i]) + (index.descending ? " DESC" : "");
+    }
+    return sql + ")";
+}
+
+void createSchema(Database &db, const TableDef &def)
+{
+    db.exec("PRAGMA user_version = " + std::to_string(kFormatVersion));
+    db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    db.exec(createTableSql(def));
+    for (const IndexDef &index : def.indexes)
+        db.exec(createIndexSql(def, index));
+}
+
+/// Fails with a description when the database is not this table in our format.
+void checkSchema(Database &db, const TableDef &def)
+{
+    const auto version = pragmaNumber(db, "user_version");
+    if (pragmaNumber(db, "application_id") != kApplicationId)
+        throw TableError("it is not a Tarvesta table file");
+    if (version > kFormatVersion)
+        throw TableError("it was written by a newer version of Tarvesta (file format " + std::to_string(version) +
+                         ", this version reads format " + std::to_string(kFormatVersion) +
+                         "); it is left untouched");
+    if (version < 1)
+        throw TableError("its file format version " + std::to_string(version) + " is unknown");
+
+    Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    std::vector<std::string> names;
+    while (tables.step())
+        names.push_back(tables.text(0));
+    if (names.size() != 1 || names.front() != def.name) {
+        std::string found;
+        for (const std::string &name : names)
+            found += (found.empty() ? "" : ", ") + name;
+        throw TableError("it should hold the table " + def.name + " alone but holds " +
+                         (found.empty() ? std::string("no table") : found));
+    }
+
+    Statement columns(db, "PRAGMA table_info(" + quoted(def.name) + ")");
+    std::size_t position = 0;
+    while (columns.step()) {
+        const std::string name = columns.text(1);
+        const std::string type = columns.text(2);
+        if (position >= def.fields.size())
+            throw TableError("it has an unexpected column " + name);
+        const FieldDef &field = def.fields[position];
+        if (name != field.name)
+            throw TableError("column " + std::to_string(position + 1) + " is " + name + " where " + field.name +
+                             " was expected");
+        if (type != declaredType(field))
+            throw TableError("column " + name + " is declared " + type + " instead of " + declaredType(field));
+        ++position;
+    }
+    if (position < def.fields.size())
+        throw TableError("the column " + def.fields[position].name + " is missing");
+}
+
+Value readValue(const Statement &statement, int column, const FieldDef &field, std::int64_t rowId)
+{
+    sqlite3_stmt *stmt = statement.handle();
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_NULL)
+        return std::monostate{};
+    const auto where = [&] { return "row " + std::to_string(rowId) + ", field " + field.name + ": "; };
+    if (field.type == FieldType::Integer) {
+        const std::int64_t number = sqlite3_column_int64(stmt, column);
+        if (type != SQLITE_INTEGER || number < INT32_MIN || number > INT32_MAX)
+            throw TableError(where() + "'" + statement.text(column) + "' is not a whole number");
+        return static_cast<std::int32_t>(number);
+    }
+    if (type == SQLITE_BLOB)
+        throw TableError(where() + "binary data where text was expected");
+    std::string text = statement.text(column);
+    if (!isValidUtf8(text))
+        throw TableError(where() + "the text is not valid UTF-8");
+    if (text.empty())
+        return std::monostate{};
+    if (characterCount(text) > static_cast<std::size_t>(field.size))
+        text = std::string(cutToCharacters(text, static_cast<std::size_t>(field.size)));
+    return text;
+}
+
+std::vector<FileRow> readRows(Database &db, const TableDef &def)
+{
+    Statement select(db, "SELECT rowid, * FROM " + quoted(def.name) + " ORDER BY rowid");
+    std::vector<FileRow> rows;
+    const int fieldCount = static_cast<int>(def.fields.size());
+    while (select.step()) {
+        FileRow row;
+        row.rowId = select.int64(0);
+        row.values.reserve(def.fields.size());
+        for (int i = 0; i < fieldCount; ++i)
+            row.values.push_back(readValue(select, i + 1, def.fields[static_cast<std::size_t>(i)], row.rowId));
+        rows.push_back(std::move(row));
+        if (def.singleRecord && rows.size() > 1)
+            throw TableError("it holds more than one record; the " + def.name + " table holds one");
+    }
+    return rows;
+}
+
+std::string insertSql(const TableDef &def)
+{
+    std::string sql = "INSERT INTO " + quoted(def.name) + " (rowid";
+    std::string values = "?";
+    for (const FieldDef &field : def.fields) {
+        sql += ", " + quoted(field.name);
+        values += ", ?";
+    }
+    return sql + ") VALUES (" + values + ")";
+}
+
+std::string updateSql(const TableDef &def)
+{
+    std::string sql = "UPDATE " + quoted(def.name) + " SET ";
+    for (std::size_t i = 0; i < def.fields.size(); ++i)
+        sql += (i > 0 ? ", " : "") + quoted(def.fields[i].name) + " = ?";
+    return sql + " WHERE rowid = ?";
+}
+
+void bindValues(Statement &statement, const std::vector<Value> &values, int firstPosition)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        statement.bind(firstPosition + static_cast<int>(i), values[i]);
+}
+
+/// Replaces every row; row ids restart at 1.
+std::vector<std::int64_t> rewriteRows(Database &db, const TableDef &def, const std::vector<RowToWrite> &rows)
+{
+    db.exec("DELETE FROM " + quoted(def.name));
+    Statement insert(db, insertSql(def));
+    std::vector<std::int64_t> rowIds;
+    rowIds.reserve(rows.size());
+    std::int64_t rowId = 0;
+    for (const RowToWrite &row : rows) {
+        insert.bindInt64(1, ++rowId);
+        bindValues(insert, *row.values, 2);
+        insert.run();
+        rowIds.push_back(rowId);
+    }
+    return rowIds;
+}
+
+/// Writes the changed and new rows and removes the deleted ones.
+std::vector<std::int64_t> updateRows(Database &db, const TableDef &def, const std::vector<RowToWrite> &rows,
+                                     const std::vector<std::int64_t> &deletedRowIds)
+{
+    Statement remove(db, "DELETE FROM " + quoted(def.name) + " WHERE rowid = ?");
+    for (std::int64_t rowId : deletedRowIds) {
+        remove.bindInt64(1, rowId);
+        remove.run();
+    }
+    Statement update(db, updateSql(def));
+    Statement insert(db, insertSql(def));
+    const int keyPosition = static_cast<int>(def.fields.size()) + 1;
+    std::vector<std::int64_t> rowIds;
+    rowIds.reserve(rows.size());
+    for (const RowToWrite &row : rows) {
+        if (row.rowId == 0) {
+            insert.bind(1, std::monostate{});
+            bindValues(insert, *row.values, 2);
+            insert.run();
+            rowIds.push_back(sqlite3_last_insert_rowid(db.handle()));
+            continue;
+        }
+        if (row.changed) {
+            bindValues(update, *row.values, 1);
+            update.bindInt64(keyPosition, row.rowId);
+            update.run();
+            if (sqlite3_changes(db.handle()) != 1)
+                throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
+        }
+        rowIds.push_back(row.rowId);
+    }
+    return rowIds;
+}
+
+void configureForWriting(Database &db)
+{
+    db.exec("PRAGMA journal_mode = DELETE");
+    db.exec("PRAGMA synchronous = FULL");
+}
+
+void syncFolderOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+/// Gives the finished temporary file its final name unless a file of that name exists.
+void publishWithoutReplacing(const std::string &temporary, const std::string &path)
+{
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    const int linkError = errno;
+    if (linkError == EEXIST)
+        throw TableError("it already exists");
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno == EEXIST)
+        throw TableError("it already exists");
+    throw TableError(std::strerror(linkError));
+}
+
+/// Writes a complete new file under a temporary name beside `path` and then gives it that name, so no
+/// half-written file ever carries the table's name.
+std::vector<std::int64_t> createFile(const TableDef &def, const std::string &path, const std::vector<RowToWrite> &rows)
+{
+    std::string temporary = path + ".new-XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        throw TableError(std::strerror(errno));
+    // mkstemp makes the file private; a pool file gets the permissions any new file of the user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    try {
+        std::vector<std::int64_t> rowIds;
+        {
+            Database db(temporary, SQLITE_OPEN_READWRITE);
+            configureForWriting(db);
+            db.exec("BEGIN IMMEDIATE");
+            createSchema(db, def);
+            rowIds = rewriteRows(db, def, rows);
+            db.exec("COMMIT");
+        }
+        publishWithoutReplacing(temporary, path);
+        syncFolderOf(path);
+        return rowIds;
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &path, const FileStamp &known,
+                                        const std::vector<RowToWrite> &rows,
+                                        const std::vector<std::int64_t> &deletedRowIds)
+{
+    Database db(path, SQLITE_OPEN_READWRITE);
+    configureForWriting(db);
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        checkSchema(db, def);
+        // Only while the file is exactly as we left it do its rows match ours row for row.
+        const bool unchanged = known.valid && stampOf(path) == known;
+        std::vector<std::int64_t> rowIds =
+            unchanged ? updateRows(db, def, rows, deletedRowIds) : rewriteRows(db, def, rows);
+        if (!unchanged) {
+            for (const IndexDef &index : def.indexes)
+                db.exec(createIndexSql(def, index));
+        }
+        db.exec("COMMIT");
+        return rowIds;
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<RowToWrite> rowsFrom(const std::vector<std::vector<Value>> &values)
+{
+    std::vector<RowToWrite> rows;
+    rows.reserve(values.size());
+    for (const auto &row : values)
+        rows.push_back(RowToWrite{0, &row, true});
+    return rows;
+}
+
+} // namespace
+
+bool exists(const std::string &path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+LoadedTable load(const TableDef &def, const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw TableError("Cannot open " + fileLabel(path) + ": " + std::strerror(errno) + ".");
+    if (!S_ISREG(info.st_mode))
+        throw TableError("Cannot open " + fileLabel(path) + ": it is not a file.");
+    try {
+        LoadedTable loaded;
+        Database db(path, SQLITE_OPEN_READWRITE);
+        db.exec("BEGIN");
+        checkSchema(db, def);
+        loaded.rows = readRows(db, def);
+        db.exec("COMMIT");
+        // A rolled-back journal changes the file as it opens; stamp what we actually read.
+        loaded.stamp = stampOf(path);
+        return loaded;
+    } catch (const TableError &error) {
+        throw TableError("Cannot open " + fileLabel(path) + " as the " + def.name + " table: " + error.what() +
+                         ".");
+    }
+}
+
+WrittenTable save(const TableDef &def, const std::string &path, const FileStamp &known,
+                  const std::vector<RowToWrite> &rows, const std::vector<std::int64_t> &deletedRowIds)
+{
+    try {
+        WrittenTable written;
+        written.rowIds = exists(path) ? writeExisting(def, path, known, rows, deletedRowIds) : createFile(def, path, rows);
+        written.stamp = stampOf(path);
+        return written;
+    } catch (const TableError &error) {
+        throw TableError("Cannot write " + fileLabel(path) + ": " + error.what() + ". The file keeps its previous content.");
+    }
+}
+
+void create(const TableDef &def, const std::string &path, const std::vector<std::vector<Value>> &rows)
+{
+    try {
+        if (exists(path))
+            throw TableError("it already exists");
+        createFile(def, path, rowsFrom(rows));
+    } catch (const TableError &error) {
+        throw TableError("Cannot create " + fileLabel(path) + ": " + error.what() + ".");
+    }
+}
+
+} // namespace pool::tablefile

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tabledefs.h"
+#include "value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The pool's file format: each table file is an SQLite 3 database holding that one table, its columns
+/// the table's fields in order, declared TEXT(n) or INTEGER, NULL for a field never given a value.
+namespace pool {
+
+/// What a file looked like when we last read or wrote it; a write changes only the rows that changed
+/// when the file still looks that way, and rewrites every row otherwise.
+struct FileStamp {
+    bool valid = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint32_t changeCounter = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+struct FileRow {
+    std::int64_t rowId = 0; ///< 0 for a row the file does not hold yet
+    std::vector<Value> values;
+};
+
+/// A row handed to a write: its values, and whether they differ from what the file holds.
+struct RowToWrite {
+    std::int64_t rowId = 0;
+    const std::vector<Value> *values = nullptr;
+    bool changed = true;
+};
+
+struct LoadedTable {
+    std::vector<FileRow> rows;
+    FileStamp stamp;
+};
+
+struct WrittenTable {
+    std::vector<std::int64_t> rowIds; ///< the file's row id of each row handed over, in the same order
+    FileStamp stamp;
+};
+
+namespace tablefile {
+
+/// The format version this program writes; files of a newer version are refused and left untouched.
+constexpr int kFormatVersion = 1;
+/// Marks the database as a pool table file ("Tarv").
+constexpr std::int32_t kApplicationId = 0x54617276;
+
+bool exists(const std::string &path);
+
+/// Reads a whole table; fails with a TableError naming the file and what is wrong with it.
+LoadedTable load(const TableDef &def, const std::string &path);
+
+/// Writes the table in one transaction, so a failed write leaves the previous file whole. Rows the
+/// file holds that are absent from `rows` are those in `deletedRowIds`. A missing file is created.
+WrittenTable save(const TableDef &def, const std::string &path, const FileStamp &known,
+                  const std::vector<RowToWrite> &rows, const std::vector<std::int64_t> &deletedRowIds);
+
+/// Writes a new file holding the rows; fails, changing nothing, when the file exists.
+void create(const TableDef &def, const std::string &path, const std::vector<std::vector<Value>> &rows = {});
+
+} // namespace tablefile
+
+} // namespace pool
