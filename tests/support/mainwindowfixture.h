@@ -1,0 +1,25 @@
+#pragma once
+
+#include "modalrecorder.h"
+#include "poolfixture.h"
+
+#include "mainfrm.h"
+
+#include <memory>
+
+namespace testsupport {
+
+/// A main window started on a temporary pool folder, with every modal step answered by a recorder.
+struct MainWindowFixture {
+    explicit MainWindowFixture(std::unique_ptr<PoolFolder> poolFolder = PoolFolder::empty());
+    ~MainWindowFixture();
+
+    /// Closes the window as the user does, running shutdown; true when it closed.
+    bool closeWindow();
+
+    std::unique_ptr<PoolFolder> folder;
+    ModalRecorder modal;
+    std::unique_ptr<TMainFrm> window;
+};
+
+} // namespace testsupport

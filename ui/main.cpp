@@ -1,0 +1,14 @@
+#include "application.h"
+#include "mainfrm.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Application::setTitle(QStringLiteral("Kestra Basketball"));
+    TMainFrm mainFrm;
+    Application::setToolTipTimings({200, 1, 3000});
+    mainFrm.show();
+    return app.exec();
+}

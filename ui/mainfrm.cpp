@@ -1,0 +1,314 @@
+#include "mainfrm.h"
+
+#include "application.h"
+#include "bracketboard.h"
+#include "errorguard.h"
+#include "fonts.h"
+#include "modal.h"
+#include "theme.h"
+
+#include "pool/tablefile.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
+
+#include <memory>
+#include <stdexcept>
+
+#ifndef TARVESTA_SUPPORT_EMAIL
+#define TARVESTA_SUPPORT_EMAIL "support@tarvesta.example"
+#endif
+
+namespace {
+
+constexpr int kMenuBarHeight = 23;
+/// The board plus the scroll box's frame, so the whole board shows without scroll bars.
+constexpr QSize kClientSize{792, 556};
+
+QString &testDataFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString withTrailingSeparator(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+/// One menu item: its submenu, component name, caption, handler, and whether its command is built yet.
+struct MenuItem {
+    const char *menu;
+    const char *objectName;
+    const char *caption;
+    void (TMainFrm::*handler)();
+    bool available;
+};
+
+struct Submenu {
+    const char *objectName;
+    const char *caption;
+};
+
+constexpr Submenu kSubmenus[] = {{"Options1", "&Options"}, {"Reports1", "&Reports"}, {"Help1", "&Help"}};
+
+const MenuItem kMenuItems[] = {
+    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, false},
+    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, false},
+    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, false},
+    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, false},
+    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, false},
+    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, false},
+    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
+    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, false},
+    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, false},
+    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, false},
+    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, false},
+    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
+};
+
+} // namespace
+
+TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
+{
+    setObjectName(QStringLiteral("MainFrm"));
+    setWindowTitle(QStringLiteral("Tarvesta"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/tarvesta.png")));
+    setFont(uiFont(Face::Sans, 11));
+    createMenu();
+
+    m_board = new BracketBoard;
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    m_scrollBox->setWidget(m_board);
+    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCentralWidget(m_scrollBox);
+
+    m_email = new QLabel(QStringLiteral(TARVESTA_SUPPORT_EMAIL), this);
+    m_email->setObjectName(QStringLiteral("EMail"));
+    m_email->hide();
+
+    resize(kClientSize);
+    centreOnScreen();
+    runGuarded(this, [this] { FormCreate(); });
+}
+
+TMainFrm::~TMainFrm() = default;
+
+void TMainFrm::setDataFolderForTesting(const QString &folder)
+{
+    testDataFolder() = folder;
+}
+
+QAction *TMainFrm::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+void TMainFrm::createMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MenuBar"));
+    bar->setFixedHeight(kMenuBarHeight);
+    bar->setStyleSheet(themeStyleSheet());
+    for (const Submenu &submenu : kSubmenus) {
+        QMenu *menu = bar->addMenu(QString::fromUtf8(submenu.caption));
+        menu->setObjectName(QString::fromUtf8(submenu.objectName));
+        menu->menuAction()->setObjectName(QString::fromUtf8(submenu.objectName));
+        for (const MenuItem &item : kMenuItems) {
+            if (qstrcmp(item.menu, submenu.objectName) != 0)
+                continue;
+            QAction *action = addCommand(menu, QString::fromUtf8(item.objectName), QString::fromUtf8(item.caption),
+                                         item.handler);
+            action->setEnabled(item.available);
+        }
+    }
+    QAction *showScores = action(QStringLiteral("ShowScores1"));
+    showScores->setCheckable(true);
+    showScores->setChecked(true);
+}
+
+QAction *TMainFrm::addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    connect(action, &QAction::triggered, this, [this, action, handler] {
+        // A check item's mark is the handler's to set, not the click's.
+        if (action->isCheckable()) {
+            const QSignalBlocker blocker(action);
+            action->setChecked(!action->isChecked());
+        }
+        runCommand(handler);
+    });
+    return action;
+}
+
+void TMainFrm::runCommand(Handler handler)
+{
+    runGuarded(this, [this, handler] { (this->*handler)(); });
+}
+
+void TMainFrm::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    move(frame.topLeft());
+}
+
+// --- start-up and shutdown ---
+
+void TMainFrm::FormCreate()
+{
+    selectTheme(QStringLiteral("office2003"));
+    m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                     : testDataFolder());
+    const auto tables = m_pool.tablesInOpeningOrder();
+    for (pool::Table *table : tables)
+        table->close();
+    for (pool::Table *table : tables)
+        table->setFileName((m_dataFolder + QString::fromStdString(table->definition().fileName)).toStdString());
+    for (pool::Table *table : tables)
+        table->open();
+    for (pool::Table *table : tables)
+        table->setLogChanges(false);
+    m_board->screenTitle()->setText(QString::fromStdString(m_pool.setupTbl().text("TournamentYear")) +
+                                    QStringLiteral(" Kestra Tournament"));
+    const bool show = m_pool.setupTbl().text("ShowScores") == "Y";
+    action(QStringLiteral("ShowScores1"))->setChecked(show);
+    if (show)
+        ShowScores();
+    else
+        HideScores();
+}
+
+void TMainFrm::closeEvent(QCloseEvent *event)
+{
+    if (m_closeApproved || FormClose()) {
+        m_closeApproved = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainFrm::FormClose()
+{
+    const bool saved = runGuarded(this, [this] {
+        for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
+            if (table->isOpen())
+                saveTable(*table);
+        }
+        // Every write happens before any table closes, so a failed write leaves all tables open in memory.
+        const auto tables = m_pool.tablesInOpeningOrder();
+        for (pool::Table *table : tables) {
+            if (!table->isOpen())
+                continue;
+            if (table->isEditing())
+                table->cancel();
+            if (table->hasUnsavedChanges() || !pool::tablefile::exists(table->fileName()))
+                table->SaveTable();
+        }
+        for (pool::Table *table : tables)
+            table->close();
+    });
+    return saved || askCloseWithoutSaving();
+}
+
+bool TMainFrm::askCloseWithoutSaving()
+{
+    const auto answer = Modal::message(
+        this, QMessageBox::Question, Application::title(),
+        QStringLiteral("The pool could not be saved.\r\rClose without saving? The changes that could not be "
+                       "written will be lost."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+// --- scoring and game scores ---
+
+void TMainFrm::CalcPoints(const QString &scope)
+{
+    m_pool.CalcPoints(scope);
+}
+
+void TMainFrm::ShowScores()
+{
+    m_board->setScoreCellsVisible(true);
+}
+
+void TMainFrm::HideScores()
+{
+    m_board->setScoreCellsVisible(false);
+}
+
+void TMainFrm::ShowScores1Click()
+{
+    pool::Table &setup = m_pool.setupTbl();
+    QAction *item = action(QStringLiteral("ShowScores1"));
+    setup.edit();
+    if (item->isChecked()) {
+        item->setChecked(false);
+        HideScores();
+        setup.setText("ShowScores", "N");
+    } else {
+        item->setChecked(true);
+        ShowScores();
+        setup.setText("ShowScores", "Y");
+    }
+    setup.post();
+}
+
+// --- board commands ---
+
+void TMainFrm::MasterBtnClick() {}
+
+void TMainFrm::PlayerBtnClick() {}
+
+// --- dialog commands: create the dialog owned by this window, show it modally, release it ---
+
+template <typename Dialog> void TMainFrm::showDialog()
+{
+    std::unique_ptr<Dialog> dialog(new Dialog(m_pool, this));
+    Modal::exec(dialog.get());
+}
+
+void TMainFrm::Teams1Click() {}
+
+void TMainFrm::Points1Click() {}
+
+void TMainFrm::Players1Click() {}
+
+void TMainFrm::Setup1Click() {}
+
+void TMainFrm::HowToUse1Click() {}
+
+// --- reports ---
+
+void TMainFrm::MasterBracketClick() {}
+
+void TMainFrm::PlayersBracketClick() {}
+
+void TMainFrm::StandingsClick() {}
+
+// --- help ---
+
+void TMainFrm::Email1Click()
+{
+    const QUrl link(QStringLiteral("mailto:") + m_email->text());
+    if (!Modal::openUrl(link))
+        throw std::runtime_error("No mail program could be started for " + link.toString().toStdString());
+}

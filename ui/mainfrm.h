@@ -1,0 +1,78 @@
+#pragma once
+
+#include "pooldata.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class BracketBoard;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+
+/// The main window: owns the pool's five tables for the whole run, shows the bracket board under the menu
+/// bar and carries the handler of every command. Creating it runs start-up; closing it saves and closes
+/// the tables.
+class TMainFrm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainFrm(QWidget *parent = nullptr);
+    ~TMainFrm() override;
+
+    /// Makes the next main windows read their tables from this folder instead of the executable's folder;
+    /// for tests only, the program never calls it.
+    static void setDataFolderForTesting(const QString &folder);
+
+    PoolData &pool() { return m_pool; }
+    BracketBoard *board() const { return m_board; }
+    /// The folder of the table files, with its trailing separator.
+    QString dataFolder() const { return m_dataFolder; }
+    QAction *action(const QString &objectName) const;
+
+    /// Scores players against the master bracket: "All" for every player, any other text for the current.
+    void CalcPoints(const QString &scope);
+    void ShowScores();
+    void HideScores();
+
+    // Commands. Each runs to completion; an error ends it and is shown by whoever runs it guarded.
+    void MasterBtnClick();
+    void PlayerBtnClick();
+    void Teams1Click();
+    void Points1Click();
+    void Players1Click();
+    void Setup1Click();
+    void ShowScores1Click();
+    void MasterBracketClick();
+    void PlayersBracketClick();
+    void StandingsClick();
+    void HowToUse1Click();
+    void Email1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    using Handler = void (TMainFrm::*)();
+
+    void createMenu();
+    QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler);
+    void runCommand(Handler handler);
+    void centreOnScreen();
+
+    void FormCreate();
+    /// Saves and closes the tables; false when the window should stay open.
+    bool FormClose();
+    bool askCloseWithoutSaving();
+
+    template <typename Dialog> void showDialog();
+
+    PoolData m_pool;
+    QString m_dataFolder;
+    QString m_messageText;
+    BracketBoard *m_board = nullptr;
+    QScrollArea *m_scrollBox = nullptr;
+    QLabel *m_email = nullptr;
+    bool m_closeApproved = false;
+};
