@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+/// A laid-out report: pages of positioned items, plus the same content as a plain table for the data
+/// exports. Reports are pure functions from data and options to a ReportDocument; the preview, the
+/// printer, PDF and the exporters only consume it.
+namespace report {
+
+/// Sides of a text box's frame.
+enum FrameSide { NoFrame = 0, TopSide = 1, BottomSide = 2, LeftSide = 4, RightSide = 8, AllSides = 15 };
+
+/// A text box; geometry in 1/96 inch from the top-left corner of the page's printable area.
+struct TextItem {
+    QRectF rect;
+    QString text;
+    QFont font; ///< point size set; printed at that size whatever the device
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    int frameSides = NoFrame;
+    QColor background; ///< invalid: no fill
+    bool wrap = false; ///< wrapped within the box's width; otherwise cut to the box
+};
+
+struct LineItem {
+    QLineF line;      ///< in 1/96 inch, like TextItem
+    qreal width = 1;  ///< in 1/96 inch
+    QColor color = Qt::black;
+};
+
+struct Page {
+    QList<TextItem> texts;
+    QList<LineItem> lines;
+};
+
+/// The report's content as rows and columns, written by the text, CSV, HTML, Excel and RTF exports.
+struct DataTable {
+    QString title;
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+struct ReportDocument {
+    QString title;          ///< window caption of the preview and default file name
+    QPageLayout pageLayout; ///< paper, orientation and margins
+    QList<Page> pages;
+    DataTable data;
+};
+
+} // namespace report
