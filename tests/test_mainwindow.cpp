@@ -69,6 +69,7 @@ private slots:
     void saveErrorAtShutdownAsksBeforeClosing();
     void saveErrorAtShutdownCanCloseWithoutSaving();
     void emailOpensMailLinkToSupport();
+    void secondCopyOnTheSamePoolEndsWithoutTouchingIt();
 };
 
 void TestMainWindow::menuHoldsEveryItemInOrder()
@@ -320,6 +321,36 @@ void TestMainWindow::emailOpensMailLinkToSupport()
     QCOMPARE(steps[0].kind, Modal::Kind::OpenUrl);
     QCOMPARE(steps[0].url.scheme(), QStringLiteral("mailto"));
     QCOMPARE(steps[0].url.path(), fixture.window->findChild<QLabel *>(QStringLiteral("EMail"))->text());
+}
+
+void TestMainWindow::secondCopyOnTheSamePoolEndsWithoutTouchingIt()
+{
+    MainWindowFixture first(PoolFolder::generated(recipeWithSetup("2026", "Y")));
+    QVERIFY(!first.window->poolHeldElsewhere());
+    const std::string players = first.folder->file("players.cds");
+    const QByteArray before = fileBytes(players);
+    {
+        testsupport::ModalRecorder modal;
+        TMainFrm second;
+        QVERIFY(second.poolHeldElsewhere());
+        const auto messages = modal.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.contains(QStringLiteral("already open in another copy")));
+        for (pool::Table *table : second.pool().tablesInOpeningOrder())
+            QVERIFY(!table->isOpen());
+        QVERIFY(second.close());
+        QCOMPARE(modal.messages().size(), 1);
+    }
+    QCOMPARE(fileBytes(players), before);
+
+    // Once the first copy has ended, the pool opens again.
+    QVERIFY(first.closeWindow());
+    first.window.reset();
+    testsupport::ModalRecorder modal;
+    TMainFrm third;
+    QVERIFY(!third.poolHeldElsewhere());
+    QVERIFY(modal.messages().isEmpty());
+    third.close();
 }
 
 QTEST_MAIN(TestMainWindow)
