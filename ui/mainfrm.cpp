@@ -176,6 +176,12 @@ void TMainFrm::FormCreate()
     selectTheme(QStringLiteral("office2003"));
     m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
                                                                      : testDataFolder());
+    if (!m_folderLock.acquire(m_dataFolder.toStdString())) {
+        m_poolHeldElsewhere = true;
+        throw std::runtime_error("The pool in \"" + m_dataFolder.toStdString() +
+                                 "\" is already open in another copy of Tarvesta. This copy closes without "
+                                 "touching it.");
+    }
     const auto tables = m_pool.tablesInOpeningOrder();
     for (pool::Table *table : tables)
         table->close();
@@ -197,7 +203,7 @@ void TMainFrm::FormCreate()
 
 void TMainFrm::closeEvent(QCloseEvent *event)
 {
-    if (m_closeApproved || FormClose()) {
+    if (m_closeApproved || m_poolHeldElsewhere || FormClose()) {
         m_closeApproved = true;
         event->accept();
     } else {
