@@ -557,6 +557,13 @@ std::string Table::textAt(int row, int fieldPosition) const
     return asText(valueAt(row, fieldPosition));
 }
 
+std::uint64_t Table::recordIdAt(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        return 0;
+    return m_order[static_cast<std::size_t>(row)]->serial;
+}
+
 // --- checks ---
 
 void Table::requireOpen() const

@@ -124,6 +124,9 @@ public:
     /// A field of any row, without moving the current record (for grids and reports).
     Value valueAt(int row, int field) const;
     std::string textAt(int row, int field) const;
+    /// Identity of the record at a row, which stays with the record while it moves in the index and is
+    /// never reused; 0 for a record being added and for rows past the end.
+    std::uint64_t recordIdAt(int row) const;
 
     // --- bound views ---
     void addObserver(TableObserver *observer);

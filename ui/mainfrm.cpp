@@ -8,10 +8,14 @@
 #include "theme.h"
 
 #include "pool/tablefile.h"
+#include "reports/bracketreport.h"
+#include "reports/playerselectfrm.h"
+#include "reports/reportpreview.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -70,8 +74,8 @@ const MenuItem kMenuItems[] = {
     {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, false},
     {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, false},
     {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
-    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, false},
-    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, false},
+    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, true},
+    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, true},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, false},
     {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, false},
     {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
@@ -304,9 +308,34 @@ void TMainFrm::HowToUse1Click() {}
 
 // --- reports ---
 
-void TMainFrm::MasterBracketClick() {}
+report::BracketTables TMainFrm::bracketTables()
+{
+    return {m_pool.teamsTbl(), m_pool.masterTbl(), m_pool.playersTbl(), m_pool.setupTbl()};
+}
 
-void TMainFrm::PlayersBracketClick() {}
+void TMainFrm::MasterBracketClick()
+{
+    saveTable(m_pool.masterTbl());
+    saveTable(m_pool.teamsTbl());
+    const auto options = report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text("ShowScores"));
+    report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
+}
+
+void TMainFrm::PlayersBracketClick()
+{
+    saveTable(m_pool.masterTbl());
+    CalcPoints(QStringLiteral("All"));
+    saveTable(m_pool.teamsTbl());
+    TPlayerSelectFrm selection(m_pool, this);
+    if (Modal::exec(&selection) != QDialog::Accepted)
+        return;
+    const QList<report::PlayerName> chosen = selection.chosenPlayers();
+    // Nobody ticked: nothing to print, and nothing to say.
+    if (chosen.isEmpty())
+        return;
+    const auto options = report::BracketSheetOptions::playerSheets(chosen);
+    report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
+}
 
 void TMainFrm::StandingsClick() {}
 

@@ -13,6 +13,10 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 
+namespace report {
+struct BracketTables;
+}
+
 /// The main window: owns the pool's five tables for the whole run, shows the bracket board under the menu
 /// bar and carries the handler of every command. Creating it runs start-up; closing it saves and closes
 /// the tables.
@@ -71,6 +75,7 @@ private:
     bool askCloseWithoutSaving();
 
     template <typename Dialog> void showDialog();
+    report::BracketTables bracketTables();
 
     PoolData m_pool;
     QString m_dataFolder;

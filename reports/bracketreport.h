@@ -1,0 +1,68 @@
+#pragma once
+
+#include "playername.h"
+#include "reportdocument.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QRectF>
+
+#include <string>
+#include <string_view>
+
+namespace pool {
+class Table;
+}
+
+namespace report {
+
+/// The tables the bracket sheets read; the sheets change none of them.
+struct BracketTables {
+    const pool::Table &teams;
+    const pool::Table &master;
+    const pool::Table &players;
+    const pool::Table &setup;
+};
+
+/// Which bracket sheets to print.
+struct BracketSheetOptions {
+    enum class Kind { Master, Players };
+
+    Kind kind = Kind::Master;
+    /// The master sheet's game scores; player sheets never print scores.
+    bool showScores = true;
+    /// The players whose sheets print, matched on both names exactly.
+    QList<PlayerName> players;
+
+    /// The master sheet, with its scores unless the setup's show-scores text is exactly "N".
+    static BracketSheetOptions masterSheet(const std::string &showScoresSetting);
+    static BracketSheetOptions playerSheets(const QList<PlayerName> &players);
+};
+
+/// How a player's pick in one slot prints, as the legend beneath each player sheet explains it.
+enum class PickMark {
+    None,      ///< master sheet, first round, scores and tie-breaker
+    StillAlive,///< white: the game is not decided and the team is still among the player's teams left
+    GoodPick,  ///< yellow: the master bracket holds the same team in this slot
+    DeadTeam,  ///< gray: the team is out and this slot was not a good pick
+};
+
+/// The mark of a pick given the master's entry for the slot and the player's list of teams left. A good
+/// pick stays yellow even when its team has lost since.
+PickMark pickMark(const std::string &masterEntry, const std::string &pick, const std::string &teamsLeft);
+
+/// Lays out the master sheet, or one sheet per chosen player in the players table's current order, each
+/// with its legend beneath; one sheet a page, US Letter landscape.
+ReportDocument bracketSheets(const BracketTables &tables, const BracketSheetOptions &options,
+                             const QDateTime &printedAt);
+
+/// The box of a slot field ("B1_05", "B3_R2_01", "R6_02", "Champion") or of "TieBreaker" on the sheet,
+/// in 1/96 inch from the page's printable area; empty for other names.
+QRectF bracketBoxRect(std::string_view field);
+/// The box of a slot's game score; empty for the champion and other names.
+QRectF bracketScoreRect(std::string_view slot);
+
+/// The background that prints a mark; invalid (no fill) for none.
+QColor markColor(PickMark mark);
+
+} // namespace report

@@ -1,0 +1,184 @@
+#include "playerselectfrm.h"
+
+#include "fonts.h"
+#include "playercheckmodel.h"
+#include "pooldata.h"
+#include "rowindicatorheader.h"
+#include "themedpanel.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+/// One button of the bottom panel; a button anchored to the right keeps its distance from the right edge
+/// when the window is resized.
+struct ButtonSpec {
+    const char *objectName;
+    const char *caption;
+    int left;
+    int top;
+    int width;
+    bool anchoredRight;
+};
+
+/// The window's inside, which with the frame makes the designed 304 by 494.
+constexpr QSize kClientSize{296, 460};
+constexpr int kPanelHeight = 59;
+constexpr int kButtonHeight = 25;
+
+constexpr ButtonSpec kButtons[] = {
+    {"SelectAllBtn", "&Select All", 6, 4, 86, false},
+    {"UnselectAllBtn", "&Unselect All", 6, 31, 86, false},
+    {"OKBtn", "OK", 140, 31, 75, true},
+    {"CancelBtn", "Cancel", 216, 31, 75, true},
+};
+
+struct GridColumn {
+    const char *objectName;
+    int width; ///< 0: the grid's default
+};
+
+constexpr GridColumn kColumns[] = {
+    {"PlayersGridViewSelected", 30},
+    {"PlayersGridViewLastName", 0},
+    {"PlayersGridViewFirstName", 85},
+    {"PlayersGridViewPoints", 50},
+};
+
+QPushButton *createButton(QWidget *panel, const ButtonSpec &spec)
+{
+    auto *button = new QPushButton(QString::fromUtf8(spec.caption), panel);
+    button->setObjectName(QString::fromUtf8(spec.objectName));
+    button->setGeometry(spec.left, spec.top, spec.width, kButtonHeight);
+    // Enter in the grid must not press a button the user did not choose.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TPlayerSelectFrm::TPlayerSelectFrm(PoolData &pool, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PlayerSelectFrm"));
+    setWindowTitle(QStringLiteral("Player Selection"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(uiFont(Face::Sans, 11));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    createGrid(pool);
+    createButtonPanel();
+    resize(kClientSize);
+    centreOnScreen();
+}
+
+TPlayerSelectFrm::~TPlayerSelectFrm() = default;
+
+void TPlayerSelectFrm::createGrid(PoolData &pool)
+{
+    m_model = new PlayerCheckModel(*pool.playersSrc(), this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("PlayersGrid"));
+    auto *indicator = new RowIndicatorHeader(m_grid);
+    m_grid->setVerticalHeader(indicator);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSortingEnabled(false);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(19);
+    for (int column = 0; column < int(std::size(kColumns)); ++column) {
+        if (kColumns[column].width > 0)
+            m_grid->setColumnWidth(column, kColumns[column].width);
+    }
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, indicator,
+            [indicator](const QModelIndex &current) { indicator->setCurrentRow(current.row()); });
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, PlayerCheckModel::kCheckColumn));
+    layout()->addWidget(m_grid);
+}
+
+void TPlayerSelectFrm::createButtonPanel()
+{
+    auto *panel = new ThemedPanel(this);
+    panel->setObjectName(QStringLiteral("ButtonPanel"));
+    panel->setFixedHeight(kPanelHeight);
+    for (const ButtonSpec &spec : kButtons)
+        createButton(panel, spec);
+    m_selectAllBtn = panel->findChild<QPushButton *>(QStringLiteral("SelectAllBtn"));
+    m_unselectAllBtn = panel->findChild<QPushButton *>(QStringLiteral("UnselectAllBtn"));
+    m_okBtn = panel->findChild<QPushButton *>(QStringLiteral("OKBtn"));
+    m_cancelBtn = panel->findChild<QPushButton *>(QStringLiteral("CancelBtn"));
+    for (QPushButton *button : {m_selectAllBtn, m_unselectAllBtn}) {
+        connect(button, &QPushButton::clicked, this, [this, button] { SelectUnSelectAllBtnClick(button); });
+    }
+    connect(m_okBtn, &QPushButton::clicked, this, &TPlayerSelectFrm::OKBtnClick);
+    connect(m_cancelBtn, &QPushButton::clicked, this, &TPlayerSelectFrm::CancelBtnClick);
+    layout()->addWidget(panel);
+}
+
+void TPlayerSelectFrm::placeButtons()
+{
+    for (const ButtonSpec &spec : kButtons) {
+        if (!spec.anchoredRight)
+            continue;
+        auto *button = findChild<QPushButton *>(QString::fromUtf8(spec.objectName));
+        button->move(width() - (kClientSize.width() - spec.left), spec.top);
+    }
+}
+
+void TPlayerSelectFrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeButtons();
+}
+
+void TPlayerSelectFrm::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+QList<report::PlayerName> TPlayerSelectFrm::chosenPlayers() const
+{
+    QList<report::PlayerName> chosen;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->index(row, 0).data(Qt::EditRole).toString() != QLatin1String("Y"))
+            continue;
+        chosen.append({m_model->index(row, 1).data().toString(), m_model->index(row, 2).data().toString()});
+    }
+    return chosen;
+}
+
+void TPlayerSelectFrm::SelectUnSelectAllBtnClick(QObject *sender)
+{
+    if (sender == m_selectAllBtn)
+        m_model->setAllCheckValues(QStringLiteral("Y"));
+    else if (sender == m_unselectAllBtn)
+        m_model->setAllCheckValues(QStringLiteral("N"));
+}
+
+void TPlayerSelectFrm::OKBtnClick()
+{
+    // Taking the focus ends any cell edit, so a box ticked just before counts.
+    m_okBtn->setFocus();
+    accept();
+}
+
+void TPlayerSelectFrm::CancelBtnClick()
+{
+    m_okBtn->setFocus();
+    reject();
+}
