@@ -6,6 +6,7 @@
 #include "pool/table.h"
 #include "scoring/teamlist.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageSize>
@@ -272,6 +273,8 @@ public:
         , m_whichOneFont(reportFont(20, true))
         , m_dateFont(reportFont(10))
         , m_centreFont(reportFont(10, true))
+        , m_slotMetrics(uiFont(Face::Report, 11))
+        , m_centreMetrics(uiFont(Face::Report, 14, true))
         , m_printedAt(printedAt)
     {
     }
@@ -302,6 +305,9 @@ private:
     QFont m_whichOneFont;
     QFont m_dateFont;
     QFont m_centreFont; ///< the champion and the tie-breaker
+    // Widths in 1/96 inch, measured at the whole pixel sizes just above the two point sizes.
+    QFontMetricsF m_slotMetrics;
+    QFontMetricsF m_centreMetrics;
     QDateTime m_printedAt;
     Page m_shared;
     ReportDocument m_document;
@@ -435,8 +441,13 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
         else
             rect.setLeft(box.score.right());
     }
-    page.texts.append(textItem(rect, text, box.large ? m_centreFont : m_slotFont, box.alignment,
-                               box.frameSides, markColor(mark)));
+    const QFontMetricsF &metrics = box.large ? m_centreMetrics : m_slotMetrics;
+    // A name too long for its box is cut at its end, whichever way the box aligns it.
+    const Qt::Alignment alignment = metrics.horizontalAdvance(text) > rect.width()
+                                        ? Qt::AlignLeft | Qt::AlignVCenter
+                                        : box.alignment;
+    page.texts.append(textItem(rect, text, box.large ? m_centreFont : m_slotFont, alignment, box.frameSides,
+                               markColor(mark)));
     if (scoresPrinted() && !box.score.isEmpty())
         page.texts.append(textItem(box.score, score, m_slotFont, box.alignment, box.frameSides));
     addDataRow(whichOne, field, text, mark, score);

@@ -13,7 +13,7 @@ namespace report {
 
 namespace {
 
-void paintStubPage(QPainter &painter, const Page &page)
+void paintStubPage(QPainter &painter, const Page &page, qreal dpi)
 {
     for (const TextItem &item : page.texts) {
         if (item.background.isValid())
@@ -29,7 +29,10 @@ void paintStubPage(QPainter &painter, const Page &page)
             painter.drawLine(item.rect.topRight(), item.rect.bottomRight());
         painter.save();
         painter.setClipRect(item.rect);
-        painter.setFont(item.font);
+        // The painter is scaled from 1/96 inch to the device, and the device scales point sizes too.
+        QFont font = item.font;
+        font.setPointSizeF(item.font.pointSizeF() * 96 / dpi);
+        painter.setFont(font);
         painter.drawText(item.rect, int(item.alignment), item.text);
         painter.restore();
     }
@@ -48,7 +51,7 @@ void paintStubDocument(QPrinter *printer, const ReportDocument &document)
             printer->newPage();
         painter.save();
         painter.scale(scale, scale);
-        paintStubPage(painter, document.pages[i]);
+        paintStubPage(painter, document.pages[i], printer->resolution());
         painter.restore();
     }
 }
