@@ -4,13 +4,46 @@
 
 namespace {
 
-const QStringList kFields{QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Points")};
+/// The grid's columns: the check column is bound to no field.
+struct Column {
+    const char *componentName;
+    const char *field;
+};
+
+constexpr Column kColumns[] = {
+    {"PlayersGridViewSelected", nullptr},
+    {"PlayersGridViewLastName", "LastName"},
+    {"PlayersGridViewFirstName", "FirstName"},
+    {"PlayersGridViewPoints", "Points"},
+};
+
+QStringList boundFields()
+{
+    QStringList fields;
+    for (const Column &column : kColumns) {
+        if (column.field)
+            fields.append(QString::fromUtf8(column.field));
+    }
+    return fields;
+}
 
 } // namespace
 
-PlayerCheckModel::PlayerCheckModel(DataSource &source, QObject *parent) : TableModel(source, kFields, parent)
+PlayerCheckModel::PlayerCheckModel(DataSource &source, QObject *parent) : TableModel(source, boundFields(), parent)
 {
+    // The dialog only reads the players; their names and points are not edited here.
     setEditable(false);
+}
+
+const QStringList &PlayerCheckModel::columnNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Column &column : kColumns)
+            list.append(QString::fromUtf8(column.componentName));
+        return list;
+    }();
+    return names;
 }
 
 quint64 PlayerCheckModel::recordAt(int row) const

@@ -15,6 +15,11 @@ public:
 
     explicit PlayerCheckModel(DataSource &source, QObject *parent = nullptr);
 
+    /// The component names of the columns in their order: the check column, last name, first name, points.
+    static const QStringList &columnNames();
+    /// The column of a component name; -1 for none.
+    static int columnOf(const QString &componentName) { return columnNames().indexOf(componentName); }
+
     /// The check value of a row: "Y", "N", or empty when it was never set.
     QString checkValue(int row) const;
     void setCheckValue(int row, const QString &value);

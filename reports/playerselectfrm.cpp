@@ -39,14 +39,14 @@ constexpr ButtonSpec kButtons[] = {
     {"CancelBtn", "Cancel", 216, 31, 75, true},
 };
 
-struct GridColumn {
-    const char *objectName;
-    int width; ///< 0: the grid's default
+/// Columns narrower than the grid's default; the last name keeps the default.
+struct ColumnWidth {
+    const char *componentName;
+    int width;
 };
 
-constexpr GridColumn kColumns[] = {
+constexpr ColumnWidth kColumnWidths[] = {
     {"PlayersGridViewSelected", 30},
-    {"PlayersGridViewLastName", 0},
     {"PlayersGridViewFirstName", 85},
     {"PlayersGridViewPoints", 50},
 };
@@ -95,10 +95,8 @@ void TPlayerSelectFrm::createGrid(PoolData &pool)
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setDefaultSectionSize(19);
-    for (int column = 0; column < int(std::size(kColumns)); ++column) {
-        if (kColumns[column].width > 0)
-            m_grid->setColumnWidth(column, kColumns[column].width);
-    }
+    for (const ColumnWidth &column : kColumnWidths)
+        m_grid->setColumnWidth(PlayerCheckModel::columnOf(QString::fromUtf8(column.componentName)), column.width);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, indicator,
             [indicator](const QModelIndex &current) { indicator->setCurrentRow(current.row()); });
     if (m_model->rowCount() > 0)
