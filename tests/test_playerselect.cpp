@@ -185,6 +185,7 @@ void TestPlayerSelect::choosingPlayers_data()
     QTest::newRow("select all, untick one") << QStringList{"all", "0"} << QList<int>{1, 2, 3, 4};
     QTest::newRow("unselect all, tick one") << QStringList{"none", "4"} << QList<int>{4};
     QTest::newRow("space on the focused row") << QStringList{"space:2"} << QList<int>{2};
+    QTest::newRow("highlighted rows are not ticked") << QStringList{"highlight:1", "highlight:3"} << QList<int>{};
 }
 
 void TestPlayerSelect::choosingPlayers()
@@ -201,6 +202,10 @@ void TestPlayerSelect::choosingPlayers()
             QTest::mouseClick(button(dialog, "SelectAllBtn"), Qt::LeftButton);
         } else if (action == QLatin1String("none")) {
             QTest::mouseClick(button(dialog, "UnselectAllBtn"), Qt::LeftButton);
+        } else if (action.startsWith(QLatin1String("highlight:"))) {
+            const QModelIndex name = view->model()->index(action.mid(10).toInt(), 1);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, view->visualRect(name).center());
+            QVERIFY(view->selectionModel()->isRowSelected(name.row()));
         } else if (action.startsWith(QLatin1String("space:"))) {
             view->setFocus();
             view->setCurrentIndex(view->model()->index(action.mid(6).toInt(), 0));
