@@ -31,4 +31,29 @@ std::string PoolFolder::file(const std::string &fileName) const
     return pool::poolFilePath(folder(), fileName);
 }
 
+std::unique_ptr<pool::Table> PoolFolder::open(const pool::TableDef &def) const
+{
+    auto table = std::make_unique<pool::Table>(def);
+    table->setFileName(file(def.fileName));
+    table->open();
+    return table;
+}
+
+void addRecord(pool::Table &table, const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    table.append();
+    for (const auto &[field, text] : fields)
+        table.setText(field, text);
+    table.post();
+}
+
+std::vector<std::string> columnTexts(const pool::Table &table, const std::string &field)
+{
+    const int position = table.fieldIndex(field);
+    std::vector<std::string> texts;
+    for (int row = 0; row < table.rowCount(); ++row)
+        texts.push_back(table.textAt(row, position));
+    return texts;
+}
+
 } // namespace testsupport
