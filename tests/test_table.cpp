@@ -199,7 +199,6 @@ private slots:
     void saveTable();
     void close_data();
     void close();
-    void openMissingFile();
 
     void textIsCutToFieldSize_data();
     void textIsCutToFieldSize();
@@ -428,21 +427,6 @@ void TestTable::close()
     // Every committed write bumps the header's change counter, so a write always changes the bytes.
     QCOMPARE(removeFile || testsupport::readBytes(players.file()) != before, written);
     QCOMPARE(players.lastNamesInFile(), inFile);
-}
-
-void TestTable::openMissingFile()
-{
-    Table table(playersTableDef());
-    table.setFileName("/nonexistent-folder/players.cds");
-    try {
-        table.open();
-        QFAIL("a missing file opened");
-    } catch (const TableError &error) {
-        const QString message = error.what();
-        QVERIFY2(message.contains("PlayersTbl") && message.contains("Missing data provider or data packet"),
-                 qPrintable(message));
-    }
-    QVERIFY(!table.isOpen());
 }
 
 void TestTable::textIsCutToFieldSize_data()

@@ -130,6 +130,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
 
+    void missingFile();
     void invalidFileIsRefused_data();
     void invalidFileIsRefused();
     void saveRefusesAFileItCannotRead_data();
@@ -250,6 +251,21 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
         "row 2, field LastName: the text is not valid UTF-8", false);
     row("binary data", sql("UPDATE PlayersTbl SET FirstName = x'00FF' WHERE rowid = 3"),
         "row 3, field FirstName: binary data", false);
+}
+
+void TestTableFile::missingFile()
+{
+    Table table(playersTableDef());
+    table.setFileName("/nonexistent-folder/players.cds");
+    try {
+        table.open();
+        QFAIL("a missing file opened");
+    } catch (const TableError &error) {
+        const QString message = error.what();
+        QVERIFY2(message.contains("PlayersTbl") && message.contains("Missing data provider or data packet"),
+                 qPrintable(message));
+    }
+    QVERIFY(!table.isOpen());
 }
 
 void TestTableFile::invalidFileIsRefused_data()
