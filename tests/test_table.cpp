@@ -202,6 +202,8 @@ private slots:
 
     void textIsCutToFieldSize_data();
     void textIsCutToFieldSize();
+    void textMustBeUtf8_data();
+    void textMustBeUtf8();
     void integerFields_data();
     void integerFields();
 
@@ -463,6 +465,29 @@ void TestTable::textIsCutToFieldSize()
     table->close();
     table->open();
     QCOMPARE(QString::fromStdString(table->text(field.toStdString())), stored);
+}
+
+void TestTable::textMustBeUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1") << QByteArray("Mor\xe9" "au");
+    QTest::newRow("cut sequence") << QByteArray("Ab\xc5");
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80");
+}
+
+void TestTable::textMustBeUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    // The file refuses to load such text, so the table must not take it in the first place.
+    Players players = abc();
+    Table &table = *players.table;
+    table.edit();
+    QVERIFY_THROWS_EXCEPTION(TableError, table.setText("LastName", bytes.toStdString()));
+    QCOMPARE(q(table.text("LastName")), QStringLiteral("Adams"));
+    table.post();
+    table.SaveTable();
+    QCOMPARE(players.lastNamesInFile(), QStringList({"Adams", "Brown", "Clark"}));
 }
 
 void TestTable::integerFields_data()
