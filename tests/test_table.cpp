@@ -85,8 +85,10 @@ public:
     }
     ~ModelProbe() override { m_table.removeObserver(this); }
 
-    QStringList events;
-    QStringList errors;
+    /// The structural changes heard, in order: "insert 3", "remove 1", "move 3->0", "reset".
+    const QStringList &events() const { return m_events; }
+    /// Every way the changes broke what a model needs.
+    const QStringList &errors() const { return m_errors; }
 
     bool matchesTable() const { return m_rows == testsupport::columnTexts(m_table, m_table.field(m_field).name); }
 
@@ -149,7 +151,7 @@ private:
     bool check(bool ok, const QString &what)
     {
         if (!ok)
-            errors << what + " (pending: " + m_pending + ")";
+            m_errors << what + " (pending: " + m_pending + ")";
         return ok;
     }
     void begin(const QString &change)
@@ -157,7 +159,7 @@ private:
         if (check(m_pending.isEmpty(), change + " begun inside another change"))
             check(size() == m_table.rowCount(), change + " begun after the table changed its row count");
         m_pending = change;
-        events << change;
+        m_events << change;
     }
     void end(const QString &change)
     {
@@ -180,6 +182,8 @@ private:
     int m_field;
     std::vector<std::string> m_rows;
     QString m_pending;
+    QStringList m_events;
+    QStringList m_errors;
 };
 
 } // namespace
@@ -702,8 +706,8 @@ void TestTable::observerSeesRowChanges()
     Players players = abc();
     ModelProbe probe(*players.table, "LastName");
     script(*players.table);
-    QVERIFY2(probe.errors.isEmpty(), qPrintable(probe.errors.join("; ")));
-    QCOMPARE(probe.events, events);
+    QVERIFY2(probe.errors().isEmpty(), qPrintable(probe.errors().join("; ")));
+    QCOMPARE(probe.events(), events);
     QVERIFY(probe.matchesTable());
 }
 
@@ -720,16 +724,16 @@ void TestTable::disableControlsHoldsBackNotifications()
     table.moveTo(3);
     table.remove();
     table.enableControls();
-    QCOMPARE(probe.events, QStringList());
+    QCOMPARE(probe.events(), QStringList());
     table.enableControls();
-    QCOMPARE(probe.events, QStringList{"reset"});
-    QVERIFY2(probe.errors.isEmpty(), qPrintable(probe.errors.join("; ")));
+    QCOMPARE(probe.events(), QStringList{"reset"});
+    QVERIFY2(probe.errors().isEmpty(), qPrintable(probe.errors().join("; ")));
     QVERIFY(probe.matchesTable());
     QCOMPARE(players.lastNames(), QStringList({"Aaron", "Adams", "Brown"}));
 
     // An unmatched enable changes nothing.
     table.enableControls();
-    QCOMPARE(probe.events, QStringList{"reset"});
+    QCOMPARE(probe.events(), QStringList{"reset"});
 }
 
 QTEST_GUILESS_MAIN(TestTable)
