@@ -87,7 +87,10 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Tarvesta"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/tarvesta.png")));
+    QIcon icon;
+    for (const char *file : {":/assets/tarvesta-16.png", ":/assets/tarvesta-48.png", ":/assets/tarvesta.png"})
+        icon.addFile(QString::fromLatin1(file));
+    setWindowIcon(icon);
     setFont(uiFont(Face::Sans, 11));
     createMenu();
 
