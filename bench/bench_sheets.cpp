@@ -1,4 +1,5 @@
-// Bracket sheets for a large pool: laying out 500 player sheets.
+// Bracket sheets for a large pool: laying out 500 player sheets and, with the report renderer, saving
+// them as PDF.
 
 #include "reports/bracketreport.h"
 
@@ -8,6 +9,11 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
+
+#if __has_include("reports/exporters.h")
+#include "reports/exporters.h"
+#define TARVESTA_HAS_PDF_EXPORT 1
+#endif
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -82,6 +88,20 @@ void BM_LayOutMasterSheet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LayOutMasterSheet)->Unit(benchmark::kMillisecond);
+
+#ifdef TARVESTA_HAS_PDF_EXPORT
+void BM_Save500PlayerSheetsAsPdf(benchmark::State &state)
+{
+    const LargePool &pool = largePool();
+    const auto options = report::BracketSheetOptions::playerSheets(pool.everyone());
+    for (auto _ : state) {
+        const QByteArray pdf = report::toPdf(report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime()));
+        benchmark::DoNotOptimize(pdf.size());
+        state.counters["MiB"] = double(pdf.size()) / (1024 * 1024);
+    }
+}
+BENCHMARK(BM_Save500PlayerSheetsAsPdf)->Unit(benchmark::kSecond)->Iterations(1);
+#endif
 
 } // namespace
 
