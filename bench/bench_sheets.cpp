@@ -70,7 +70,8 @@ void BM_LayOut500PlayerSheets(benchmark::State &state)
     const LargePool &pool = largePool();
     const auto options = report::BracketSheetOptions::playerSheets(pool.everyone());
     for (auto _ : state) {
-        report::ReportDocument document = report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime());
+        report::ReportDocument document =
+            report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime());
         benchmark::DoNotOptimize(document.pages.size());
         if (document.pages.size() != kPlayers)
             state.SkipWithError("a sheet is missing");
@@ -83,7 +84,8 @@ void BM_LayOutMasterSheet(benchmark::State &state)
     const LargePool &pool = largePool();
     const auto options = report::BracketSheetOptions::masterSheet("Y");
     for (auto _ : state) {
-        report::ReportDocument document = report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime());
+        report::ReportDocument document =
+            report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime());
         benchmark::DoNotOptimize(document.pages.size());
     }
 }
@@ -95,7 +97,8 @@ void BM_Save500PlayerSheetsAsPdf(benchmark::State &state)
     const LargePool &pool = largePool();
     const auto options = report::BracketSheetOptions::playerSheets(pool.everyone());
     for (auto _ : state) {
-        const QByteArray pdf = report::toPdf(report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime()));
+        const QByteArray pdf =
+            report::toPdf(report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime()));
         benchmark::DoNotOptimize(pdf.size());
         state.counters["MiB"] = double(pdf.size()) / (1024 * 1024);
     }

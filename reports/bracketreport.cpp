@@ -139,7 +139,8 @@ Box regionalBox(int region, const RoundColumn &column, int index)
 {
     const bool right = inRightHalf(region);
     const int k = (index - 1) / 2;
-    const qreal top = (index % 2 == 1 ? column.oddTop : column.evenTop) + k * column.pitch + regionOffset(region);
+    const qreal top =
+        (index % 2 == 1 ? column.oddTop : column.evenTop) + k * column.pitch + regionOffset(region);
     const qreal x = right ? column.rightX : column.leftX;
     Box box;
     box.rect = QRectF(x, top, kSlotWidth, kRowHeight);
@@ -159,7 +160,8 @@ std::map<std::string, Box, std::less<>> makeBoxes()
         }
     }
     for (const CentreBox &centre : kCentreBoxes) {
-        boxes.emplace(centre.field, Box{centre.rect, centre.score, Qt::AlignCenter, centre.frameSides, centre.large});
+        boxes.emplace(centre.field,
+                      Box{centre.rect, centre.score, Qt::AlignCenter, centre.frameSides, centre.large});
     }
     return boxes;
 }
@@ -213,7 +215,8 @@ void addConnectors(Page &page)
             const bool right = inRightHalf(region);
             for (int game = 0; game < column.count; ++game) {
                 const QRectF box(right ? column.rightX : column.leftX,
-                                 column.top + game * column.pitch + (column.perRegion ? regionOffset(region) : 0),
+                                 column.top + game * column.pitch +
+                                     (column.perRegion ? regionOffset(region) : 0),
                                  right ? column.rightWidth : column.leftWidth, column.height);
                 // The right half is the mirror image: its winners stand to the left of their game.
                 addOpenBox(page, box, right);
@@ -289,7 +292,11 @@ private:
     void addHeading(Page &page) const;
     void addSeeds(Page &page) const;
     void addLegend(Page &page) const;
+    /// A sheet of the master bracket when playerRow is negative, else of that player's bracket.
     void addSheet(const QString &whichOne, int playerRow);
+    void addTeams(Page &page, const QString &whichOne);
+    void addMasterBracket(Page &page, const QString &whichOne);
+    void addPlayerBracket(Page &page, const QString &whichOne, int playerRow);
     void addBox(Page &page, const QString &whichOne, const std::string &field, const QString &text,
                 PickMark mark, const QString &score);
     void addDataRow(const QString &whichOne, const std::string &field, const QString &text, PickMark mark,
@@ -342,7 +349,8 @@ Page SheetLayout::sharedPage() const
     addConnectors(page);
     addSeeds(page);
     for (const Caption &caption : kCentreCaptions)
-        page.texts.append(textItem(caption.rect, QString::fromUtf8(caption.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+        page.texts.append(textItem(caption.rect, QString::fromUtf8(caption.text), m_slotFont,
+                                   Qt::AlignLeft | Qt::AlignVCenter));
     if (!masterMode())
         addLegend(page);
     return page;
@@ -352,8 +360,9 @@ void SheetLayout::addHeading(Page &page) const
 {
     const QString printed = QLocale::c().toString(m_printedAt, QStringLiteral("M/d/yyyy h:mm AP"));
     page.texts.append(textItem({4, 4, 200, 18}, printed, m_dateFont, Qt::AlignLeft | Qt::AlignTop));
-    const QString title = QString::fromStdString(m_tables.setup.textAt(0, m_tables.setup.fieldIndex("TournamentYear"))) +
-                          QStringLiteral(" Kestra Basketball Tournament");
+    const QString title =
+        QString::fromStdString(m_tables.setup.textAt(0, m_tables.setup.fieldIndex("TournamentYear"))) +
+        QStringLiteral(" Kestra Basketball Tournament");
     // Centred on x = 509, wide enough that the title is never cut.
     page.texts.append(textItem({149, 4, 720, 34}, title, m_titleFont, Qt::AlignHCenter | Qt::AlignTop));
 }
@@ -361,8 +370,8 @@ void SheetLayout::addHeading(Page &page) const
 void SheetLayout::addLegend(Page &page) const
 {
     for (const LegendLine &line : kLegend) {
-        page.texts.append(textItem({428, kSheetHeight + line.top, 73, 15}, {}, m_slotFont, Qt::AlignCenter, AllSides,
-                                   markColor(line.mark)));
+        page.texts.append(textItem({428, kSheetHeight + line.top, 73, 15}, {}, m_slotFont, Qt::AlignCenter,
+                                   AllSides, markColor(line.mark)));
         page.texts.append(textItem({507, kSheetHeight + line.top + 1, 260, 15}, QString::fromUtf8(line.text),
                                    m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
     }
@@ -388,31 +397,50 @@ QString SheetLayout::playerHeading(int playerRow) const
 void SheetLayout::addSheet(const QString &whichOne, int playerRow)
 {
     Page page = m_shared;
-    page.texts.append(textItem({267, 36, 485, 32}, whichOne, m_whichOneFont, Qt::AlignHCenter | Qt::AlignTop));
+    page.texts.append(
+        textItem({267, 36, 485, 32}, whichOne, m_whichOneFont, Qt::AlignHCenter | Qt::AlignTop));
+    addTeams(page, whichOne);
+    if (playerRow < 0)
+        addMasterBracket(page, whichOne);
+    else
+        addPlayerBracket(page, whichOne, playerRow);
+    m_document.pages.append(std::move(page));
+}
+
+void SheetLayout::addTeams(Page &page, const QString &whichOne)
+{
     const pool::Table &teams = m_tables.teams;
     for (std::size_t i = 0; i < m_fields.teams.size(); ++i) {
         const QString score = scoresPrinted() ? qText(teams, 0, m_fields.teamScores[i]) : QString();
-        addBox(page, whichOne, pool::firstRoundFields()[i], qText(teams, 0, m_fields.teams[i]), PickMark::None, score);
+        addBox(page, whichOne, pool::firstRoundFields()[i], qText(teams, 0, m_fields.teams[i]),
+               PickMark::None, score);
     }
+}
+
+void SheetLayout::addMasterBracket(Page &page, const QString &whichOne)
+{
     const pool::Table &master = m_tables.master;
-    const pool::Table &players = m_tables.players;
-    const std::string teamsLeft = playerRow < 0 ? std::string() : players.textAt(playerRow, m_fields.teamsLeft);
     for (std::size_t i = 0; i < m_fields.masterSlots.size(); ++i) {
-        const std::string masterEntry = master.textAt(0, m_fields.masterSlots[i]);
         const int scoreField = m_fields.masterScores[i];
         const QString score = scoresPrinted() && scoreField >= 0 ? qText(master, 0, scoreField) : QString();
-        if (playerRow < 0) {
-            addBox(page, whichOne, pool::canonicalSlots()[i], QString::fromStdString(masterEntry), PickMark::None, score);
-            continue;
-        }
+        addBox(page, whichOne, pool::canonicalSlots()[i], qText(master, 0, m_fields.masterSlots[i]),
+               PickMark::None, score);
+    }
+    addBox(page, whichOne, "TieBreaker", qText(master, 0, m_fields.masterTieBreaker), PickMark::None, {});
+}
+
+void SheetLayout::addPlayerBracket(Page &page, const QString &whichOne, int playerRow)
+{
+    const pool::Table &players = m_tables.players;
+    const std::string teamsLeft = players.textAt(playerRow, m_fields.teamsLeft);
+    for (std::size_t i = 0; i < m_fields.playerSlots.size(); ++i) {
+        const std::string masterEntry = m_tables.master.textAt(0, m_fields.masterSlots[i]);
         const std::string pick = players.textAt(playerRow, m_fields.playerSlots[i]);
         addBox(page, whichOne, pool::canonicalSlots()[i], QString::fromStdString(pick),
                pickMark(masterEntry, pick, teamsLeft), {});
     }
-    const QString tieBreaker = playerRow < 0 ? qText(master, 0, m_fields.masterTieBreaker)
-                                             : qText(players, playerRow, m_fields.playerTieBreaker);
-    addBox(page, whichOne, "TieBreaker", tieBreaker, PickMark::None, {});
-    m_document.pages.append(std::move(page));
+    addBox(page, whichOne, "TieBreaker", qText(players, playerRow, m_fields.playerTieBreaker), PickMark::None,
+           {});
 }
 
 void SheetLayout::addSeeds(Page &page) const
@@ -422,7 +450,8 @@ void SheetLayout::addSeeds(Page &page) const
         for (int position = 1; position <= pool::kSeedsPerRegion; ++position) {
             const QRectF team = regionalBox(region, kRoundColumns[0], position).rect;
             // The seed stands just outside the bracket, beside its team.
-            const QRectF seed = right ? QRectF(970, team.top(), 16, kRowHeight) : QRectF(16, team.top(), 14, kRowHeight);
+            const QRectF seed =
+                right ? QRectF(970, team.top(), 16, kRowHeight) : QRectF(16, team.top(), 14, kRowHeight);
             page.texts.append(textItem(seed, QString::number(pool::seedAtPosition(position)), m_slotFont,
                                        Qt::AlignVCenter | (right ? Qt::AlignLeft : Qt::AlignRight)));
         }

@@ -29,7 +29,8 @@ QStringList boundFields()
 
 } // namespace
 
-PlayerCheckModel::PlayerCheckModel(DataSource &source, QObject *parent) : TableModel(source, boundFields(), parent)
+PlayerCheckModel::PlayerCheckModel(DataSource &source, QObject *parent)
+    : TableModel(source, boundFields(), parent)
 {
     // The dialog only reads the players; their names and points are not edited here.
     setEditable(false);

@@ -96,7 +96,8 @@ void TPlayerSelectFrm::createGrid(PoolData &pool)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->verticalHeader()->setDefaultSectionSize(19);
     for (const ColumnWidth &column : kColumnWidths)
-        m_grid->setColumnWidth(PlayerCheckModel::columnOf(QString::fromUtf8(column.componentName)), column.width);
+        m_grid->setColumnWidth(PlayerCheckModel::columnOf(QString::fromUtf8(column.componentName)),
+                               column.width);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, indicator,
             [indicator](const QModelIndex &current) { indicator->setCurrentRow(current.row()); });
     if (m_model->rowCount() > 0)

@@ -32,7 +32,8 @@ void RowIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int 
     if (logicalIndex != m_currentRow)
         return;
     const QPointF centre = QRectF(rect).center();
-    const QPolygonF arrow{{centre.x() - 2, centre.y() - 4}, {centre.x() + 2, centre.y()}, {centre.x() - 2, centre.y() + 4}};
+    const QPolygonF arrow{
+        {centre.x() - 2, centre.y() - 4}, {centre.x() + 2, centre.y()}, {centre.x() - 2, centre.y() + 4}};
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);

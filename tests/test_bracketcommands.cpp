@@ -102,7 +102,8 @@ void answerSelection(MainWindowFixture &fixture, const Selection &selection, QSt
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             *pointsShown << grid->model()->index(row, 3).data().toString();
         if (selection.selectAll)
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SelectAllBtn")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SelectAllBtn")),
+                              Qt::LeftButton);
         for (int row : selection.rowsToTick) {
             testsupport::clickCheckIndicator(grid, grid->model()->index(row, 0));
             *tickedNames << grid->model()->index(row, 2).data().toString() + QLatin1Char(' ') +
@@ -178,10 +179,13 @@ void TestBracketCommands::masterSheetSavesMasterAndTeamsWithoutRescoring()
     fixture->window->action(QStringLiteral("MasterBracket"))->trigger();
 
     QCOMPARE(stepTitles(*fixture), QStringList{QStringLiteral("Master Bracket")});
-    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"), std::string("Pending Winner"));
-    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"), std::string("Pending Team"));
+    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
+             std::string("Pending Winner"));
+    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"),
+             std::string("Pending Team"));
     QCOMPARE(fileBytes(fixture->folder->file("players.cds")), playersFile);
-    QCOMPARE(pool.playersTbl().textAt(0, pool.playersTbl().fieldIndex("Points")), std::to_string(kStalePoints));
+    QCOMPARE(pool.playersTbl().textAt(0, pool.playersTbl().fieldIndex("Points")),
+             std::to_string(kStalePoints));
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.first().contains(QStringLiteral("Master Sheet")));
     QVERIFY(pages.first().contains(QStringLiteral("Pending Winner")));
@@ -252,8 +256,10 @@ void TestBracketCommands::playerSheetsRescoreAndSaveWhateverTheAnswer()
         expectedSteps << QStringLiteral("Player Brackets");
     QCOMPARE(stepTitles(*fixture), expectedSteps);
     QCOMPARE(pages.size(), previewed ? kPlayers : 0);
-    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"), std::string("Pending Winner"));
-    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"), std::string("Pending Team"));
+    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
+             std::string("Pending Winner"));
+    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"),
+             std::string("Pending Team"));
     // The dialog showed the fresh points, which the players file holds whatever the answer.
     const auto stored = storedTable(*fixture->folder, pool::playersTableDef());
     QCOMPARE(pointsShown.size(), kPlayers);
@@ -279,7 +285,8 @@ void TestBracketCommands::previewHoldsTheTickedPlayersSheets()
     const QList<int> rows{1, 3};
     for (int i = 0; i < 2; ++i) {
         const QString name = ticked.at(1 - i);
-        const QString expected = name + QStringLiteral(" - ") + pointsShown.at(rows[i]) + QStringLiteral(" Points");
+        const QString expected =
+            name + QStringLiteral(" - ") + pointsShown.at(rows[i]) + QStringLiteral(" Points");
         QVERIFY2(pages.at(i).contains(expected), qPrintable(expected + QLatin1Char('\n') + pages.at(i)));
         QVERIFY(pages.at(i).contains(QStringLiteral("= Good Pick")));
     }

@@ -25,7 +25,8 @@ const QString kMasterHeading = QStringLiteral("Master Sheet");
 
 /// The five tables of a pool opened from a temporary folder; the tests fill them in memory.
 struct PoolTables {
-    explicit PoolTables(std::unique_ptr<PoolFolder> poolFolder = PoolFolder::empty()) : folder(std::move(poolFolder))
+    explicit PoolTables(std::unique_ptr<PoolFolder> poolFolder = PoolFolder::empty())
+        : folder(std::move(poolFolder))
     {
         for (pool::Table *table : {&teams, &points, &master, &players, &setup}) {
             table->setFileName(folder->file(table->definition().fileName));
@@ -43,7 +44,8 @@ struct PoolTables {
         table.post();
     }
 
-    void addPlayer(const std::string &last, const std::string &first, std::map<std::string, std::string> fields = {})
+    void addPlayer(const std::string &last, const std::string &first,
+                   std::map<std::string, std::string> fields = {})
     {
         players.append();
         fields["LastName"] = last;
@@ -169,11 +171,15 @@ void TestBracketSheets::pickMark_data()
     QTest::newRow("miss") << "Kansas" << "Duke" << ",Kansas," << PickMark::DeadTeam;
     QTest::newRow("open, team alive") << "" << "Duke" << ",Kansas,Duke," << PickMark::StillAlive;
     QTest::newRow("open, team out") << "" << "Duke" << ",Kansas," << PickMark::DeadTeam;
-    QTest::newRow("open, name is part of a listed name") << "" << "Duke" << ",Duke State," << PickMark::DeadTeam;
+    QTest::newRow("open, name is part of a listed name") << ""
+                                                         << "Duke"
+                                                         << ",Duke State," << PickMark::DeadTeam;
     QTest::newRow("lone space is not decided") << " " << " " << ",," << PickMark::StillAlive;
     QTest::newRow("open, both empty, empty entry listed") << "" << "" << ",Duke,," << PickMark::StillAlive;
     QTest::newRow("open, both empty, no empty entry") << "" << "" << ",Duke," << PickMark::DeadTeam;
-    QTest::newRow("empty pick in a decided slot, empty entry listed") << "Duke" << "" << ",Duke,," << PickMark::StillAlive;
+    QTest::newRow("empty pick in a decided slot, empty entry listed") << "Duke"
+                                                                      << ""
+                                                                      << ",Duke,," << PickMark::StillAlive;
     QTest::newRow("letter case differs") << "Duke" << "duke" << "," << PickMark::DeadTeam;
     QTest::newRow("trailing blank on a decided slot") << "Duke" << "Duke " << "," << PickMark::DeadTeam;
     QTest::newRow("trailing blank, open slot") << "" << "Duke " << ",Duke," << PickMark::StillAlive;
@@ -194,8 +200,11 @@ void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
     PoolTables pool;
     fillTeams(pool);
     pool.setFields(pool.points, {{"R2", "1"}, {"R3", "2"}});
-    pool.setFields(pool.master, {{"B1_R2_01", team("B1_01")}, {"B1_R2_02", team("B1_08")}, {"B3_R2_01", team("B3_01")},
-                                 {"B3_R2_02", team("B3_09")}, {"B3_R3_01", team("B3_01")}});
+    pool.setFields(pool.master, {{"B1_R2_01", team("B1_01")},
+                                 {"B1_R2_02", team("B1_08")},
+                                 {"B3_R2_01", team("B3_01")},
+                                 {"B3_R2_02", team("B3_09")},
+                                 {"B3_R3_01", team("B3_01")}});
     pool.addPlayer("Lee", "Ann",
                    {{"B1_R2_01", team("B1_01")}, // hit
                     {"B1_R2_02", team("B1_09")}, // lost in the first round
@@ -213,9 +222,11 @@ void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
     const report::Page &page = document.pages.first();
 
     const std::map<std::string, PickMark> expected{
-        {"B1_R2_01", PickMark::GoodPick},   {"B1_R2_02", PickMark::DeadTeam},   {"B1_R3_01", PickMark::StillAlive},
-        {"B3_R2_01", PickMark::GoodPick},   {"B3_R2_02", PickMark::DeadTeam},   {"B3_R3_01", PickMark::GoodPick},
-        {"B3_R4_01", PickMark::StillAlive}, {"R6_02", PickMark::StillAlive},    {"Champion", PickMark::DeadTeam},
+        {"B1_R2_01", PickMark::GoodPick},   {"B1_R2_02", PickMark::DeadTeam},
+        {"B1_R3_01", PickMark::StillAlive}, {"B3_R2_01", PickMark::GoodPick},
+        {"B3_R2_02", PickMark::DeadTeam},   {"B3_R3_01", PickMark::GoodPick},
+        {"B3_R4_01", PickMark::StillAlive}, {"R6_02", PickMark::StillAlive},
+        {"Champion", PickMark::DeadTeam},
     };
     for (const auto &[slot, mark] : expected) {
         const report::TextItem *box = itemAt(page, report::bracketBoxRect(slot));
@@ -242,7 +253,8 @@ void TestBracketSheets::masterSheetPrintsTheMasterBracketWithoutMarks()
     PoolTables pool;
     fillTeams(pool);
     pool.setFields(pool.setup, {{"TournamentYear", "2031"}});
-    pool.setFields(pool.master, {{"B1_R2_01", team("B1_01")}, {"B4_R2_08", team("B4_15")}, {"TieBreaker", "143"}});
+    pool.setFields(pool.master,
+                   {{"B1_R2_01", team("B1_01")}, {"B4_R2_08", team("B4_15")}, {"TieBreaker", "143"}});
     pool.addPlayer("Lee", "Ann", {{"B1_R2_01", team("B1_01")}});
     const auto options = report::BracketSheetOptions::masterSheet("Y");
     const report::ReportDocument document = report::bracketSheets(pool.tables(), options, kPrintedAt);
@@ -270,7 +282,8 @@ void TestBracketSheets::masterSheetPrintsTheMasterBracketWithoutMarks()
     fillTeams(fresh);
     const report::ReportDocument empty = report::bracketSheets(fresh.tables(), options, kPrintedAt);
     QCOMPARE(empty.pages.size(), 1);
-    QCOMPARE(itemAt(empty.pages.first(), report::bracketBoxRect("B1_01"))->text, QString::fromStdString(team("B1_01")));
+    QCOMPARE(itemAt(empty.pages.first(), report::bracketBoxRect("B1_01"))->text,
+             QString::fromStdString(team("B1_01")));
     QCOMPARE(itemAt(empty.pages.first(), report::bracketBoxRect("Champion"))->text, QString());
 }
 
@@ -326,7 +339,8 @@ void TestBracketSheets::onlyChosenPlayersGetASheetAndLegend_data()
     QTest::newRow("first and last") << QStringList{"Ray", "Abe"}
                                     << QStringList{"Cal Abe - 0 Points", "Bob Ray - 0 Points"};
     QTest::newRow("everyone") << QStringList{"Abe", "Lee", "Ray"}
-                              << QStringList{"Cal Abe - 0 Points", "Ann Lee - 0 Points", "Bob Ray - 0 Points"};
+                              << QStringList{"Cal Abe - 0 Points", "Ann Lee - 0 Points",
+                                             "Bob Ray - 0 Points"};
 }
 
 void TestBracketSheets::onlyChosenPlayersGetASheetAndLegend()
@@ -376,7 +390,8 @@ void TestBracketSheets::playersMatchOnWholeNames()
 
     PoolTables pool;
     for (const QString &player : players)
-        pool.addPlayer(player.section(QLatin1Char('|'), 0, 0).toStdString(), player.section(QLatin1Char('|'), 1).toStdString());
+        pool.addPlayer(player.section(QLatin1Char('|'), 0, 0).toStdString(),
+                       player.section(QLatin1Char('|'), 1).toStdString());
     pool.score();
     const report::ReportDocument document =
         pool.sheetsFor({{chosen.section(QLatin1Char('|'), 0, 0), chosen.section(QLatin1Char('|'), 1)}});

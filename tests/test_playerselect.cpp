@@ -49,7 +49,8 @@ QStringList rowNames(const QTableView *view, const QList<int> &rows)
 {
     QStringList names;
     for (int row : rows)
-        names << view->model()->index(row, 1).data().toString() + QLatin1Char(' ') + view->model()->index(row, 2).data().toString();
+        names << view->model()->index(row, 1).data().toString() + QLatin1Char(' ') +
+                     view->model()->index(row, 2).data().toString();
     return names;
 }
 
@@ -148,7 +149,8 @@ void TestPlayerSelect::buttonsKeepTheirDistanceFromTheRightEdge()
     QCOMPARE(button(dialog, "OKBtn")->geometry(), QRect(420 - 156, 31, 75, 25));
     QCOMPARE(button(dialog, "CancelBtn")->geometry(), QRect(420 - 80, 31, 75, 25));
     QCOMPARE(button(dialog, "SelectAllBtn")->geometry(), QRect(6, 4, 86, 25));
-    QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("ButtonPanel"))->geometry(), QRect(0, 600 - 59, 420, 59));
+    QCOMPARE(dialog.findChild<QWidget *>(QStringLiteral("ButtonPanel"))->geometry(),
+             QRect(0, 600 - 59, 420, 59));
 }
 
 void TestPlayerSelect::listsEveryPlayerUncheckedWithPoints()
@@ -175,7 +177,8 @@ void TestPlayerSelect::listsEveryPlayerUncheckedWithPoints()
 
 void TestPlayerSelect::choosingPlayers_data()
 {
-    QTest::addColumn<QStringList>("actions"); // "all", "none", a row number to click, "space:N" to tick with the keyboard
+    QTest::addColumn<QStringList>(
+        "actions"); // "all", "none", a row number to click, "space:N" to tick with the keyboard
     QTest::addColumn<QList<int>>("chosenRows");
 
     QTest::newRow("select all") << QStringList{"all"} << QList<int>{0, 1, 2, 3, 4};
@@ -185,7 +188,8 @@ void TestPlayerSelect::choosingPlayers_data()
     QTest::newRow("select all, untick one") << QStringList{"all", "0"} << QList<int>{1, 2, 3, 4};
     QTest::newRow("unselect all, tick one") << QStringList{"none", "4"} << QList<int>{4};
     QTest::newRow("space on the focused row") << QStringList{"space:2"} << QList<int>{2};
-    QTest::newRow("highlighted rows are not ticked") << QStringList{"highlight:1", "highlight:3"} << QList<int>{};
+    QTest::newRow("highlighted rows are not ticked")
+        << QStringList{"highlight:1", "highlight:3"} << QList<int>{};
 }
 
 void TestPlayerSelect::choosingPlayers()
@@ -204,7 +208,8 @@ void TestPlayerSelect::choosingPlayers()
             QTest::mouseClick(button(dialog, "UnselectAllBtn"), Qt::LeftButton);
         } else if (action.startsWith(QLatin1String("highlight:"))) {
             const QModelIndex name = view->model()->index(action.mid(10).toInt(), 1);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, view->visualRect(name).center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              view->visualRect(name).center());
             QVERIFY(view->selectionModel()->isRowSelected(name.row()));
         } else if (action.startsWith(QLatin1String("space:"))) {
             view->setFocus();
@@ -220,7 +225,8 @@ void TestPlayerSelect::choosingPlayers()
     QCOMPARE(chosenNames(dialog), rowNames(view, chosenRows));
     for (int row = 0; row < kPlayers; ++row) {
         const bool checked = chosenRows.contains(row);
-        QCOMPARE(view->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), int(checked ? Qt::Checked : Qt::Unchecked));
+        QCOMPARE(view->model()->index(row, 0).data(Qt::CheckStateRole).toInt(),
+                 int(checked ? Qt::Checked : Qt::Unchecked));
     }
 }
 

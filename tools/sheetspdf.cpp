@@ -91,7 +91,8 @@ int main(int argc, char **argv)
         auto master = openTable(pool::masterTableDef(), folder);
         auto playersTbl = openTable(pool::playersTableDef(), folder);
         auto setup = openTable(pool::setupTableDef(), folder);
-        report::BracketSheetOptions options = report::BracketSheetOptions::masterSheet(setup->text("ShowScores"));
+        report::BracketSheetOptions options =
+            report::BracketSheetOptions::masterSheet(setup->text("ShowScores"));
         if (players) {
             // Score in memory only: the pass saves the players table, so point it at a scratch copy first.
             playersTbl->setFileName(QDir::tempPath().toStdString() + "/tarvesta-sheetspdf-players.cds");
@@ -104,7 +105,8 @@ int main(int argc, char **argv)
             options = report::BracketSheetOptions::playerSheets(everyone);
         }
         const report::BracketTables tables{*teams, *master, *playersTbl, *setup};
-        writePdf(report::bracketSheets(tables, options, QDateTime::currentDateTime()), QString::fromLocal8Bit(argv[2]));
+        writePdf(report::bracketSheets(tables, options, QDateTime::currentDateTime()),
+                 QString::fromLocal8Bit(argv[2]));
     } catch (const std::exception &error) {
         std::cerr << "tarvesta-sheetspdf: " << error.what() << '\n';
         return 1;
