@@ -230,7 +230,7 @@ struct Fields {
     std::vector<int> teams;       ///< the 64 first-round teams
     std::vector<int> teamScores;  ///< their game scores
     std::vector<int> masterSlots; ///< the 63 slots, canonical order
-    std::vector<int> masterScores;///< their game scores; -1 for the champion
+    std::vector<int> masterScores; ///< their game scores; -1 for the champion
     std::vector<int> playerSlots;
     int masterTieBreaker;
     int playerTieBreaker;
