@@ -25,7 +25,7 @@ PlayersList::PlayersList(QWidget *parent) : QWidget(parent)
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("PlayersListView"));
-    m_view->setWindowFlags(Qt::Popup);
+    m_view->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     // A window of its own inherits no font from the board.
     m_view->setFont(uiFont(Face::Sans, 11));
     m_view->setShowGrid(false);
@@ -122,9 +122,9 @@ QString PlayersList::currentFirstName() const
 
 void PlayersList::pick()
 {
-    if (currentRow() < 0)
-        return;
-    m_displayText = currentLastName();
+    // An empty list closes without a pick.
+    if (currentRow() >= 0)
+        m_displayText = currentLastName();
     m_view->hide();
 }
 
