@@ -33,10 +33,12 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kGray(0x80, 0x80, 0x80);
 
-const QString kChangeRefused = QStringLiteral("This entry cannot be changed because\nentries further into the "
-                                              "bracket are filled out.\n\nYou must clear these entries first.");
-const QString kClearRefused = QStringLiteral("This entry cannot be cleared because\nentries further into the "
-                                             "bracket are filled out.\n\nYou must clear these entries first.");
+const QString kChangeRefused =
+    QStringLiteral("This entry cannot be changed because\nentries further into the "
+                   "bracket are filled out.\n\nYou must clear these entries first.");
+const QString kClearRefused =
+    QStringLiteral("This entry cannot be cleared because\nentries further into the "
+                   "bracket are filled out.\n\nYou must clear these entries first.");
 
 /// A pool whose teams are the sample's and whose master bracket is still empty.
 poolgen::PoolRecipe unplayed(int players = 3)
@@ -50,8 +52,7 @@ poolgen::PoolRecipe unplayed(int players = 3)
 
 /// The main window on a generated pool, shown, with helpers that act as the user does.
 struct Board {
-    explicit Board(const poolgen::PoolRecipe &recipe = unplayed())
-        : fixture(PoolFolder::generated(recipe))
+    explicit Board(const poolgen::PoolRecipe &recipe = unplayed()) : fixture(PoolFolder::generated(recipe))
     {
         window().show();
         if (!QTest::qWaitForWindowExposed(&window()))
@@ -141,8 +142,10 @@ QStringList expectedTabOrder()
     for (int round = 1; round <= 5; ++round) {
         for (int region = 1; region <= 4; ++region) {
             for (int index = 1; index <= 16 >> (round - 1); ++index)
-                names.append(QStringLiteral("B%1_R%2_%3_Points").arg(region).arg(round).arg(index, 2, 10,
-                                                                                           QLatin1Char('0')));
+                names.append(QStringLiteral("B%1_R%2_%3_Points")
+                                 .arg(region)
+                                 .arg(round)
+                                 .arg(index, 2, 10, QLatin1Char('0')));
         }
     }
     names << QStringLiteral("R6_01_Points") << QStringLiteral("R6_02_Points") << QStringLiteral("TieBreaker");
@@ -207,8 +210,10 @@ void TestBoard::cellGeometry_data()
     QTest::newRow("score, first round right") << "B3_R1_01_Points" << QRect(684, 6, 20, 14) << 9 << true;
     QTest::newRow("score, round 3 bottom left") << "B2_R3_04_Points" << QRect(203, 482, 20, 16) << 9 << true;
     QTest::newRow("score, round 4 left") << "B1_R4_01_Points" << QRect(267, 59, 23, 20) << 11 << true;
-    QTest::newRow("score, round 4 right is narrower") << "B3_R4_01_Points" << QRect(501, 59, 20, 20) << 11 << true;
-    QTest::newRow("score, round 5 bottom right") << "B4_R5_01_Points" << QRect(456, 383, 23, 22) << 11 << true;
+    QTest::newRow("score, round 4 right is narrower")
+        << "B3_R4_01_Points" << QRect(501, 59, 20, 20) << 11 << true;
+    QTest::newRow("score, round 5 bottom right")
+        << "B4_R5_01_Points" << QRect(456, 383, 23, 22) << 11 << true;
     QTest::newRow("score, first finalist") << "R6_01_Points" << QRect(368, 251, 23, 25) << 11 << true;
     QTest::newRow("score, second finalist") << "R6_02_Points" << QRect(402, 251, 23, 25) << 11 << true;
 }
@@ -281,9 +286,10 @@ void TestBoard::startsOnTheMasterBracket()
     QCOMPARE(board.board().screenTitle()->text(), QStringLiteral("2026 Kestra Tournament"));
     QCOMPARE(board.shown(QStringLiteral("B1_R1_02")), QStringLiteral("Pinecrest"));
     QCOMPARE(board.cell(QStringLiteral("B1_R1_02"))->link().source(), board.pool().teamsSrc());
-    QCOMPARE(board.cell(QStringLiteral("B1_R1_02_Points"))->link().fieldName(), QStringLiteral("B1_16_Points"));
-    for (const QString &name : {QStringLiteral("B1_R2_01"), QStringLiteral("R7_01"), QStringLiteral("TieBreaker"),
-                               QStringLiteral("R6_02_Points")})
+    QCOMPARE(board.cell(QStringLiteral("B1_R1_02_Points"))->link().fieldName(),
+             QStringLiteral("B1_16_Points"));
+    for (const QString &name : {QStringLiteral("B1_R2_01"), QStringLiteral("R7_01"),
+                                QStringLiteral("TieBreaker"), QStringLiteral("R6_02_Points")})
         QCOMPARE(board.cell(name)->link().source(), board.pool().masterSrc());
     QCOMPARE(board.cell(QStringLiteral("R7_01"))->link().fieldName(), QStringLiteral("Champion"));
     QVERIFY(board.window().action(QStringLiteral("MasterBracket1"))->isEnabled());
@@ -309,14 +315,14 @@ void TestBoard::refusals_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("advance into a filled slot") << QStringList{"B1_R1_01"} << "B1_R1_02" << Qt::LeftButton
-                                                << kChangeRefused;
-    QTest::newRow("advance the same team again") << QStringList{"B1_R1_01"} << "B1_R1_01" << Qt::LeftButton
-                                                 << kChangeRefused;
-    QTest::newRow("clear with the next slot filled") << QStringList{"B1_R1_01", "B1_R2_01"} << "B1_R2_01"
-                                                     << Qt::RightButton << kClearRefused;
-    QTest::newRow("first round with round 2 filled") << QStringList{"B3_R1_05"} << "B3_R1_06" << Qt::RightButton
-                                                     << kClearRefused;
+    QTest::newRow("advance into a filled slot")
+        << QStringList{"B1_R1_01"} << "B1_R1_02" << Qt::LeftButton << kChangeRefused;
+    QTest::newRow("advance the same team again")
+        << QStringList{"B1_R1_01"} << "B1_R1_01" << Qt::LeftButton << kChangeRefused;
+    QTest::newRow("clear with the next slot filled")
+        << QStringList{"B1_R1_01", "B1_R2_01"} << "B1_R2_01" << Qt::RightButton << kClearRefused;
+    QTest::newRow("first round with round 2 filled")
+        << QStringList{"B3_R1_05"} << "B3_R1_06" << Qt::RightButton << kClearRefused;
 }
 
 void TestBoard::refusals()
@@ -417,8 +423,7 @@ void TestBoard::pickingPlayerScoresSavesAndColours()
     Board board;
     pool::Table &players = board.pool().playersTbl();
     // Ashford beat Pinecrest, Ironvale beat Harlow State, then Ironvale beat Ashford.
-    Board::set(board.pool().masterTbl(),
-               {"B1_R2_01=Ashford", "B1_R2_02=Ironvale", "B1_R3_01=Ironvale"});
+    Board::set(board.pool().masterTbl(), {"B1_R2_01=Ashford", "B1_R2_02=Ironvale", "B1_R3_01=Ironvale"});
     players.moveTo(1);
     Board::set(players, {"B1_R2_01=Ashford", "B1_R2_02=Harlow State", "B1_R3_01=Ashford", "B1_R4_01=Ashford",
                          "B1_R2_03=Elm Ridge", "Champion=Ashford"});
@@ -432,13 +437,12 @@ void TestBoard::pickingPlayerScoresSavesAndColours()
     QCOMPARE(players.text("LastName"), last);
     QCOMPARE(board.board().playerName()->text(), QString::fromStdString(first + " " + last + " - 1 Points"));
     const QList<std::pair<const char *, QColor>> colours{
-        {"B1_R2_01", kLime},  // a hit, although Ashford lost its next game
-        {"B1_R2_02", kGray},  // a miss
-        {"B1_R3_01", kGray},  // a miss
-        {"B1_R4_01", kGray},  // not played yet, but Ashford is out
-        {"B1_R2_03", kWhite}, // not played yet and alive
-        {"R7_01", kGray},
-        {"B1_R1_01", kWhite}, // first-round cells are never coloured
+        {"B1_R2_01", kLime},                          // a hit, although Ashford lost its next game
+        {"B1_R2_02", kGray},                          // a miss
+        {"B1_R3_01", kGray},                          // a miss
+        {"B1_R4_01", kGray},                          // not played yet, but Ashford is out
+        {"B1_R2_03", kWhite},                         // not played yet and alive
+        {"R7_01", kGray},       {"B1_R1_01", kWhite}, // first-round cells are never coloured
         {"TieBreaker", kWhite},
     };
     for (const auto &[name, colour] : colours)
@@ -544,8 +548,8 @@ void TestBoard::playerListPicksByMouseAndIgnoresTyping()
     const pool::Table &players = board.pool().playersTbl();
     QCOMPARE(players.currentRow(), 2);
     QCOMPARE(board.list().displayText(), QString::fromStdString(players.textAt(2, 0)));
-    QVERIFY(board.board().playerName()->text().startsWith(QString::fromStdString(players.text("FirstName") + " " +
-                                                                                 players.text("LastName") + " - ")));
+    QVERIFY(board.board().playerName()->text().startsWith(
+        QString::fromStdString(players.text("FirstName") + " " + players.text("LastName") + " - ")));
 }
 
 void TestBoard::closingListWithoutPickStopsAfterSaving()
@@ -584,7 +588,8 @@ void TestBoard::sameNamesShowTheFirst()
     const QString first = QString::fromStdString(players.textAt(0, 1));
     players.moveTo(2);
     Board::set(players, {QStringLiteral("LastName=") + last, QStringLiteral("FirstName=") + first});
-    for (const auto &[row, pick] : {std::pair{0, "B1_R2_01=first of two"}, std::pair{1, "B1_R2_01=second of two"}}) {
+    for (const auto &[row, pick] :
+         {std::pair{0, "B1_R2_01=first of two"}, std::pair{1, "B1_R2_01=second of two"}}) {
         players.moveTo(row);
         QCOMPARE(QString::fromStdString(players.text("LastName")), last);
         Board::set(players, {QString::fromLatin1(pick)});
@@ -669,10 +674,14 @@ void TestBoard::scoreCellTakesWholeNumbers_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("digits") << "64" << "64";
-    QTest::newRow("letters are refused") << "ab" << "50";
-    QTest::newRow("letters among digits") << "7x1" << "71";
-    QTest::newRow("nothing empties the field") << "" << "";
+    QTest::newRow("digits") << "64"
+                            << "64";
+    QTest::newRow("letters are refused") << "ab"
+                                         << "50";
+    QTest::newRow("letters among digits") << "7x1"
+                                          << "71";
+    QTest::newRow("nothing empties the field") << ""
+                                               << "";
 }
 
 void TestBoard::scoreCellTakesWholeNumbers()

@@ -101,56 +101,60 @@ void TestBoardRules::clicks_data()
     const auto ignored = ClickResult::Ignored;
 
     // Advancing: the team moves into the next slot, which must be empty.
-    QTest::newRow("seed 1 into round 2") << "master" << none << left << "B1_R1_01" << done
-                                         << QStringList{"B1_R2_01=Ashford"};
-    QTest::newRow("seed 16 into round 2, player") << "player" << none << left << "B1_R1_02" << done
-                                                  << QStringList{"B1_R2_01=Pinecrest"};
-    QTest::newRow("right half position 16 is seed 15") << "master" << none << left << "B3_R1_16" << done
-                                                       << QStringList{"B3_R2_08=Verity"};
-    QTest::newRow("round 4 into region winner, player") << "player" << QStringList{"B4_R4_02=Moonvale"} << left
-                                                        << "B4_R4_02" << done << QStringList{"B4_R5_01=Moonvale"};
+    QTest::newRow("seed 1 into round 2")
+        << "master" << none << left << "B1_R1_01" << done << QStringList{"B1_R2_01=Ashford"};
+    QTest::newRow("seed 16 into round 2, player")
+        << "player" << none << left << "B1_R1_02" << done << QStringList{"B1_R2_01=Pinecrest"};
+    QTest::newRow("right half position 16 is seed 15")
+        << "master" << none << left << "B3_R1_16" << done << QStringList{"B3_R2_08=Verity"};
+    QTest::newRow("round 4 into region winner, player")
+        << "player" << QStringList{"B4_R4_02=Moonvale"} << left << "B4_R4_02" << done
+        << QStringList{"B4_R5_01=Moonvale"};
     QTest::newRow("left region winner into first finalist")
         << "master" << QStringList{"B2_R5_01=Granite City"} << left << "B2_R5_01" << done
         << QStringList{"R6_01=Granite City"};
     QTest::newRow("right region winner into second finalist")
         << "master" << QStringList{"B3_R5_01=Hawthorne"} << left << "B3_R5_01" << done
         << QStringList{"R6_02=Hawthorne"};
-    QTest::newRow("finalist becomes champion, player") << "player" << QStringList{"R6_02=Hawthorne"} << left
-                                                       << "R6_02" << done << QStringList{"Champion=Hawthorne"};
+    QTest::newRow("finalist becomes champion, player")
+        << "player" << QStringList{"R6_02=Hawthorne"} << left << "R6_02" << done
+        << QStringList{"Champion=Hawthorne"};
     QTest::newRow("empty cell writes empty text") << "master" << none << left << "B1_R2_03" << done << none;
     QTest::newRow("into a filled slot") << "master" << QStringList{"B1_R2_01=Pinecrest"} << left << "B1_R1_01"
                                         << ClickResult::ChangeRefused << none;
-    QTest::newRow("same team again, player") << "player" << QStringList{"B1_R2_01=Ashford"} << left << "B1_R1_01"
-                                             << ClickResult::ChangeRefused << none;
-    QTest::newRow("champion's cell") << "master" << QStringList{"Champion=Oriel"} << left << "R7_01" << ignored
-                                     << none;
-    QTest::newRow("score cell is no bracket cell") << "master" << none << left << "B1_R1_01_Points" << ignored
-                                                   << none;
-    QTest::newRow("tie-breaker is no bracket cell") << "master" << none << right << "TieBreaker" << ignored << none;
+    QTest::newRow("same team again, player") << "player" << QStringList{"B1_R2_01=Ashford"} << left
+                                             << "B1_R1_01" << ClickResult::ChangeRefused << none;
+    QTest::newRow("champion's cell") << "master" << QStringList{"Champion=Oriel"} << left << "R7_01"
+                                     << ignored << none;
+    QTest::newRow("score cell is no bracket cell")
+        << "master" << none << left << "B1_R1_01_Points" << ignored << none;
+    QTest::newRow("tie-breaker is no bracket cell")
+        << "master" << none << right << "TieBreaker" << ignored << none;
 
     // Clearing: the slot empties while its next slot is empty; the master's score of it becomes 0.
-    QTest::newRow("round 2, score set to 0") << "master" << QStringList{"B1_R2_01=Ashford", "B1_R2_01_Points=77"}
-                                             << right << "B1_R2_01" << done
-                                             << QStringList{"B1_R2_01=", "B1_R2_01_Points=0"};
-    QTest::newRow("round 2, player") << "player" << QStringList{"B1_R2_01=Ashford"} << right << "B1_R2_01" << done
-                                     << QStringList{"B1_R2_01="};
+    QTest::newRow("round 2, score set to 0")
+        << "master" << QStringList{"B1_R2_01=Ashford", "B1_R2_01_Points=77"} << right << "B1_R2_01" << done
+        << QStringList{"B1_R2_01=", "B1_R2_01_Points=0"};
+    QTest::newRow("round 2, player") << "player" << QStringList{"B1_R2_01=Ashford"} << right << "B1_R2_01"
+                                     << done << QStringList{"B1_R2_01="};
     QTest::newRow("empty cell with a typed score") << "master" << QStringList{"B2_R3_04_Points=55"} << right
                                                    << "B2_R3_04" << done << QStringList{"B2_R3_04_Points=0"};
-    QTest::newRow("finalist, score set to 0") << "master" << QStringList{"R6_01=Ashford", "R6_01_Points=70"}
-                                              << right << "R6_01" << done
-                                              << QStringList{"R6_01=", "R6_01_Points=0"};
+    QTest::newRow("finalist, score set to 0")
+        << "master" << QStringList{"R6_01=Ashford", "R6_01_Points=70"} << right << "R6_01" << done
+        << QStringList{"R6_01=", "R6_01_Points=0"};
     QTest::newRow("champion whatever the rest holds")
-        << "master" << QStringList{"R6_01=Ashford", "R6_02=Hawthorne", "Champion=Hawthorne"} << right << "R7_01"
-        << done << QStringList{"Champion="};
-    QTest::newRow("champion, player") << "player" << QStringList{"R6_02=Hawthorne", "Champion=Hawthorne"} << right
-                                      << "R7_01" << done << QStringList{"Champion="};
-    QTest::newRow("next slot filled") << "master" << QStringList{"B1_R2_01=Ashford", "B1_R3_01=Ashford"} << right
-                                      << "B1_R2_01" << ClickResult::ClearRefused << none;
-    QTest::newRow("empty cell, next slot filled") << "player" << QStringList{"B1_R2_01=Ashford", "B1_R3_01=Ashford"}
-                                                  << right << "B1_R2_02" << ClickResult::ClearRefused << none;
+        << "master" << QStringList{"R6_01=Ashford", "R6_02=Hawthorne", "Champion=Hawthorne"} << right
+        << "R7_01" << done << QStringList{"Champion="};
+    QTest::newRow("champion, player") << "player" << QStringList{"R6_02=Hawthorne", "Champion=Hawthorne"}
+                                      << right << "R7_01" << done << QStringList{"Champion="};
+    QTest::newRow("next slot filled") << "master" << QStringList{"B1_R2_01=Ashford", "B1_R3_01=Ashford"}
+                                      << right << "B1_R2_01" << ClickResult::ClearRefused << none;
+    QTest::newRow("empty cell, next slot filled")
+        << "player" << QStringList{"B1_R2_01=Ashford", "B1_R3_01=Ashford"} << right << "B1_R2_02"
+        << ClickResult::ClearRefused << none;
     QTest::newRow("first round, round 2 empty") << "master" << none << right << "B1_R1_01" << ignored << none;
-    QTest::newRow("first round, round 2 empty, player") << "player" << none << right << "B4_R1_09" << ignored
-                                                        << none;
+    QTest::newRow("first round, round 2 empty, player")
+        << "player" << none << right << "B4_R1_09" << ignored << none;
     QTest::newRow("first round, round 2 filled") << "master" << QStringList{"B1_R2_01=Ashford"} << right
                                                  << "B1_R1_02" << ClickResult::ClearRefused << none;
 }
@@ -223,16 +227,36 @@ void TestBoardRules::pickMark_data()
     QTest::addColumn<QString>("teamsLeft");
     QTest::addColumn<PickMark>("mark");
 
-    QTest::newRow("hit") << "Ashford" << "Ashford" << ",Oriel," << PickMark::Hit;
-    QTest::newRow("hit of a team out since") << "Ashford" << "Ashford" << "," << PickMark::Hit;
-    QTest::newRow("open and alive") << "Ashford" << "" << ",Oriel,Ashford," << PickMark::Alive;
-    QTest::newRow("open and out") << "Ashford" << "" << ",Oriel," << PickMark::Dead;
-    QTest::newRow("miss") << "Ashford" << "Ironvale" << ",Oriel," << PickMark::Dead;
-    QTest::newRow("name inside another name is no entry") << "Oak" << "" << ",Oakmere," << PickMark::Dead;
-    QTest::newRow("blanks around the pick are trimmed") << " Ashford " << "" << ",Ashford," << PickMark::Alive;
-    QTest::newRow("other letter case is no hit") << "ashford" << "Ashford" << ",Oriel," << PickMark::Dead;
-    QTest::newRow("trailing blank is no hit") << "Ashford " << "Ashford" << ",Oriel," << PickMark::Dead;
-    QTest::newRow("empty pick, empty entry alive") << "" << "" << ",Oriel,," << PickMark::Alive;
+    QTest::newRow("hit") << "Ashford"
+                         << "Ashford"
+                         << ",Oriel," << PickMark::Hit;
+    QTest::newRow("hit of a team out since") << "Ashford"
+                                             << "Ashford"
+                                             << "," << PickMark::Hit;
+    QTest::newRow("open and alive") << "Ashford"
+                                    << ""
+                                    << ",Oriel,Ashford," << PickMark::Alive;
+    QTest::newRow("open and out") << "Ashford"
+                                  << ""
+                                  << ",Oriel," << PickMark::Dead;
+    QTest::newRow("miss") << "Ashford"
+                          << "Ironvale"
+                          << ",Oriel," << PickMark::Dead;
+    QTest::newRow("name inside another name is no entry") << "Oak"
+                                                          << ""
+                                                          << ",Oakmere," << PickMark::Dead;
+    QTest::newRow("blanks around the pick are trimmed") << " Ashford "
+                                                        << ""
+                                                        << ",Ashford," << PickMark::Alive;
+    QTest::newRow("other letter case is no hit") << "ashford"
+                                                 << "Ashford"
+                                                 << ",Oriel," << PickMark::Dead;
+    QTest::newRow("trailing blank is no hit") << "Ashford "
+                                              << "Ashford"
+                                              << ",Oriel," << PickMark::Dead;
+    QTest::newRow("empty pick, empty entry alive") << ""
+                                                   << ""
+                                                   << ",Oriel,," << PickMark::Alive;
 }
 
 void TestBoardRules::pickMark()

@@ -89,10 +89,11 @@ int slotsInRound(int round)
 CellSpec regionalCell(int region, int round, int index)
 {
     const RoundColumn &column = kRoundColumns[static_cast<std::size_t>(round - 1)];
-    const int top = kRoundTops[static_cast<std::size_t>(round - 1)][isLowerRegion(region) ? 1 : 0][index - 1];
+    const auto &tops = kRoundTops[static_cast<std::size_t>(round - 1)][isLowerRegion(region) ? 1 : 0];
     const int x = isRightHalf(region) ? column.rightX : column.leftX;
-    return {cellName(region, round, index), CellKind::Team,  QRect(x, top, column.width, column.height),
-            column.face,                    column.pixelSize, isRightHalf(region)};
+    const QRect rect(x, tops[index - 1], column.width, column.height);
+    return {cellName(region, round, index), CellKind::Team, rect, column.face, column.pixelSize,
+            isRightHalf(region)};
 }
 
 CellSpec regionalScoreCell(int region, int round, int index)
@@ -109,7 +110,8 @@ CellSpec regionalScoreCell(int region, int round, int index)
 
 CellSpec middleCell(const MiddleCell &middle)
 {
-    return {QString::fromLatin1(middle.name), CellKind::Team, middle.rect, Face::Sans, 11, middle.rightAligned};
+    const QString name = QString::fromLatin1(middle.name);
+    return {name, CellKind::Team, middle.rect, Face::Sans, 11, middle.rightAligned};
 }
 
 QList<CellSpec> buildCells()
@@ -166,17 +168,19 @@ QList<LabelSpec> buildLabels()
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     list.append({QStringLiteral("ScreenTitle"), {220, 4, 349, 26}, QStringLiteral("Kestra Basketball"),
                  Face::Serif, 24, true, Qt::white, centred});
-    list.append({QStringLiteral("PlayerName"), {292, 86, 209, 29}, QString(), Face::Sans, 13, true, kAqua, centred});
-    list.append({QStringLiteral("ChampionHeading"), {369, 132, 0, 0}, QStringLiteral("Champion"), Face::Sans, 11,
-                 true, kYellow});
+    list.append({QStringLiteral("PlayerName"), {292, 86, 209, 29}, QString(), Face::Sans, 13, true, kAqua,
+                 centred});
+    list.append({QStringLiteral("ChampionHeading"), {369, 132, 0, 0}, QStringLiteral("Champion"), Face::Sans,
+                 11, true, kYellow});
     list.append({QStringLiteral("TieBreakerHeading"), {342, 188, 0, 0}, QStringLiteral("Tie-Breaker Points"),
                  Face::Sans, 11, true, kYellow});
+    const Qt::Alignment wrapped = Qt::AlignLeft | Qt::AlignTop;
     list.append({QStringLiteral("LeftClickHint"), {300, 452, 197, 29},
-                 QStringLiteral("Left-Click on a team to move that team forward in the bracket."), Face::Sans, 11,
-                 true, kYellow, Qt::AlignLeft | Qt::AlignTop, true});
+                 QStringLiteral("Left-Click on a team to move that team forward in the bracket."), Face::Sans,
+                 11, true, kYellow, wrapped, true});
     list.append({QStringLiteral("RightClickHint"), {300, 484, 205, 29},
-                 QStringLiteral("Right-Click on a team to move that team backwards in the bracket."), Face::Sans,
-                 11, true, kYellow, Qt::AlignLeft | Qt::AlignTop, true});
+                 QStringLiteral("Right-Click on a team to move that team backwards in the bracket."),
+                 Face::Sans, 11, true, kYellow, wrapped, true});
     return list;
 }
 

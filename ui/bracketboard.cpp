@@ -23,18 +23,22 @@ const QString kTieBreaker = QStringLiteral("TieBreaker");
 
 QString buttonStyleSheet()
 {
-    return QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #0B2A5B; border-radius: 3px; padding: 0 4px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5C8FD6, stop:0.5 #2F62B0, stop:1 #1D4489); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFD98A, stop:1 #F0A33A);"
-        " color: black; }"
-        "QPushButton:pressed { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F0A33A, stop:1 #FFD98A);"
-        " color: black; }");
+    const QString gradient =
+        QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:0.5 %2, stop:1 %3)");
+    return QStringLiteral("QPushButton { color: white; border: 1px solid #0B2A5B; border-radius: 3px;"
+                          " padding: 0 4px; background: %1; }"
+                          "QPushButton:hover { border-color: #F0A33A; background: %2; }"
+                          "QPushButton:pressed { background: %3; }")
+        .arg(gradient.arg(QStringLiteral("#5C8FD6"), QStringLiteral("#2F62B0"), QStringLiteral("#1D4489")),
+             gradient.arg(QStringLiteral("#7BA9EA"), QStringLiteral("#3F76C8"), QStringLiteral("#2A55A0")),
+             gradient.arg(QStringLiteral("#1D4489"), QStringLiteral("#25519B"), QStringLiteral("#2F62B0")));
 }
 
 } // namespace
 
-BracketBoard::BracketBoard(QWidget *parent) : QWidget(parent), m_background(QStringLiteral(":/assets/board.jpg"))
+BracketBoard::BracketBoard(QWidget *parent)
+    : QWidget(parent)
+    , m_background(QStringLiteral(":/assets/board.jpg"))
 {
     setObjectName(QStringLiteral("Board"));
     setFixedSize(kSize);

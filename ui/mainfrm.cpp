@@ -167,7 +167,8 @@ QAction *TMainFrm::addCommand(QMenu *menu, const QString &objectName, const QStr
 void TMainFrm::connectBoard()
 {
     const auto runOnClick = [this](const QString &button, Handler handler) {
-        connect(m_board->button(button), &QPushButton::clicked, this, [this, handler] { runCommand(handler); });
+        connect(m_board->button(button), &QPushButton::clicked, this,
+                [this, handler] { runCommand(handler); });
     };
     runOnClick(QStringLiteral("MasterBtn"), &TMainFrm::MasterBtnClick);
     runOnClick(QStringLiteral("PlayerBtn"), &TMainFrm::PlayerBtnClick);
@@ -370,9 +371,9 @@ void TMainFrm::PlayersListCloseUp()
             break;
         }
     }
-    m_board->playerName()->setText(QString::fromStdString(players.text("FirstName") + " " +
-                                                          players.text("LastName") + " - " +
-                                                          std::to_string(players.number("Points")) + " Points"));
+    m_board->playerName()->setText(
+        QString::fromStdString(players.text("FirstName") + " " + players.text("LastName") + " - " +
+                               std::to_string(players.number("Points")) + " Points"));
     saveTable(players);
 }
 
@@ -383,7 +384,8 @@ void TMainFrm::colourPick(DbEdit *cell)
     static const QColor kGray(0x80, 0x80, 0x80);
     const std::string field = BracketBoard::bracketField(cell).toStdString();
     const pool::Table &players = m_pool.playersTbl();
-    switch (scoring::boardPickMark(players.text(field), m_pool.masterTbl().text(field), players.text("TeamsLeft"))) {
+    const std::string teamsLeft = players.text("TeamsLeft");
+    switch (scoring::boardPickMark(players.text(field), m_pool.masterTbl().text(field), teamsLeft)) {
     case scoring::PickMark::Hit:
         BracketBoard::setCellColor(cell, kLime);
         break;
