@@ -106,13 +106,7 @@ struct Board {
     }
 
     /// The table as its file holds it, read by a table of its own.
-    std::unique_ptr<pool::Table> onDisk(const pool::TableDef &def)
-    {
-        auto table = std::make_unique<pool::Table>(def);
-        table->setFileName(fixture.folder->file(def.fileName));
-        table->open();
-        return table;
-    }
+    std::unique_ptr<pool::Table> onDisk(const pool::TableDef &def) { return fixture.folder->open(def); }
 
     bool anyTableEditing()
     {
