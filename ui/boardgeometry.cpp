@@ -86,7 +86,7 @@ int slotsInRound(int round)
     return pool::kSeedsPerRegion >> (round - 1);
 }
 
-CellSpec regionalCell(int region, int round, int index)
+CellDescriptor regionalCell(int region, int round, int index)
 {
     const RoundColumn &column = kRoundColumns[static_cast<std::size_t>(round - 1)];
     const auto &tops = kRoundTops[static_cast<std::size_t>(round - 1)][isLowerRegion(region) ? 1 : 0];
@@ -96,10 +96,10 @@ CellSpec regionalCell(int region, int round, int index)
             isRightHalf(region)};
 }
 
-CellSpec regionalScoreCell(int region, int round, int index)
+CellDescriptor regionalScoreCell(int region, int round, int index)
 {
     const RoundColumn &column = kRoundColumns[static_cast<std::size_t>(round - 1)];
-    CellSpec cell = regionalCell(region, round, index);
+    CellDescriptor cell = regionalCell(region, round, index);
     const bool right = isRightHalf(region);
     cell.name += QStringLiteral("_Points");
     cell.kind = CellKind::Score;
@@ -108,15 +108,15 @@ CellSpec regionalScoreCell(int region, int round, int index)
     return cell;
 }
 
-CellSpec middleCell(const MiddleCell &middle)
+CellDescriptor middleCell(const MiddleCell &middle)
 {
     const QString name = QString::fromLatin1(middle.name);
     return {name, CellKind::Team, middle.rect, Face::Sans, 11, middle.rightAligned};
 }
 
-QList<CellSpec> buildCells()
+QList<CellDescriptor> buildCells()
 {
-    QList<CellSpec> list;
+    QList<CellDescriptor> list;
     for (int region = 1; region <= pool::kRegionCount; ++region) {
         for (int round = 1; round <= 5; ++round) {
             for (int index = 1; index <= slotsInRound(round); ++index)
@@ -135,7 +135,7 @@ QList<CellSpec> buildCells()
     for (const MiddleCell &middle : kMiddleCells) {
         if (middle.scoreX == 0)
             continue;
-        CellSpec score = middleCell(middle);
+        CellDescriptor score = middleCell(middle);
         score.name += QStringLiteral("_Points");
         score.kind = CellKind::Score;
         score.rect = QRect(middle.scoreX, middle.rect.y(), middle.scoreWidth, middle.rect.height());
@@ -145,7 +145,7 @@ QList<CellSpec> buildCells()
     return list;
 }
 
-LabelSpec seedLabel(int region, int position)
+LabelDescriptor seedLabel(int region, int position)
 {
     const int top = kRoundTops[0][isLowerRegion(region) ? 1 : 0][position - 1];
     const int x = isRightHalf(region) ? kSeedLabelRightX : kSeedLabelLeftX;
@@ -158,9 +158,9 @@ LabelSpec seedLabel(int region, int position)
             Qt::white};
 }
 
-QList<LabelSpec> buildLabels()
+QList<LabelDescriptor> buildLabels()
 {
-    QList<LabelSpec> list;
+    QList<LabelDescriptor> list;
     for (int region = 1; region <= pool::kRegionCount; ++region) {
         for (int position = 1; position <= pool::kSeedsPerRegion; ++position)
             list.append(seedLabel(region, position));
@@ -186,21 +186,21 @@ QList<LabelSpec> buildLabels()
 
 } // namespace
 
-const QList<CellSpec> &cells()
+const QList<CellDescriptor> &cells()
 {
-    static const QList<CellSpec> list = buildCells();
+    static const QList<CellDescriptor> list = buildCells();
     return list;
 }
 
-const QList<LabelSpec> &labels()
+const QList<LabelDescriptor> &labels()
 {
-    static const QList<LabelSpec> list = buildLabels();
+    static const QList<LabelDescriptor> list = buildLabels();
     return list;
 }
 
-const QList<ButtonSpec> &buttons()
+const QList<ButtonDescriptor> &buttons()
 {
-    static const QList<ButtonSpec> list{
+    static const QList<ButtonDescriptor> list{
         {QStringLiteral("MasterBtn"), {280, 31, 113, 22}, QStringLiteral("&Master Bracket"),
          QStringLiteral("Show Master Bracket")},
         {QStringLiteral("PlayerBtn"), {396, 31, 113, 22}, QStringLiteral("Player &Bracket"),
@@ -211,9 +211,9 @@ const QList<ButtonSpec> &buttons()
     return list;
 }
 
-const QList<LineSpec> &connectorLines()
+const QList<LineDescriptor> &connectorLines()
 {
-    static const QList<LineSpec> list{
+    static const QList<LineDescriptor> list{
         // left half
         {220, 43, 96, 2}, {220, 171, 222, 2}, {220, 303, 361, 2}, {220, 430, 493, 2},
         {287, 76, 189, 2}, {287, 333, 455, 2},

@@ -17,7 +17,7 @@ enum class CellKind {
     TieBreaker, ///< the tie-breaker, typed into
 };
 
-struct CellSpec {
+struct CellDescriptor {
     QString name;
     CellKind kind = CellKind::Team;
     QRect rect;
@@ -29,9 +29,9 @@ struct CellSpec {
 /// Every cell: the 127 team cells first, then the 126 score cells in Tab order (round by round, region
 /// by region, position by position), then the tie-breaker. Later cells lie above earlier ones, so each
 /// score cell covers the inner end of its team cell.
-const QList<CellSpec> &cells();
+const QList<CellDescriptor> &cells();
 
-struct LabelSpec {
+struct LabelDescriptor {
     QString objectName; ///< empty for labels nothing refers to
     QRect rect;         ///< an empty size lets the label size itself to its text
     QString text;
@@ -44,26 +44,26 @@ struct LabelSpec {
 };
 
 /// The 64 seed labels beside the first-round cells, then the headings and instructions.
-const QList<LabelSpec> &labels();
+const QList<LabelDescriptor> &labels();
 
-struct ButtonSpec {
+struct ButtonDescriptor {
     QString objectName;
     QRect rect;
     QString caption;
     QString toolTip;
 };
 
-const QList<ButtonSpec> &buttons();
+const QList<ButtonDescriptor> &buttons();
 
 /// A white vertical line joining a pair of cells that feed one cell.
-struct LineSpec {
+struct LineDescriptor {
     int x;
     int top;
     int bottom;
     int width;
 };
 
-const QList<LineSpec> &connectorLines();
+const QList<LineDescriptor> &connectorLines();
 
 /// The player drop-down's own box: zero pixels high, so only its list is ever seen.
 constexpr QRect kPlayersListBox{397, 53, 92, 0};

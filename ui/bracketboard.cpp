@@ -42,14 +42,14 @@ BracketBoard::BracketBoard(QWidget *parent)
 {
     setObjectName(QStringLiteral("Board"));
     setFixedSize(kSize);
-    for (const boardgeometry::LabelSpec &spec : boardgeometry::labels())
-        createLabel(spec);
+    for (const boardgeometry::LabelDescriptor &descriptor : boardgeometry::labels())
+        createLabel(descriptor);
     m_screenTitle = findChild<QLabel *>(QStringLiteral("ScreenTitle"));
     m_playerName = findChild<QLabel *>(QStringLiteral("PlayerName"));
-    for (const boardgeometry::ButtonSpec &spec : boardgeometry::buttons())
-        createButton(spec);
-    for (const boardgeometry::CellSpec &spec : boardgeometry::cells())
-        m_cells.append(createCell(spec));
+    for (const boardgeometry::ButtonDescriptor &descriptor : boardgeometry::buttons())
+        createButton(descriptor);
+    for (const boardgeometry::CellDescriptor &descriptor : boardgeometry::cells())
+        m_cells.append(createCell(descriptor));
     // The Tab key walks the score cells and then the tie-breaker, in the order they were made.
     const QList<DbEdit *> typed = cellsOf(CellRole::Score) + cellsOf(CellRole::TieBreaker);
     for (qsizetype i = 1; i < typed.size(); ++i)
@@ -59,21 +59,21 @@ BracketBoard::BracketBoard(QWidget *parent)
     m_playersList->setGeometry(boardgeometry::kPlayersListBox);
 }
 
-DbEdit *BracketBoard::createCell(const boardgeometry::CellSpec &spec)
+DbEdit *BracketBoard::createCell(const boardgeometry::CellDescriptor &descriptor)
 {
     auto *cell = new DbEdit(this);
-    cell->setObjectName(spec.name);
-    cell->setGeometry(spec.rect);
-    cell->setFont(uiFont(spec.face, spec.pixelSize));
+    cell->setObjectName(descriptor.name);
+    cell->setGeometry(descriptor.rect);
+    cell->setFont(uiFont(descriptor.face, descriptor.pixelSize));
     cell->setFrame(false);
     cell->setTextMargins(1, 0, 1, 0);
-    const bool team = spec.kind == boardgeometry::CellKind::Team;
-    const bool right = team ? spec.rightAligned : true;
+    const bool team = descriptor.kind == boardgeometry::CellKind::Team;
+    const bool right = team ? descriptor.rightAligned : true;
     cell->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     QPalette palette = cell->palette();
     palette.setColor(QPalette::Text, Qt::black);
     cell->setPalette(palette);
-    setCellColor(cell, spec.kind == boardgeometry::CellKind::Score ? kScoreColor : kNormalColor);
+    setCellColor(cell, descriptor.kind == boardgeometry::CellKind::Score ? kScoreColor : kNormalColor);
     if (team) {
         cell->setReadOnly(true);
         // Clicks, not typing, fill a bracket: no Tab stop, no context menu, and a hand to click with.
@@ -81,39 +81,39 @@ DbEdit *BracketBoard::createCell(const boardgeometry::CellSpec &spec)
         cell->setContextMenuPolicy(Qt::PreventContextMenu);
         cell->setCursor(Qt::PointingHandCursor);
         connect(cell, &DbEdit::mouseReleased, this, &BracketBoard::cellMouseUp);
-    } else if (spec.kind == boardgeometry::CellKind::Score) {
+    } else if (descriptor.kind == boardgeometry::CellKind::Score) {
         connect(cell, &DbEdit::textHandedOver, this, &BracketBoard::scoreTyped);
     }
-    m_cellsByName.insert(spec.name, cell);
+    m_cellsByName.insert(descriptor.name, cell);
     return cell;
 }
 
-QLabel *BracketBoard::createLabel(const boardgeometry::LabelSpec &spec)
+QLabel *BracketBoard::createLabel(const boardgeometry::LabelDescriptor &descriptor)
 {
-    auto *label = new QLabel(spec.text, this);
-    label->setObjectName(spec.objectName);
-    label->setFont(uiFont(spec.face, spec.pixelSize, spec.bold));
-    label->setAlignment(spec.alignment);
-    label->setWordWrap(spec.wordWrap);
+    auto *label = new QLabel(descriptor.text, this);
+    label->setObjectName(descriptor.objectName);
+    label->setFont(uiFont(descriptor.face, descriptor.pixelSize, descriptor.bold));
+    label->setAlignment(descriptor.alignment);
+    label->setWordWrap(descriptor.wordWrap);
     label->setAttribute(Qt::WA_TranslucentBackground);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, spec.color);
+    palette.setColor(QPalette::WindowText, descriptor.color);
     label->setPalette(palette);
-    if (spec.rect.size().isEmpty()) {
-        label->move(spec.rect.topLeft());
+    if (descriptor.rect.size().isEmpty()) {
+        label->move(descriptor.rect.topLeft());
         label->adjustSize();
     } else {
-        label->setGeometry(spec.rect);
+        label->setGeometry(descriptor.rect);
     }
     return label;
 }
 
-QPushButton *BracketBoard::createButton(const boardgeometry::ButtonSpec &spec)
+QPushButton *BracketBoard::createButton(const boardgeometry::ButtonDescriptor &descriptor)
 {
-    auto *button = new QPushButton(spec.caption, this);
-    button->setObjectName(spec.objectName);
-    button->setGeometry(spec.rect);
-    button->setToolTip(spec.toolTip);
+    auto *button = new QPushButton(descriptor.caption, this);
+    button->setObjectName(descriptor.objectName);
+    button->setGeometry(descriptor.rect);
+    button->setToolTip(descriptor.toolTip);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(buttonStyleSheet());
@@ -202,6 +202,6 @@ void BracketBoard::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), QColor(0x10, 0x16, 0x24));
     else
         painter.drawPixmap(rect(), m_background);
-    for (const boardgeometry::LineSpec &line : boardgeometry::connectorLines())
+    for (const boardgeometry::LineDescriptor &line : boardgeometry::connectorLines())
         painter.fillRect(QRect(line.x, line.top, line.width, line.bottom - line.top + 1), Qt::white);
 }

@@ -7,9 +7,9 @@
 #include <QWidget>
 
 namespace boardgeometry {
-struct CellSpec;
-struct LabelSpec;
-struct ButtonSpec;
+struct CellDescriptor;
+struct LabelDescriptor;
+struct ButtonDescriptor;
 } // namespace boardgeometry
 
 class DataSource;
@@ -80,9 +80,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DbEdit *createCell(const boardgeometry::CellSpec &spec);
-    QLabel *createLabel(const boardgeometry::LabelSpec &spec);
-    QPushButton *createButton(const boardgeometry::ButtonSpec &spec);
+    DbEdit *createCell(const boardgeometry::CellDescriptor &descriptor);
+    QLabel *createLabel(const boardgeometry::LabelDescriptor &descriptor);
+    QPushButton *createButton(const boardgeometry::ButtonDescriptor &descriptor);
 
     QPixmap m_background;
     QList<DbEdit *> m_cells;
