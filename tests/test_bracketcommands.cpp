@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <filesystem>
+
 using testsupport::MainWindowFixture;
 using testsupport::PoolFolder;
 
@@ -154,6 +156,8 @@ private slots:
     void playerSheetsRescoreAndSaveWhateverTheAnswer_data();
     void playerSheetsRescoreAndSaveWhateverTheAnswer();
     void previewHoldsTheTickedPlayersSheets();
+    void failedSaveEndsTheCommand_data();
+    void failedSaveEndsTheCommand();
 };
 
 void TestBracketCommands::reportItemsAreAvailable()
@@ -291,6 +295,42 @@ void TestBracketCommands::previewHoldsTheTickedPlayersSheets()
         QVERIFY(pages.at(i).contains(QStringLiteral("= Good Pick")));
     }
     QVERIFY(fixture->modal.messages().isEmpty());
+}
+
+void TestBracketCommands::failedSaveEndsTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("unwritable");
+
+    QTest::newRow("master sheet, teams") << "MasterBracket" << "teams.cds";
+    QTest::newRow("player sheets, players") << "PlayersBracket" << "players.cds";
+    QTest::newRow("player sheets, teams") << "PlayersBracket" << "teams.cds";
+}
+
+void TestBracketCommands::failedSaveEndsTheCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, unwritable);
+
+    auto fixture = fixtureWithPool();
+    PoolData &pool = fixture->window->pool();
+    pool.masterTbl().edit();
+    pool.masterTbl().setText("B1_R2_01", "Pending Winner");
+    // A folder where the file should be makes every write of that table fail.
+    const std::string blocked = fixture->folder->file(unwritable.toStdString());
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directory(blocked);
+
+    fixture->window->action(command)->trigger();
+
+    // The error box is the only step: no selection dialog, no preview.
+    const QList<Modal::Step> steps = fixture->modal.steps();
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(steps.first().icon, QMessageBox::Critical);
+    QCOMPARE(steps.first().title, QStringLiteral("Kestra Basketball"));
+    // The master was saved before the failing step.
+    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"), std::string("Pending Winner"));
+    std::filesystem::remove(blocked);
 }
 
 QTEST_MAIN(TestBracketCommands)
