@@ -25,6 +25,7 @@ constexpr qreal kSheetHeight = 703;
 constexpr qreal kSlotWidth = 80;
 constexpr qreal kRowHeight = 15;
 constexpr qreal kScoreWidth = 16;
+constexpr qreal kScoreGap = 2;
 /// A region in the lower half lies this far below its partner in the upper half.
 constexpr qreal kLowerRegionOffset = 344;
 
@@ -464,11 +465,12 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
     const Box &box = boxOf(field);
     QRectF rect = box.rect;
     if (!score.isEmpty()) {
-        // A printed score covers one end of the box; the name is cut short of it instead of running under it.
+        // A printed score covers one end of the box; the name is cut short of it, a little apart, instead
+        // of running under it.
         if (box.score.left() > rect.left())
-            rect.setRight(box.score.left());
+            rect.setRight(box.score.left() - kScoreGap);
         else
-            rect.setLeft(box.score.right());
+            rect.setLeft(box.score.right() + kScoreGap);
     }
     const QFontMetricsF &metrics = box.large ? m_centreMetrics : m_slotMetrics;
     // A name too long for its box is cut at its end, whichever way the box aligns it.

@@ -326,7 +326,7 @@ void TestBracketSheets::scoresFollowTheSetting()
              QString::fromStdString(pool.master.text("R6_02_Points")));
     // A printed score takes its end of the box: the team's name is cut short of it.
     const QRectF nameBox = report::bracketBoxRect("B3_01");
-    QVERIFY(itemAt(page, nameBox.adjusted(16, 0, 0, 0)));
+    QVERIFY(itemAt(page, nameBox.adjusted(18, 0, 0, 0)));
 }
 
 void TestBracketSheets::onlyChosenPlayersGetASheetAndLegend_data()
