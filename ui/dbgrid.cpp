@@ -29,9 +29,21 @@ private:
 };
 
 DbGrid::DbGrid(DataSource &source, const QStringList &fieldNames, QWidget *parent)
-    : QTableView(parent), m_source(source), m_model(new TableModel(source, fieldNames, this)),
-      m_delegate(new Delegate(this))
+    : QTableView(parent), m_source(source), m_delegate(new Delegate(this))
 {
+    // The count of changes under way goes up before the model hears of a change and down after it: the
+    // view moves its focus off a row being removed, and that must not move the table in turn.
+    const auto begin = [this] { ++m_tableChanging; };
+    connect(&m_source, &DataSource::rowAboutToBeInserted, this, begin);
+    connect(&m_source, &DataSource::rowAboutToBeRemoved, this, begin);
+    connect(&m_source, &DataSource::rowAboutToBeMoved, this, begin);
+    connect(&m_source, &DataSource::aboutToReset, this, begin);
+    m_model = new TableModel(source, fieldNames, this);
+    const auto end = [this] { --m_tableChanging; };
+    connect(&m_source, &DataSource::rowInserted, this, end);
+    connect(&m_source, &DataSource::rowRemoved, this, end);
+    connect(&m_source, &DataSource::rowMoved, this, end);
+    connect(&m_source, &DataSource::reset, this, end);
     setVerticalHeader(new RowIndicatorHeader(source, this));
     setItemDelegate(m_delegate);
     setModel(m_model);
@@ -92,7 +104,8 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 {
     // The base hands over the text of the cell being left before the table moves.
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !current.isValid() || (previous.isValid() && previous.row() == current.row()))
+    if (m_syncing || m_tableChanging > 0 || !current.isValid() ||
+        (previous.isValid() && previous.row() == current.row()))
         return;
     runGuarded(this, [this] { moveTableToCurrentRow(); });
     followTable();
@@ -118,7 +131,7 @@ void DbGrid::moveTableToCurrentRow()
 
 void DbGrid::followTable()
 {
-    if (m_syncing)
+    if (m_syncing || m_tableChanging > 0)
         return;
     const pool::Table &table = m_source.table();
     const int row = table.isOpen() ? table.currentRow() : -1;

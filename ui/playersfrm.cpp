@@ -1,6 +1,7 @@
 #include "playersfrm.h"
 
 #include "dbgrid.h"
+#include "errorguard.h"
 #include "pooldata.h"
 #include "tablemodel.h"
 #include "themedpanel.h"
@@ -96,6 +97,13 @@ void TPlayersFrm::createGrid()
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }
     }
+}
+
+void TPlayersFrm::closeEvent(QCloseEvent *event)
+{
+    // The close box saves nothing, but what was typed into a cell still reaches the pending record.
+    runGuarded(this, [this] { m_grid->commitEdit(); });
+    PoolDialog::closeEvent(event);
 }
 
 void TPlayersFrm::AddBtnClick()

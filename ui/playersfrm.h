@@ -20,6 +20,9 @@ public:
 
     DbGrid *grid() const { return m_grid; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QWidget *createTopBar();
     QWidget *createBottomBar();

@@ -50,6 +50,8 @@ void RowIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int 
     if (!table.isOpen() || logicalIndex != table.currentRow())
         return;
     painter->save();
+    // The section's painting leaves a clip of its own behind; the mark belongs to the whole section.
+    painter->setClipRect(rect);
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(Qt::black);
     const QPoint centre = rect.center();
