@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,14 +17,14 @@ constexpr int kPlayers = 5000;
 
 /// A pool of kPlayers players written to a temporary folder and opened as the main window opens it.
 struct LargePool {
-    LargePool()
-    {
+    LargePool() {
         poolgen::PoolRecipe recipe;
         recipe.players = kPlayers;
         poolgen::writePool(poolgen::generatePool(recipe), folder.path().toStdString());
         for (pool::Table *table : data.tablesInOpeningOrder()) {
-            table->setFileName((folder.path() + QLatin1Char('/') + QString::fromStdString(table->definition().fileName))
-                                   .toStdString());
+            table->setFileName(
+                (folder.path() + QLatin1Char('/') + QString::fromStdString(table->definition().fileName))
+                    .toStdString());
             table->open();
             table->setLogChanges(false);
         }
@@ -35,29 +34,25 @@ struct LargePool {
     PoolData data;
 };
 
-PoolData &largePool()
-{
+PoolData &largePool() {
     static LargePool pool;
     return pool.data;
 }
 
-void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
+void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
 
 /// Painted and every pending event handled, as the user would see it.
-void showOnScreen(QWidget *window)
-{
+void showOnScreen(QWidget *window) {
     window->repaint();
     QCoreApplication::processEvents();
 }
 
 } // namespace
 
-static void BM_PlayersDialogOpens(benchmark::State &state)
-{
+static void BM_PlayersDialogOpens(benchmark::State &state) {
     PoolData &pool = largePool();
     for (auto _ : state) {
         TPlayersFrm dialog(pool, nullptr);
@@ -69,8 +64,7 @@ static void BM_PlayersDialogOpens(benchmark::State &state)
 BENCHMARK(BM_PlayersDialogOpens)->Unit(benchmark::kMillisecond);
 
 /// Ctrl+End from the first row: the grid jumps to the last player and the table follows.
-static void BM_PlayersGridScrollsToTheEnd(benchmark::State &state)
-{
+static void BM_PlayersGridScrollsToTheEnd(benchmark::State &state) {
     PoolData &pool = largePool();
     TPlayersFrm dialog(pool, nullptr);
     dialog.show();
@@ -91,8 +85,7 @@ static void BM_PlayersGridScrollsToTheEnd(benchmark::State &state)
 BENCHMARK(BM_PlayersGridScrollsToTheEnd)->Unit(benchmark::kMillisecond);
 
 /// Page Down from the first row to the last, one painted page at a time.
-static void BM_PlayersGridPagesToTheEnd(benchmark::State &state)
-{
+static void BM_PlayersGridPagesToTheEnd(benchmark::State &state) {
     PoolData &pool = largePool();
     TPlayersFrm dialog(pool, nullptr);
     dialog.show();
@@ -112,12 +105,12 @@ static void BM_PlayersGridPagesToTheEnd(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(pages);
-    state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
+    state.counters["pages"] =
+        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlayersGridPagesToTheEnd)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,10 +2,9 @@
 
 #include "datasource.h"
 #include "errorguard.h"
+#include "pool/tableerror.h"
 #include "rowindicatorheader.h"
 #include "tablemodel.h"
-
-#include "pool/tableerror.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -16,8 +15,8 @@ class DbGrid::Delegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
         m_editor = QStyledItemDelegate::createEditor(parent, option, index);
         return m_editor;
     }
@@ -29,8 +28,9 @@ private:
 };
 
 DbGrid::DbGrid(DataSource &source, const QStringList &fieldNames, QWidget *parent)
-    : QTableView(parent), m_source(source), m_delegate(new Delegate(this))
-{
+    : QTableView(parent)
+    , m_source(source)
+    , m_delegate(new Delegate(this)) {
     // The count of changes under way goes up before the model hears of a change and down after it: the
     // view moves its focus off a row being removed, and that must not move the table in turn.
     const auto begin = [this] { ++m_tableChanging; };
@@ -61,8 +61,7 @@ DbGrid::DbGrid(DataSource &source, const QStringList &fieldNames, QWidget *paren
 
 DbGrid::~DbGrid() = default;
 
-void DbGrid::commitEdit()
-{
+void DbGrid::commitEdit() {
     QWidget *editor = m_delegate->openEditor();
     if (!editor)
         return;
@@ -76,14 +75,12 @@ void DbGrid::commitEdit()
         throw pool::TableError(m_refusal.toStdString());
 }
 
-void DbGrid::discardEdit()
-{
+void DbGrid::discardEdit() {
     if (QWidget *editor = m_delegate->openEditor())
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-void DbGrid::focusCurrentRecord(int column)
-{
+void DbGrid::focusCurrentRecord(int column) {
     const int row = m_source.table().currentRow();
     if (row >= 0 && row < m_model->rowCount()) {
         const QScopedValueRollback<bool> guard(m_syncing, true);
@@ -92,16 +89,14 @@ void DbGrid::focusCurrentRecord(int column)
     setFocus(Qt::OtherFocusReason);
 }
 
-void DbGrid::editRefused(const QString &message)
-{
+void DbGrid::editRefused(const QString &message) {
     if (m_collectRefusal)
         m_refusal = message;
     else
         showError(this, message);
 }
 
-void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     // The base hands over the text of the cell being left before the table moves.
     QTableView::currentChanged(current, previous);
     if (m_syncing || m_tableChanging > 0 || !current.isValid() ||
@@ -111,8 +106,7 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     followTable();
 }
 
-void DbGrid::moveTableToCurrentRow()
-{
+void DbGrid::moveTableToCurrentRow() {
     const QScopedValueRollback<bool> guard(m_syncing, true);
     pool::Table &table = m_source.table();
     if (!table.isOpen())
@@ -129,8 +123,7 @@ void DbGrid::moveTableToCurrentRow()
         table.moveTo(row);
 }
 
-void DbGrid::followTable()
-{
+void DbGrid::followTable() {
     if (m_syncing || m_tableChanging > 0)
         return;
     const pool::Table &table = m_source.table();
@@ -138,8 +131,8 @@ void DbGrid::followTable()
     const QModelIndex current = currentIndex();
     if (row < 0 || row >= m_model->rowCount() || (current.isValid() && current.row() == row))
         return;
-    // The table moved under an open editor (not through the grid): what was typed there belongs to the
-    // record that was left and is dropped with it.
+    // A cell can still be open here only when something other than the grid moved the table; its text
+    // belonged to the record left behind.
     discardEdit();
     const QScopedValueRollback<bool> guard(m_syncing, true);
     setCurrentIndex(m_model->index(row, current.isValid() ? current.column() : 0));

@@ -40,8 +40,8 @@ private:
     DataSource &m_source;
     TableModel *m_model = nullptr;
     Delegate *m_delegate = nullptr;
-    bool m_syncing = false;       ///< set while the grid and the table are brought into line
-    int m_tableChanging = 0;      ///< rows are being added, removed or moved by the table
+    bool m_syncing = false;        ///< set while the grid and the table are brought into line
+    int m_tableChanging = 0;       ///< rows are being added, removed or moved by the table
     bool m_collectRefusal = false; ///< a refused value throws from commitEdit instead of showing at once
     QString m_refusal;
 };

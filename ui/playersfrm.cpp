@@ -31,8 +31,7 @@ constexpr GridColumn kColumns[] = {
 };
 constexpr int kLastNameColumn = 0;
 
-ThemedPanel *makeBar(QWidget *parent, const QString &objectName)
-{
+ThemedPanel *makeBar(QWidget *parent, const QString &objectName) {
     auto *bar = new ThemedPanel(parent);
     bar->setObjectName(objectName);
     bar->setFixedHeight(kBarHeight);
@@ -42,8 +41,8 @@ ThemedPanel *makeBar(QWidget *parent, const QString &objectName)
 } // namespace
 
 TPlayersFrm::TPlayersFrm(PoolData &pool, QWidget *parent)
-    : PoolDialog(parent, QStringLiteral("Players"), Border::Sizeable, kOverallSize - kFrameExtra), m_pool(pool)
-{
+    : PoolDialog(parent, QStringLiteral("Players"), Border::Sizeable, kOverallSize - kFrameExtra)
+    , m_pool(pool) {
     setObjectName(QStringLiteral("PlayersFrm"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +53,7 @@ TPlayersFrm::TPlayersFrm(PoolData &pool, QWidget *parent)
     layout->addWidget(createBottomBar());
 }
 
-QWidget *TPlayersFrm::createTopBar()
-{
+QWidget *TPlayersFrm::createTopBar() {
     ThemedPanel *bar = makeBar(this, QStringLiteral("Panel1"));
     m_addBtn = addButton(bar, QStringLiteral("AddBtn"), QStringLiteral("&Add"), {8, 4, 77, 25},
                          [this] { AddBtnClick(); });
@@ -66,10 +64,10 @@ QWidget *TPlayersFrm::createTopBar()
     return bar;
 }
 
-QWidget *TPlayersFrm::createBottomBar()
-{
+QWidget *TPlayersFrm::createBottomBar() {
     ThemedPanel *bar = makeBar(this, QStringLiteral("Panel2"));
-    m_closeBtn = addButton(bar, QStringLiteral("CloseBtn"), QStringLiteral("&Close"), {}, [this] { CloseBtnClick(); });
+    m_closeBtn =
+        addButton(bar, QStringLiteral("CloseBtn"), QStringLiteral("&Close"), {}, [this] { CloseBtnClick(); });
     m_closeBtn->setFixedSize(75, 25);
     // The button keeps its place at the right edge as the window is resized.
     auto *layout = new QHBoxLayout(bar);
@@ -79,8 +77,7 @@ QWidget *TPlayersFrm::createBottomBar()
     return bar;
 }
 
-void TPlayersFrm::createGrid()
-{
+void TPlayersFrm::createGrid() {
     QStringList fields;
     for (const GridColumn &column : kColumns)
         fields.append(QString::fromUtf8(column.field));
@@ -99,15 +96,13 @@ void TPlayersFrm::createGrid()
     }
 }
 
-void TPlayersFrm::closeEvent(QCloseEvent *event)
-{
+void TPlayersFrm::closeEvent(QCloseEvent *event) {
     // The close box saves nothing, but what was typed into a cell still reaches the pending record.
     runGuarded(this, [this] { m_grid->commitEdit(); });
     PoolDialog::closeEvent(event);
 }
 
-void TPlayersFrm::AddBtnClick()
-{
+void TPlayersFrm::AddBtnClick() {
     m_grid->commitEdit();
     m_addBtn->setFocus();
     pool::Table &players = m_pool.playersTbl();
@@ -116,15 +111,13 @@ void TPlayersFrm::AddBtnClick()
     m_grid->focusCurrentRecord(kLastNameColumn);
 }
 
-void TPlayersFrm::RemoveBtnClick()
-{
-    // What was typed into the row being removed goes with it.
-    m_grid->discardEdit();
+void TPlayersFrm::RemoveBtnClick() {
+    // The cell hands its text over first, as it does whenever the focus leaves it; the row goes all the same.
+    m_grid->commitEdit();
     m_pool.playersTbl().remove();
 }
 
-void TPlayersFrm::CloseBtnClick()
-{
+void TPlayersFrm::CloseBtnClick() {
     m_grid->commitEdit();
     m_closeBtn->setFocus();
     m_pool.playersTbl().SaveTable();

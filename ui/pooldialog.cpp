@@ -10,9 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSize clientSize) : QDialog(parent)
-{
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSize clientSize)
+    : QDialog(parent) {
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (border == Border::Fixed)
         flags |= Qt::MSWindowsFixedSizeDialogHint;
     setWindowFlags(flags);
@@ -25,15 +26,13 @@ PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSi
     centreOnScreen();
 }
 
-QFont PoolDialog::textFont(int pixelSize, bool bold)
-{
+QFont PoolDialog::textFont(int pixelSize, bool bold) {
     QFont font = uiFont(Face::Sans, pixelSize, bold);
     font.setStretch(96);
     return font;
 }
 
-ThemedPanel *PoolDialog::fillWithPanel()
-{
+ThemedPanel *PoolDialog::fillWithPanel() {
     auto *panel = new ThemedPanel(this);
     panel->setObjectName(QStringLiteral("ThemedPanel"));
     panel->setGeometry(rect());
@@ -41,19 +40,18 @@ ThemedPanel *PoolDialog::fillWithPanel()
 }
 
 QPushButton *PoolDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
-                                   const QRect &geometry, std::function<void()> handler)
-{
+                                   const QRect &geometry, std::function<void()> handler) {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, handler = std::move(handler)] { runGuarded(this, handler); });
+    connect(button, &QPushButton::clicked, this,
+            [this, handler = std::move(handler)] { runGuarded(this, handler); });
     return button;
 }
 
-QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const QString &text, const QRect &geometry,
-                             const QFont &font)
-{
+QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const QString &text,
+                             const QRect &geometry, const QFont &font) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
@@ -70,8 +68,7 @@ QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const Q
     return label;
 }
 
-void PoolDialog::keyPressEvent(QKeyEvent *event)
-{
+void PoolDialog::keyPressEvent(QKeyEvent *event) {
     // Without a cancel button Esc has nothing to press.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -80,8 +77,7 @@ void PoolDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void PoolDialog::centreOnScreen()
-{
+void PoolDialog::centreOnScreen() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;

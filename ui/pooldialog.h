@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QRect>
 #include <QSize>
-
 #include <functional>
 
 class QLabel;

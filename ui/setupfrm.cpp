@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 TSetupFrm::TSetupFrm(PoolData &pool, QWidget *parent)
-    : PoolDialog(parent, QStringLiteral("Setup"), Border::Fixed, {156, 94}), m_pool(pool)
-{
+    : PoolDialog(parent, QStringLiteral("Setup"), Border::Fixed, {156, 94})
+    , m_pool(pool) {
     setObjectName(QStringLiteral("SetupFrm"));
     ThemedPanel *panel = fillWithPanel();
     addLabel(panel, QStringLiteral("YearLabel"), QStringLiteral("Tournament Year"), {10, 12, 0, 0}, font());
@@ -31,8 +31,7 @@ TSetupFrm::TSetupFrm(PoolData &pool, QWidget *parent)
                            [this] { CloseBtnClick(); });
 }
 
-void TSetupFrm::CloseBtnClick()
-{
+void TSetupFrm::CloseBtnClick() {
     // Taking the focus makes the control being edited hand its value to its field.
     m_closeBtn->setFocus();
     m_pool.setupTbl().SaveTable();

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "mainwindowfixture.h"
-
 #include "pool/table.h"
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 
@@ -25,8 +23,7 @@ QString runDialogCommand(testsupport::MainWindowFixture &fixture, const QString 
 /// Shows a window and waits until it has the keyboard.
 bool activate(QWidget *window);
 
-template <typename T = QWidget> T *child(QWidget *parent, const QString &objectName)
-{
+template <typename T = QWidget> T *child(QWidget *parent, const QString &objectName) {
     return parent->findChild<T *>(objectName);
 }
 
@@ -38,7 +35,8 @@ void retype(QLineEdit *box, const QString &text);
 void typeIntoFocus(const QString &text);
 
 /// The table as its file holds it, opened afresh as the next start of the program would.
-std::unique_ptr<pool::Table> storedTable(const testsupport::PoolFolder &folder, const pool::TableDef &definition);
+std::unique_ptr<pool::Table> storedTable(const testsupport::PoolFolder &folder,
+                                         const pool::TableDef &definition);
 
 /// "Field=text" for each field of the current record, in field order; empty fields read "Field=".
 QStringList fieldTexts(const pool::Table &table);

@@ -1,9 +1,7 @@
-#include "dialogkit.h"
-
 #include "dbgrid.h"
+#include "dialogkit.h"
 #include "mainwindowfixture.h"
 #include "playersfrm.h"
-
 #include "pool/tabledefs.h"
 
 #include <QAbstractItemModelTester>
@@ -18,8 +16,7 @@ using testsupport::MainWindowFixture;
 namespace {
 
 /// Players written to the file before the dialog opens, as "Last|First|Points".
-void storePlayers(pool::Table &players, const QStringList &rows)
-{
+void storePlayers(pool::Table &players, const QStringList &rows) {
     for (const QString &row : rows) {
         const QStringList parts = row.split(QLatin1Char('|'));
         players.append();
@@ -32,8 +29,7 @@ void storePlayers(pool::Table &players, const QStringList &rows)
 }
 
 /// The players of a table in its index order, a record being added included, as "Last|First|Points".
-QStringList playerRows(const pool::Table &players)
-{
+QStringList playerRows(const pool::Table &players) {
     QStringList rows;
     for (int row = 0; row < players.rowCount(); ++row) {
         QStringList parts;
@@ -44,8 +40,7 @@ QStringList playerRows(const pool::Table &players)
     return rows;
 }
 
-QStringList gridRows(const DbGrid *grid)
-{
+QStringList gridRows(const DbGrid *grid) {
     QStringList rows;
     const QAbstractItemModel *model = grid->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -57,16 +52,14 @@ QStringList gridRows(const DbGrid *grid)
     return rows;
 }
 
-void clickCell(DbGrid *grid, int row, int column)
-{
+void clickCell(DbGrid *grid, int row, int column) {
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-/// One step of a person at the dialog: "add", "remove", "close" (its buttons), "closebox", "alt+a",
+/// One step of a person at the dialog: "add", "remove", "close" (its buttons), "closebox", "alt+KEY",
 /// "tab", "enter", "row:N" (a click on the row's Last Name), or any other text, typed.
-void perform(QDialog *dialog, DbGrid *grid, const QString &action)
-{
+void perform(QDialog *dialog, DbGrid *grid, const QString &action) {
     static const QHash<QString, QString> buttons{{QStringLiteral("add"), QStringLiteral("AddBtn")},
                                                  {QStringLiteral("remove"), QStringLiteral("RemoveBtn")},
                                                  {QStringLiteral("close"), QStringLiteral("CloseBtn")}};
@@ -74,8 +67,8 @@ void perform(QDialog *dialog, DbGrid *grid, const QString &action)
         click(dialog, buttons.value(action));
     else if (action == QLatin1String("closebox"))
         dialog->close();
-    else if (action == QLatin1String("alt+a"))
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    else if (action.startsWith(QLatin1String("alt+")))
+        QTest::keyClick(QApplication::focusWidget(), action.at(4).toLatin1(), Qt::AltModifier);
     else if (action == QLatin1String("tab"))
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     else if (action == QLatin1String("enter"))
@@ -86,7 +79,7 @@ void perform(QDialog *dialog, DbGrid *grid, const QString &action)
         typeIntoFocus(action);
     // A person waits for the screen: an access key presses its button a moment later, Enter hands a
     // cell over once the cell has seen the key.
-    QTest::qWait(action == QLatin1String("alt+a") ? 250 : 0);
+    QTest::qWait(action.startsWith(QLatin1String("alt+")) ? 250 : 0);
     QApplication::processEvents();
 }
 
@@ -107,13 +100,12 @@ private slots:
     void gridLooksAsDesigned();
 };
 
-void TestPlayersFrm::sequences_data()
-{
+void TestPlayersFrm::sequences_data() {
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("actions");
-    QTest::addColumn<QStringList>("rows");     // the table afterwards, a pending row included
-    QTest::addColumn<QStringList>("file");     // players.cds afterwards
-    QTest::addColumn<int>("current");          // the table's current row afterwards
+    QTest::addColumn<QStringList>("rows"); // the table afterwards, a pending row included
+    QTest::addColumn<QStringList>("file"); // players.cds afterwards
+    QTest::addColumn<int>("current");      // the table's current row afterwards
 
     const QString adams = QStringLiteral("Adams|Al|5");
     const QString miller = QStringLiteral("Miller|Mo|9");
@@ -137,11 +129,13 @@ void TestPlayersFrm::sequences_data()
     QTest::newRow("leaving an untouched new row drops it")
         << QStringList{adams, young} << QStringList{"add", "row:0"} << QStringList{adams, young}
         << QStringList{adams, young} << 0;
-    QTest::newRow("remove a row just added")
-        << QStringList{adams, young} << QStringList{"add", "remove"} << QStringList{adams, young}
-        << QStringList{adams, young} << 1;
+    QTest::newRow("remove a row just added") << QStringList{adams, young} << QStringList{"add", "remove"}
+                                             << QStringList{adams, young} << QStringList{adams, young} << 1;
     QTest::newRow("remove a typed row just added")
         << QStringList{adams, young} << QStringList{"add", "Baker", "remove"} << QStringList{adams, young}
+        << QStringList{adams, young} << 1;
+    QTest::newRow("remove by its access key while typing a new row")
+        << QStringList{adams, young} << QStringList{"add", "Baker", "alt+r"} << QStringList{adams, young}
         << QStringList{adams, young} << 1;
     QTest::newRow("remove then close box: the file keeps the player")
         << QStringList{adams, miller, young} << QStringList{"row:1", "remove", "closebox"}
@@ -169,8 +163,7 @@ void TestPlayersFrm::sequences_data()
         << QStringList{adams} << 1;
 }
 
-void TestPlayersFrm::sequences()
-{
+void TestPlayersFrm::sequences() {
     QFETCH(QStringList, stored);
     QFETCH(QStringList, actions);
     QFETCH(QStringList, rows);
@@ -184,7 +177,8 @@ void TestPlayersFrm::sequences()
     QStringList shownAtEnd;
     runDialogCommand(fixture, QStringLiteral("Players1"), [&](QDialog *dialog) {
         auto *grid = child<DbGrid>(dialog, QStringLiteral("PlayersGrid"));
-        QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(grid->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const QString &action : std::as_const(actions)) {
             perform(dialog, grid, action);
             if (grid->currentIndex().row() != players.currentRow())
@@ -204,11 +198,11 @@ void TestPlayersFrm::sequences()
     QVERIFY(fixture.modal.messages().isEmpty());
 }
 
-void TestPlayersFrm::gridFollowsTheTablesCurrentRecord()
-{
+void TestPlayersFrm::gridFollowsTheTablesCurrentRecord() {
     MainWindowFixture fixture;
     pool::Table &players = fixture.window->pool().playersTbl();
-    storePlayers(players, {QStringLiteral("Adams|Al|5"), QStringLiteral("Miller|Mo|9"), QStringLiteral("Young|Yu|7")});
+    storePlayers(players,
+                 {QStringLiteral("Adams|Al|5"), QStringLiteral("Miller|Mo|9"), QStringLiteral("Young|Yu|7")});
     players.moveTo(1);
     QList<int> focused;
     bool focusOnNewLastName = false;
@@ -225,8 +219,7 @@ void TestPlayersFrm::gridFollowsTheTablesCurrentRecord()
     QVERIFY(focusOnNewLastName);
 }
 
-void TestPlayersFrm::removeOnAnEmptyTableShowsTheStoresError()
-{
+void TestPlayersFrm::removeOnAnEmptyTableShowsTheStoresError() {
     MainWindowFixture fixture;
     runDialogCommand(fixture, QStringLiteral("Players1"),
                      [&](QDialog *dialog) { click(dialog, QStringLiteral("RemoveBtn")); });
@@ -238,18 +231,17 @@ void TestPlayersFrm::removeOnAnEmptyTableShowsTheStoresError()
     QCOMPARE(fixture.window->pool().playersTbl().rowCount(), 0);
 }
 
-void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused_data()
-{
+void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused_data() {
     QTest::addColumn<QString>("handOver");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("file");
     // Enter hands the cell over and the row stays; through Add's access key the refusal ends the command.
     QTest::newRow("enter") << QStringLiteral("enter") << QStringList{"Smith||0"} << QStringList();
-    QTest::newRow("add by its access key") << QStringLiteral("alt+a") << QStringList{"Smith||0"} << QStringList();
+    QTest::newRow("add by its access key")
+        << QStringLiteral("alt+a") << QStringList{"Smith||0"} << QStringList();
 }
 
-void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused()
-{
+void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused() {
     QFETCH(QString, handOver);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, file);
@@ -268,8 +260,7 @@ void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused()
     QCOMPARE(playerRows(*storedTable(*fixture.folder, pool::playersTableDef())), file);
 }
 
-void TestPlayersFrm::gridLooksAsDesigned()
-{
+void TestPlayersFrm::gridLooksAsDesigned() {
     MainWindowFixture fixture;
     QStringList captions;
     QList<int> widths;

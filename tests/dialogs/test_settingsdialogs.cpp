@@ -1,9 +1,7 @@
 #include "dialogkit.h"
-
 #include "mainwindowfixture.h"
-#include "pooldialog.h"
-
 #include "pool/tabledefs.h"
+#include "pooldialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,29 +19,26 @@ using testsupport::PoolFolder;
 
 namespace {
 
-std::unique_ptr<PoolFolder> poolFolder(bool sample, const std::string &showScores = "Y")
-{
+std::unique_ptr<PoolFolder> poolFolder(bool sample, const std::string &showScores = "Y") {
     poolgen::PoolRecipe recipe; // year 2026, points 1, 2, 4, 8, 16, 32
     recipe.showScores = showScores;
     return sample ? PoolFolder::generated(recipe) : PoolFolder::empty();
 }
 
-const pool::TableDef &tableOfFile(const QString &file)
-{
+const pool::TableDef &tableOfFile(const QString &file) {
     return file == QLatin1String("points.cds") ? pool::pointsTableDef() : pool::setupTableDef();
 }
 
 /// "type:TEXT" retypes a box, "clear" empties it, "click" clicks the control.
-void act(QDialog *dialog, const QString &control, const QString &action)
-{
+void act(QDialog *dialog, const QString &control, const QString &action) {
     if (action == QLatin1String("click"))
         click(dialog, control);
     else
-        retype(child<QLineEdit>(dialog, control), action.startsWith(QLatin1String("type:")) ? action.mid(5) : QString());
+        retype(child<QLineEdit>(dialog, control),
+               action.startsWith(QLatin1String("type:")) ? action.mid(5) : QString());
 }
 
-QByteArray fileBytes(const PoolFolder &folder, const pool::TableDef &definition)
-{
+QByteArray fileBytes(const PoolFolder &folder, const pool::TableDef &definition) {
     QFile file(QString::fromStdString(folder.file(definition.fileName)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -69,8 +64,7 @@ private slots:
     void dialogsKeepTheirDesignedFrame();
 };
 
-void TestSettingsDialogs::closeSavesTheRecord_data()
-{
+void TestSettingsDialogs::closeSavesTheRecord_data() {
     QTest::addColumn<bool>("sample");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("control");
@@ -79,27 +73,38 @@ void TestSettingsDialogs::closeSavesTheRecord_data()
     QTest::addColumn<QStringList>("stored");
 
     QTest::newRow("empty points table: Round 4 alone")
-        << false << "Points1" << "R4_Points" << "type:12" << "points.cds"
-        << QStringList{"R2=", "R3=", "R4=12", "R5=", "R6=", "Champion="};
+        << false << "Points1"
+        << "R4_Points"
+        << "type:12"
+        << "points.cds" << QStringList{"R2=", "R3=", "R4=12", "R5=", "R6=", "Champion="};
     QTest::newRow("a cleared box stores an empty field")
-        << true << "Points1" << "R3_Points" << "clear" << "points.cds"
-        << QStringList{"R2=1", "R3=", "R4=4", "R5=8", "R6=16", "Champion=32"};
+        << true << "Points1"
+        << "R3_Points"
+        << "clear"
+        << "points.cds" << QStringList{"R2=1", "R3=", "R4=4", "R5=8", "R6=16", "Champion=32"};
     QTest::newRow("negative points are taken")
-        << true << "Points1" << "Champion_Points" << "type:-5" << "points.cds"
-        << QStringList{"R2=1", "R3=2", "R4=4", "R5=8", "R6=16", "Champion=-5"};
+        << true << "Points1"
+        << "Champion_Points"
+        << "type:-5"
+        << "points.cds" << QStringList{"R2=1", "R3=2", "R4=4", "R5=8", "R6=16", "Champion=-5"};
     QTest::newRow("empty setup table: the year alone")
-        << false << "Setup1" << "TournamentYear" << "type:2031" << "setup.cds"
-        << QStringList{"TournamentYear=2031", "ShowScores="};
+        << false << "Setup1"
+        << "TournamentYear"
+        << "type:2031"
+        << "setup.cds" << QStringList{"TournamentYear=2031", "ShowScores="};
     QTest::newRow("empty setup table: Show Scores alone")
-        << false << "Setup1" << "ShowScores" << "click" << "setup.cds"
-        << QStringList{"TournamentYear=", "ShowScores=Y"};
+        << false << "Setup1"
+        << "ShowScores"
+        << "click"
+        << "setup.cds" << QStringList{"TournamentYear=", "ShowScores=Y"};
     QTest::newRow("unticking Show Scores stores N")
-        << true << "Setup1" << "ShowScores" << "click" << "setup.cds"
-        << QStringList{"TournamentYear=2026", "ShowScores=N"};
+        << true << "Setup1"
+        << "ShowScores"
+        << "click"
+        << "setup.cds" << QStringList{"TournamentYear=2026", "ShowScores=N"};
 }
 
-void TestSettingsDialogs::closeSavesTheRecord()
-{
+void TestSettingsDialogs::closeSavesTheRecord() {
     QFETCH(bool, sample);
     QFETCH(QString, command);
     QFETCH(QString, control);
@@ -120,8 +125,7 @@ void TestSettingsDialogs::closeSavesTheRecord()
     QCOMPARE(fieldTexts(*table), stored);
 }
 
-void TestSettingsDialogs::closeBoxLeavesTheValuePending_data()
-{
+void TestSettingsDialogs::closeBoxLeavesTheValuePending_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("action");
@@ -130,12 +134,23 @@ void TestSettingsDialogs::closeBoxLeavesTheValuePending_data()
     QTest::addColumn<QString>("pending");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("points") << "Points1" << "R3_Points" << "type:99" << "points.cds" << "R3" << "99" << "2";
-    QTest::newRow("setup") << "Setup1" << "ShowScores" << "click" << "setup.cds" << "ShowScores" << "N" << "Y";
+    QTest::newRow("points") << "Points1"
+                            << "R3_Points"
+                            << "type:99"
+                            << "points.cds"
+                            << "R3"
+                            << "99"
+                            << "2";
+    QTest::newRow("setup") << "Setup1"
+                           << "ShowScores"
+                           << "click"
+                           << "setup.cds"
+                           << "ShowScores"
+                           << "N"
+                           << "Y";
 }
 
-void TestSettingsDialogs::closeBoxLeavesTheValuePending()
-{
+void TestSettingsDialogs::closeBoxLeavesTheValuePending() {
     QFETCH(QString, command);
     QFETCH(QString, control);
     QFETCH(QString, action);
@@ -153,12 +168,12 @@ void TestSettingsDialogs::closeBoxLeavesTheValuePending()
     pool::Table &table = file == QLatin1String("points.cds") ? pool.pointsTbl() : pool.setupTbl();
     QVERIFY(table.isEditing());
     QCOMPARE(QString::fromStdString(table.text(field.toStdString())), pending);
-    QCOMPARE(QString::fromStdString(storedTable(*fixture.folder, tableOfFile(file))->text(field.toStdString())),
-             stored);
+    QCOMPARE(
+        QString::fromStdString(storedTable(*fixture.folder, tableOfFile(file))->text(field.toStdString())),
+        stored);
 }
 
-void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data()
-{
+void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data() {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("toggledFromMenu");
     QTest::addColumn<bool>("checked");
@@ -171,8 +186,7 @@ void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data()
     QTest::newRow("Y switched off by the menu item") << "Y" << true << false << "Y";
 }
 
-void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag()
-{
+void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag() {
     QFETCH(QString, flag);
     QFETCH(bool, toggledFromMenu);
     QFETCH(bool, checked);
@@ -195,15 +209,15 @@ void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag()
              afterClick);
 }
 
-void TestSettingsDialogs::helpShowsEveryTextWhole()
-{
+void TestSettingsDialogs::helpShowsEveryTextWhole() {
     MainWindowFixture fixture;
     QStringList clipped;
     QStringList texts;
     QRect closeBtn;
     bool closedByButton = false;
     runDialogCommand(fixture, QStringLiteral("HowToUse1"), [&](QDialog *dialog) {
-        for (int block = 1; auto *label = child<QLabel>(dialog, QStringLiteral("Label%1").arg(block)); ++block) {
+        for (int block = 1; auto *label = child<QLabel>(dialog, QStringLiteral("Label%1").arg(block));
+             ++block) {
             texts.append(label->text());
             if (label->heightForWidth(label->width()) > label->height())
                 clipped.append(label->objectName());
@@ -222,21 +236,29 @@ void TestSettingsDialogs::helpShowsEveryTextWhole()
     QVERIFY(closedByButton);
 }
 
-void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog_data()
-{
+void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("windowClass");
 
-    QTest::newRow("Teams") << "Teams1" << "Enter the Teams" << "TTeamsFrm";
-    QTest::newRow("Points") << "Points1" << "Points Per Round" << "TPointsFrm";
-    QTest::newRow("Enter Players") << "Players1" << "Players" << "TPlayersFrm";
-    QTest::newRow("Setup") << "Setup1" << "Setup" << "TSetupFrm";
-    QTest::newRow("How To Use") << "HowToUse1" << "How to use" << "THelpFrm";
+    QTest::newRow("Teams") << "Teams1"
+                           << "Enter the Teams"
+                           << "TTeamsFrm";
+    QTest::newRow("Points") << "Points1"
+                            << "Points Per Round"
+                            << "TPointsFrm";
+    QTest::newRow("Enter Players") << "Players1"
+                                   << "Players"
+                                   << "TPlayersFrm";
+    QTest::newRow("Setup") << "Setup1"
+                           << "Setup"
+                           << "TSetupFrm";
+    QTest::newRow("How To Use") << "HowToUse1"
+                                << "How to use"
+                                << "THelpFrm";
 }
 
-void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog()
-{
+void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog() {
     QFETCH(QString, command);
     QFETCH(QString, title);
     QFETCH(QString, windowClass);
@@ -271,8 +293,7 @@ void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog()
     QCOMPARE(fixture.window->findChild<QLabel *>(QStringLiteral("ScreenTitle"))->text(), boardTitle);
 }
 
-void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data()
-{
+void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QSize>("clientSize");
     QTest::addColumn<bool>("fixed");
@@ -280,17 +301,16 @@ void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data()
 
     QTest::newRow("Teams") << "Teams1" << QSize(630, 469) << true << QStringList();
     QTest::newRow("Points") << "Points1" << QSize(234, 241) << true
-                            << QStringList{"R2_Points", "R3_Points", "R4_Points", "R5_Points", "R6_Points",
-                                           "Champion_Points", "CloseBtn"};
+                            << QStringList{"R2_Points", "R3_Points",       "R4_Points", "R5_Points",
+                                           "R6_Points", "Champion_Points", "CloseBtn"};
     QTest::newRow("Setup") << "Setup1" << QSize(156, 94) << true
                            << QStringList{"TournamentYear", "ShowScores", "CloseBtn"};
     QTest::newRow("How To Use") << "HowToUse1" << QSize(575, 394) << true << QStringList{"CloseBtn"};
-    QTest::newRow("Players: 293 by 565 overall") << "Players1" << QSize(293, 565) - PoolDialog::kFrameExtra << false
-                                                 << QStringList();
+    QTest::newRow("Players: 293 by 565 overall")
+        << "Players1" << QSize(293, 565) - PoolDialog::kFrameExtra << false << QStringList();
 }
 
-void TestSettingsDialogs::dialogsKeepTheirDesignedFrame()
-{
+void TestSettingsDialogs::dialogsKeepTheirDesignedFrame() {
     QFETCH(QString, command);
     QFETCH(QSize, clientSize);
     QFETCH(bool, fixed);
@@ -324,7 +344,8 @@ void TestSettingsDialogs::dialogsKeepTheirDesignedFrame()
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     if (!tabOrder.isEmpty())
         QCOMPARE(visited, tabOrder.mid(1) + tabOrder.mid(0, 1));
     QVERIFY(openAfterKeys);

@@ -1,11 +1,9 @@
-#include "dialogkit.h"
-
 #include "dbedit.h"
+#include "dialogkit.h"
 #include "mainwindowfixture.h"
-#include "teamsfrm.h"
-
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
+#include "teamsfrm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,8 +20,7 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 /// The 64 box names in tab order: region by region, rows from top to bottom.
-QStringList allBoxNames()
-{
+QStringList allBoxNames() {
     QStringList names;
     for (int region = 1; region <= 4; ++region) {
         for (int row = 1; row <= 16; ++row)
@@ -32,13 +29,11 @@ QStringList allBoxNames()
     return names;
 }
 
-QString fieldOfBox(const QString &box)
-{
+QString fieldOfBox(const QString &box) {
     return QString::fromStdString(pool::cellToField(box.toStdString())->field);
 }
 
-std::unique_ptr<PoolFolder> poolFolder(bool withTeams)
-{
+std::unique_ptr<PoolFolder> poolFolder(bool withTeams) {
     poolgen::PoolRecipe recipe;
     recipe.year = "2007";
     return withTeams ? PoolFolder::generated(recipe) : PoolFolder::empty();
@@ -63,39 +58,41 @@ private slots:
     void closeBoxLeavesNamesPending();
 };
 
-void TestTeamsFrm::closeChecksForEqualNames_data()
-{
+void TestTeamsFrm::closeChecksForEqualNames_data() {
     QTest::addColumn<bool>("withTeams");
     QTest::addColumn<QStringList>("edits"); // "box=name", typed in this order
     QTest::addColumn<QStringList>("equal"); // boxes expected yellow
     QTest::addColumn<bool>("valid");
 
     QTest::newRow("fresh pool: 64 blank boxes") << false << QStringList() << allBoxNames() << false;
-    QTest::newRow("63 names and one blank") << true << QStringList{QStringLiteral("B2_R1_05=")} << QStringList()
-                                            << true;
+    QTest::newRow("63 names and one blank")
+        << true << QStringList{QStringLiteral("B2_R1_05=")} << QStringList() << true;
     QTest::newRow("names differing in case")
-        << true << QStringList{QStringLiteral("B1_R1_01=Duke"), QStringLiteral("B1_R1_02=duke")} << QStringList()
-        << true;
+        << true << QStringList{QStringLiteral("B1_R1_01=Duke"), QStringLiteral("B1_R1_02=duke")}
+        << QStringList() << true;
     QTest::newRow("names differing by a trailing blank")
-        << true << QStringList{QStringLiteral("B1_R1_01=Duke"), QStringLiteral("B1_R1_02=Duke ")} << QStringList()
-        << true;
+        << true << QStringList{QStringLiteral("B1_R1_01=Duke"), QStringLiteral("B1_R1_02=Duke ")}
+        << QStringList() << true;
     QTest::newRow("two equal in one region")
         << true << QStringList{QStringLiteral("B1_R1_01=Duke"), QStringLiteral("B1_R1_16=Duke")}
         << QStringList{QStringLiteral("B1_R1_01"), QStringLiteral("B1_R1_16")} << false;
     QTest::newRow("two equal in two regions")
         << true << QStringList{QStringLiteral("B1_R1_04=Duke"), QStringLiteral("B4_R1_04=Duke")}
         << QStringList{QStringLiteral("B1_R1_04"), QStringLiteral("B4_R1_04")} << false;
-    QTest::newRow("three equal")
-        << true
-        << QStringList{QStringLiteral("B1_R1_03=Duke"), QStringLiteral("B2_R1_07=Duke"),
-                       QStringLiteral("B3_R1_12=Duke")}
-        << QStringList{QStringLiteral("B1_R1_03"), QStringLiteral("B2_R1_07"), QStringLiteral("B3_R1_12")} << false;
-    QTest::newRow("two blanks") << true << QStringList{QStringLiteral("B1_R1_01="), QStringLiteral("B3_R1_09=")}
-                                << QStringList{QStringLiteral("B1_R1_01"), QStringLiteral("B3_R1_09")} << false;
+    QTest::newRow("three equal") << true
+                                 << QStringList{QStringLiteral("B1_R1_03=Duke"),
+                                                QStringLiteral("B2_R1_07=Duke"),
+                                                QStringLiteral("B3_R1_12=Duke")}
+                                 << QStringList{QStringLiteral("B1_R1_03"), QStringLiteral("B2_R1_07"),
+                                                QStringLiteral("B3_R1_12")}
+                                 << false;
+    QTest::newRow("two blanks") << true
+                                << QStringList{QStringLiteral("B1_R1_01="), QStringLiteral("B3_R1_09=")}
+                                << QStringList{QStringLiteral("B1_R1_01"), QStringLiteral("B3_R1_09")}
+                                << false;
 }
 
-void TestTeamsFrm::closeChecksForEqualNames()
-{
+void TestTeamsFrm::closeChecksForEqualNames() {
     QFETCH(bool, withTeams);
     QFETCH(QStringList, edits);
     QFETCH(QStringList, equal);
@@ -108,7 +105,8 @@ void TestTeamsFrm::closeChecksForEqualNames()
     bool stillOpen = false;
     runDialogCommand(fixture, QStringLiteral("Teams1"), [&](QDialog *dialog) {
         for (const QString &edit : std::as_const(edits))
-            retype(child<QLineEdit>(dialog, edit.section(QLatin1Char('='), 0, 0)), edit.section(QLatin1Char('='), 1));
+            retype(child<QLineEdit>(dialog, edit.section(QLatin1Char('='), 0, 0)),
+                   edit.section(QLatin1Char('='), 1));
         click(dialog, QStringLiteral("CloseBtn"));
         for (const QString &name : allBoxNames()) {
             const QColor colour = child<QLineEdit>(dialog, name)->palette().color(QPalette::Base);
@@ -127,7 +125,8 @@ void TestTeamsFrm::closeChecksForEqualNames()
     if (valid) {
         QVERIFY(fixture.modal.messages().isEmpty());
         for (const QString &edit : std::as_const(edits))
-            QCOMPARE(QString::fromStdString(stored->text(fieldOfBox(edit.section(QLatin1Char('='), 0, 0)).toStdString())),
+            QCOMPARE(QString::fromStdString(
+                         stored->text(fieldOfBox(edit.section(QLatin1Char('='), 0, 0)).toStdString())),
                      edit.section(QLatin1Char('='), 1));
         return;
     }
@@ -140,8 +139,7 @@ void TestTeamsFrm::closeChecksForEqualNames()
     QCOMPARE(fieldTexts(*stored), fieldTexts(*before));
 }
 
-void TestTeamsFrm::correctedNamesCloseOnTheNextTry()
-{
+void TestTeamsFrm::correctedNamesCloseOnTheNextTry() {
     MainWindowFixture fixture(poolFolder(true));
     QStringList coloursAfterFirst, coloursAfterSecond;
     bool openAfterFirst = false, openAfterSecond = true;
@@ -151,11 +149,13 @@ void TestTeamsFrm::correctedNamesCloseOnTheNextTry()
         retype(upper, QStringLiteral("Duke"));
         retype(lower, QStringLiteral("Duke"));
         click(dialog, QStringLiteral("CloseBtn"));
-        coloursAfterFirst = {upper->palette().color(QPalette::Base).name(), lower->palette().color(QPalette::Base).name()};
+        coloursAfterFirst = {upper->palette().color(QPalette::Base).name(),
+                             lower->palette().color(QPalette::Base).name()};
         openAfterFirst = dialog->isVisible();
         retype(lower, QStringLiteral("Dukes"));
         click(dialog, QStringLiteral("CloseBtn"));
-        coloursAfterSecond = {upper->palette().color(QPalette::Base).name(), lower->palette().color(QPalette::Base).name()};
+        coloursAfterSecond = {upper->palette().color(QPalette::Base).name(),
+                              lower->palette().color(QPalette::Base).name()};
         openAfterSecond = dialog->isVisible();
     });
     QCOMPARE(coloursAfterFirst, QStringList(2, kYellow.name()));
@@ -168,25 +168,23 @@ void TestTeamsFrm::correctedNamesCloseOnTheNextTry()
     QCOMPARE(stored->text("B3_05"), std::string("Dukes"));
 }
 
-void TestTeamsFrm::boxEditsTheSeedOfItsRow_data()
-{
+void TestTeamsFrm::boxEditsTheSeedOfItsRow_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("rightAligned");
 
-    QTest::newRow("B1 row 2 is seed 16") << QStringLiteral("B1_R1_02") << QStringLiteral("B1_16") << QRect(39, 87, 100, 21)
-                                         << false;
-    QTest::newRow("B2 row 4 is seed 9") << QStringLiteral("B2_R1_04") << QStringLiteral("B2_09") << QRect(199, 133, 100, 21)
-                                        << false;
-    QTest::newRow("B3 row 11 is seed 3") << QStringLiteral("B3_R1_11") << QStringLiteral("B3_03")
-                                         << QRect(359, 296, 100, 21) << true;
-    QTest::newRow("B4 row 16 is seed 15") << QStringLiteral("B4_R1_16") << QStringLiteral("B4_15")
-                                          << QRect(519, 409, 100, 21) << true;
+    QTest::newRow("B1 row 2 is seed 16")
+        << QStringLiteral("B1_R1_02") << QStringLiteral("B1_16") << QRect(39, 87, 100, 21) << false;
+    QTest::newRow("B2 row 4 is seed 9")
+        << QStringLiteral("B2_R1_04") << QStringLiteral("B2_09") << QRect(199, 133, 100, 21) << false;
+    QTest::newRow("B3 row 11 is seed 3")
+        << QStringLiteral("B3_R1_11") << QStringLiteral("B3_03") << QRect(359, 296, 100, 21) << true;
+    QTest::newRow("B4 row 16 is seed 15")
+        << QStringLiteral("B4_R1_16") << QStringLiteral("B4_15") << QRect(519, 409, 100, 21) << true;
 }
 
-void TestTeamsFrm::boxEditsTheSeedOfItsRow()
-{
+void TestTeamsFrm::boxEditsTheSeedOfItsRow() {
     QFETCH(QString, box);
     QFETCH(QString, field);
     QFETCH(QRect, geometry);
@@ -209,8 +207,7 @@ void TestTeamsFrm::boxEditsTheSeedOfItsRow()
     QCOMPARE(fixture.window->pool().teamsTbl().text(field.toStdString()), std::string("Renamed"));
 }
 
-void TestTeamsFrm::tabRunsDownEachRegionThenToClose()
-{
+void TestTeamsFrm::tabRunsDownEachRegionThenToClose() {
     MainWindowFixture fixture(poolFolder(true));
     QStringList visited;
     runDialogCommand(fixture, QStringLiteral("Teams1"), [&](QDialog *dialog) {
@@ -225,16 +222,14 @@ void TestTeamsFrm::tabRunsDownEachRegionThenToClose()
     QCOMPARE(visited, expected);
 }
 
-void TestTeamsFrm::titleFollowsTheYear_data()
-{
+void TestTeamsFrm::titleFollowsTheYear_data() {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("title");
     QTest::newRow("2007") << QStringLiteral("2007") << QStringLiteral("2007 Tournament Teams");
     QTest::newRow("empty year keeps the leading blank") << QString() << QStringLiteral(" Tournament Teams");
 }
 
-void TestTeamsFrm::titleFollowsTheYear()
-{
+void TestTeamsFrm::titleFollowsTheYear() {
     QFETCH(QString, year);
     QFETCH(QString, title);
     poolgen::PoolRecipe recipe;
@@ -248,15 +243,13 @@ void TestTeamsFrm::titleFollowsTheYear()
     QCOMPARE(caption, QStringLiteral("Enter the Teams"));
 }
 
-void TestTeamsFrm::closeBoxLeavesNamesPending_data()
-{
+void TestTeamsFrm::closeBoxLeavesNamesPending_data() {
     QTest::addColumn<bool>("withTeams");
     QTest::newRow("first keystroke begins the record of an empty table") << false;
     QTest::newRow("renaming a stored team") << true;
 }
 
-void TestTeamsFrm::closeBoxLeavesNamesPending()
-{
+void TestTeamsFrm::closeBoxLeavesNamesPending() {
     QFETCH(bool, withTeams);
     MainWindowFixture fixture(poolFolder(withTeams));
     pool::Table &teams = fixture.window->pool().teamsTbl();
@@ -267,8 +260,8 @@ void TestTeamsFrm::closeBoxLeavesNamesPending()
     });
     QCOMPARE(teams.state(), withTeams ? pool::TableState::Edit : pool::TableState::Insert);
     QCOMPARE(teams.text("B2_08"), std::string("Renamed"));
-    QCOMPARE(teams.text("B2_09"), withTeams ? storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_09")
-                                            : std::string());
+    QCOMPARE(teams.text("B2_09"),
+             withTeams ? storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_09") : std::string());
     QVERIFY(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08") != "Renamed");
 
     saveTable(teams);
