@@ -266,6 +266,7 @@ void TestPlayersFrm::gridLooksAsDesigned() {
     QList<int> widths;
     QSize overall;
     QRect addBtn, removeBtn, closeBtn, panel2;
+    bool handCursors = false;
     runDialogCommand(fixture, QStringLiteral("Players1"), [&](QDialog *dialog) {
         auto *grid = child<DbGrid>(dialog, QStringLiteral("PlayersGrid"));
         for (int column = 0; column < grid->model()->columnCount(); ++column) {
@@ -278,6 +279,8 @@ void TestPlayersFrm::gridLooksAsDesigned() {
         addBtn = child(dialog, QStringLiteral("AddBtn"))->geometry();
         removeBtn = child(dialog, QStringLiteral("RemoveBtn"))->geometry();
         closeBtn = child(dialog, QStringLiteral("CloseBtn"))->geometry();
+        handCursors = child(dialog, QStringLiteral("AddBtn"))->cursor().shape() == Qt::PointingHandCursor &&
+                      child(dialog, QStringLiteral("RemoveBtn"))->cursor().shape() == Qt::PointingHandCursor;
         panel2 = child(dialog, QStringLiteral("Panel2"))->geometry();
     });
     QCOMPARE(captions, (QStringList{"Last Name", "First Name", "Points"}));
@@ -287,6 +290,7 @@ void TestPlayersFrm::gridLooksAsDesigned() {
     QCOMPARE(panel2.height(), 32);
     QCOMPARE(panel2.bottom(), overall.height() - 1);
     QCOMPARE(closeBtn.size(), QSize(75, 25));
+    QVERIFY(handCursors);
     QCOMPARE(closeBtn.right(), overall.width() - 1 - 8);
 }
 

@@ -214,6 +214,7 @@ void TestSettingsDialogs::helpShowsEveryTextWhole() {
     QStringList clipped;
     QStringList texts;
     QRect closeBtn;
+    bool handCursor = false;
     bool closedByButton = false;
     runDialogCommand(fixture, QStringLiteral("HowToUse1"), [&](QDialog *dialog) {
         for (int block = 1; auto *label = child<QLabel>(dialog, QStringLiteral("Label%1").arg(block));
@@ -223,6 +224,7 @@ void TestSettingsDialogs::helpShowsEveryTextWhole() {
                 clipped.append(label->objectName());
         }
         closeBtn = child(dialog, QStringLiteral("CloseBtn"))->geometry();
+        handCursor = child(dialog, QStringLiteral("CloseBtn"))->cursor().shape() == Qt::PointingHandCursor;
         click(dialog, QStringLiteral("CloseBtn"));
         closedByButton = !dialog->isVisible();
     });
@@ -233,6 +235,7 @@ void TestSettingsDialogs::helpShowsEveryTextWhole() {
     QVERIFY(texts.at(6).startsWith(QLatin1String("Clicking an entry with the left mouse button")));
     QVERIFY(texts.last().endsWith(QLatin1String("and champion left.")));
     QCOMPARE(closeBtn, QRect(488, 364, 77, 25));
+    QVERIFY(handCursor);
     QVERIFY(closedByButton);
 }
 
