@@ -530,6 +530,9 @@ void Table::setValue(int fieldPosition, Value newValue)
         if (const auto *number = std::get_if<std::int32_t>(&newValue))
             newValue = std::to_string(*number);
         if (auto *text = std::get_if<std::string>(&newValue)) {
+            // The file refuses to load text that is not UTF-8, so it never gets that far.
+            if (!isValidUtf8(*text))
+                throw TableError("The text given for field '" + def.name + "' is not valid UTF-8");
             if (text->empty())
                 newValue = std::monostate{};
             else if (characterCount(*text) > static_cast<std::size_t>(def.size))
