@@ -431,16 +431,16 @@ bool Table::lessInIndex(const Record *a, const Record *b) const
 {
     if (m_indexPosition >= 0) {
         const IndexDef &index = m_def.indexes[static_cast<std::size_t>(m_indexPosition)];
-        const auto compareOn = [&](const std::string &name) {
-            const auto field = static_cast<std::size_t>(m_def.fieldIndex(name));
-            return compareValues(a->values[field], b->values[field]);
+        const auto compareOn = [&](int field) {
+            const auto position = static_cast<std::size_t>(field);
+            return compareValues(a->values[position], b->values[position]);
         };
-        for (const std::string &name : index.fields) {
-            if (const int order = compareOn(name))
+        for (int field : index.fieldPositions) {
+            if (const int order = compareOn(field))
                 return index.descending ? order > 0 : order < 0;
         }
-        for (const std::string &name : index.tieFields) {
-            if (const int order = compareOn(name))
+        for (int field : index.tieFieldPositions) {
+            if (const int order = compareOn(field))
                 return order < 0;
         }
     }

@@ -360,6 +360,8 @@ void configureForWriting(Database &db)
 {
     db.exec("PRAGMA journal_mode = DELETE");
     db.exec("PRAGMA synchronous = FULL");
+    // A save that changes every row must not spill its pages to disk before the commit.
+    db.exec("PRAGMA cache_size = -131072");
 }
 
 void syncFolderOf(const std::string &path)
@@ -406,7 +408,7 @@ std::vector<std::int64_t> createFile(const TableDef &def, const std::string &pat
     try {
         std::vector<std::int64_t> rowIds;
         {
-            Database db(temporary, SQLITE_OPEN_READWRITE);
+            Database db(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
             configureForWriting(db);
             db.exec("BEGIN IMMEDIATE");
             createSchema(db, def);
@@ -426,7 +428,7 @@ std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &
                                         const std::vector<RowToWrite> &rows,
                                         const std::vector<std::int64_t> &deletedRowIds)
 {
-    Database db(path, SQLITE_OPEN_READWRITE);
+    Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Setting the journal mode can itself write to the file (it takes a file out of WAL mode), so a file
     // we would refuse is checked before that.
     db.exec("BEGIN");
@@ -484,7 +486,7 @@ LoadedTable load(const TableDef &def, const std::string &path)
         throw TableError("Cannot open " + fileLabel(path) + ": it is not a file.");
     try {
         LoadedTable loaded;
-        Database db(path, SQLITE_OPEN_READWRITE);
+        Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         db.exec("BEGIN");
         checkSchema(db, def);
         loaded.rows = readRows(db, def);
