@@ -1,3 +1,4 @@
+#include "bracketboard.h"
 #include "dbedit.h"
 #include "dialogkit.h"
 #include "mainwindowfixture.h"
@@ -205,6 +206,8 @@ void TestTeamsFrm::boxEditsTheSeedOfItsRow() {
     QCOMPARE(bool(alignment & Qt::AlignRight), rightAligned);
     QCOMPARE(seedLabel, QString::number(field.right(2).toInt()));
     QCOMPARE(fixture.window->pool().teamsTbl().text(field.toStdString()), std::string("Renamed"));
+    // The board's first-round cell of the same name shows the same field.
+    QCOMPARE(fixture.window->board()->cell(box)->text(), QStringLiteral("Renamed"));
 }
 
 void TestTeamsFrm::tabRunsDownEachRegionThenToClose() {
