@@ -4,6 +4,7 @@
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"
+#include "pool/value.h"
 
 #include <algorithm>
 #include <array>
@@ -42,21 +43,6 @@ struct PlayerFields {
         , teamsLeft1(players.fieldIndex("TeamsLeft1"))
     {
     }
-
-    /// The list that keeps the player's teams alive in a round 5, 6 or champion slot; -1 for others.
-    int finalRoundList(int round) const
-    {
-        switch (round) {
-        case 5:
-            return teamsLeft4;
-        case 6:
-            return teamsLeft2;
-        case pool::kChampionRound:
-            return teamsLeft1;
-        default:
-            return -1;
-        }
-    }
 };
 
 std::vector<SlotInfo> slotInfos(const ScoringTables &tables)
@@ -83,24 +69,48 @@ std::int32_t clampedToField(std::int64_t sum)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-/// Appends a name to a stored list unless it holds it already; the field cuts what does not fit, and
-/// later appends work on the cut text.
-void appendToStoredList(pool::Table &players, int field, std::string_view name)
-{
-    std::string list = players.text(field);
-    if (listHolds(list, name))
-        return;
-    list += name;
-    list += ',';
-    players.setText(field, list);
-}
+/// A team list field of the record being scored, kept here while the record is scored and stored once at
+/// the end. Each append is cut to the field's size at once, exactly as storing it in the field would cut
+/// it, so later appends work on the cut text.
+class StoredList {
+public:
+    StoredList(const pool::Table &players, int field)
+        : m_field(field), m_size(static_cast<std::size_t>(players.field(field).size))
+    {
+    }
+
+    bool holds(const std::string &key) const { return m_text.find(key) != std::string::npos; }
+
+    void append(const std::string &key, std::string_view name)
+    {
+        if (holds(key))
+            return;
+        m_text += name;
+        m_text += ',';
+        m_characters += pool::characterCount(name) + 1;
+        if (m_characters > m_size) {
+            m_text.resize(pool::cutToCharacters(m_text, m_size).size());
+            m_characters = m_size;
+        }
+    }
+
+    void store(pool::Table &players) const { players.setText(m_field, m_text); }
+
+private:
+    int m_field;
+    std::size_t m_size;
+    std::string m_text{kEmptyTeamList};
+    std::size_t m_characters = kEmptyTeamList.size();
+};
 
 void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &masterPicks,
                         const std::vector<SlotInfo> &slots, const PlayerFields &fields)
 {
     players.edit();
-    for (int list : {fields.teamsLeft, fields.teamsLeft4, fields.teamsLeft2, fields.teamsLeft1})
-        players.setText(list, kEmptyTeamList);
+    StoredList teamsLeft(players, fields.teamsLeft);
+    std::array<StoredList, 3> finalLists{StoredList(players, fields.teamsLeft4),
+                                         StoredList(players, fields.teamsLeft2),
+                                         StoredList(players, fields.teamsLeft1)};
     std::string out(kEmptyTeamList);
     std::int64_t points = 0;
     std::int64_t possible = 0;
@@ -110,24 +120,29 @@ void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &ma
         const std::string pick = players.text(slot.playerField);
         const std::string &master = masterPicks[i];
         const std::string_view name = trimmedPick(pick);
-        const int finalList = fields.finalRoundList(slot.round);
+        const std::string key = pickKey(pick);
+        StoredList *finalList = slot.round >= 5 ? &finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
+        const bool isOut = out.find(key) != std::string::npos;
         if (isDecided(master)) {
             if (pick == master) {
-                if (finalList >= 0)
-                    appendToStoredList(players, finalList, name);
+                if (finalList)
+                    finalList->append(key, name);
                 points += slot.value;
                 possible += slot.value;
-            } else if (!listHolds(out, name)) {
+            } else if (!isOut) {
                 out += name;
                 out += ',';
             }
-        } else if (!listHolds(out, name)) {
-            appendToStoredList(players, fields.teamsLeft, name);
-            if (finalList >= 0)
-                appendToStoredList(players, finalList, name);
+        } else if (!isOut) {
+            teamsLeft.append(key, name);
+            if (finalList)
+                finalList->append(key, name);
             possible += slot.value;
         }
     }
+    teamsLeft.store(players);
+    for (const StoredList &list : finalLists)
+        list.store(players);
     players.setNumber(fields.points, clampedToField(points));
     players.setNumber(fields.possiblePoints, clampedToField(possible));
 }

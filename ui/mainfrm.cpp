@@ -5,8 +5,13 @@
 #include "dbedit.h"
 #include "errorguard.h"
 #include "fonts.h"
+#include "helpfrm.h"
 #include "modal.h"
+#include "playersfrm.h"
 #include "playerslist.h"
+#include "pointsfrm.h"
+#include "setupfrm.h"
+#include "teamsfrm.h"
 #include "theme.h"
 
 #include "pool/clickrules.h"
@@ -74,15 +79,15 @@ constexpr Submenu kSubmenus[] = {{"Options1", "&Options"}, {"Reports1", "&Report
 const MenuItem kMenuItems[] = {
     {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, true},
     {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, true},
-    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, false},
-    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, false},
-    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, false},
-    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, false},
+    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, true},
+    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, true},
+    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, true},
+    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, true},
     {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, true},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, true},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, false},
-    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, false},
+    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, true},
     {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
 };
 
@@ -444,15 +449,30 @@ template <typename Dialog> void TMainFrm::showDialog()
     Modal::exec(dialog.get());
 }
 
-void TMainFrm::Teams1Click() {}
+void TMainFrm::Teams1Click()
+{
+    showDialog<TTeamsFrm>();
+}
 
-void TMainFrm::Points1Click() {}
+void TMainFrm::Points1Click()
+{
+    showDialog<TPointsFrm>();
+}
 
-void TMainFrm::Players1Click() {}
+void TMainFrm::Players1Click()
+{
+    showDialog<TPlayersFrm>();
+}
 
-void TMainFrm::Setup1Click() {}
+void TMainFrm::Setup1Click()
+{
+    showDialog<TSetupFrm>();
+}
 
-void TMainFrm::HowToUse1Click() {}
+void TMainFrm::HowToUse1Click()
+{
+    showDialog<THelpFrm>();
+}
 
 // --- reports ---
 
