@@ -85,8 +85,7 @@ void TPlayerSelectFrm::createGrid(PoolData &pool)
     m_model = new PlayerCheckModel(*pool.playersSrc(), this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PlayersGrid"));
-    auto *indicator = new RowIndicatorHeader(m_grid);
-    m_grid->setVerticalHeader(indicator);
+    m_grid->setVerticalHeader(new RowIndicatorHeader(*pool.playersSrc(), m_grid));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -98,11 +97,20 @@ void TPlayerSelectFrm::createGrid(PoolData &pool)
     for (const ColumnWidth &column : kColumnWidths)
         m_grid->setColumnWidth(PlayerCheckModel::columnOf(QString::fromUtf8(column.componentName)),
                                column.width);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, indicator,
-            [indicator](const QModelIndex &current) { indicator->setCurrentRow(current.row()); });
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, PlayerCheckModel::kCheckColumn));
+    // A grid over the players table: its focused row is the table's current record.
+    const int current = pool.playersTbl().currentRow();
+    if (current >= 0 && current < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(current, PlayerCheckModel::kCheckColumn));
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &focused) { moveTableTo(focused.row()); });
     layout()->addWidget(m_grid);
+}
+
+void TPlayerSelectFrm::moveTableTo(int row)
+{
+    pool::Table &players = m_model->source().table();
+    if (!players.isEditing() && row >= 0 && row < players.recordCount() && row != players.currentRow())
+        players.moveTo(row);
 }
 
 void TPlayerSelectFrm::createButtonPanel()

@@ -34,6 +34,7 @@ public:
 private:
     void createGrid(PoolData &pool);
     void createButtonPanel();
+    void moveTableTo(int row);
     void placeButtons();
     void centreOnScreen();
 

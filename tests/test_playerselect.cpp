@@ -117,6 +117,12 @@ void TestPlayerSelect::windowHasItsDesignedShape()
     QTableView *view = grid(dialog);
     QCOMPARE(view->geometry().bottom(), panel->geometry().top() - 1);
     QVERIFY(view->verticalHeader()->isVisible());
+    QCOMPARE(view->verticalHeader()->objectName(), QStringLiteral("RowIndicator"));
+    // The focused row is the players table's current record, as in every grid over a table.
+    pool::Table &players = fixture->window->pool().playersTbl();
+    QCOMPARE(view->currentIndex().row(), players.currentRow());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+    QCOMPARE(players.currentRow(), 2);
     QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!view->horizontalHeader()->sectionsMovable());
     QVERIFY(!view->isSortingEnabled());
