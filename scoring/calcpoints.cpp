@@ -69,49 +69,56 @@ std::int32_t clampedToField(std::int64_t sum)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-/// A team list field of the record being scored, kept here while the record is scored and stored once at
-/// the end. Each append is cut to the field's size at once, exactly as storing it in the field would cut
-/// it, so later appends work on the cut text.
-class StoredList {
+/// A team list being built while one record is scored: its text exactly as the field would store it,
+/// each append cut at once to the field's size (0: no limit), so later appends work on the cut text.
+/// A name is in the list when the text holds "," + name + ","; while no entry holds a comma and nothing
+/// was cut, that is exactly "the name is a whole entry", which is checked without searching the text.
+class TeamList {
 public:
-    StoredList(const pool::Table &players, int field)
-        : m_field(field), m_size(static_cast<std::size_t>(players.field(field).size))
+    explicit TeamList(std::size_t size = 0) : m_size(size) {}
+
+    bool holds(std::string_view name, const std::string &key) const
     {
+        if (m_searchText || name.find(',') != std::string_view::npos)
+            return m_text.find(key) != std::string::npos;
+        return std::find(m_entries.begin(), m_entries.end(), name) != m_entries.end();
     }
 
-    bool holds(const std::string &key) const { return m_text.find(key) != std::string::npos; }
-
-    void append(const std::string &key, std::string_view name)
+    void append(std::string_view name, const std::string &key)
     {
-        if (holds(key))
+        if (holds(name, key))
             return;
         m_text += name;
         m_text += ',';
+        m_entries.emplace_back(name);
+        m_searchText = m_searchText || name.find(',') != std::string_view::npos;
         m_characters += pool::characterCount(name) + 1;
-        if (m_characters > m_size) {
+        if (m_size > 0 && m_characters > m_size) {
             m_text.resize(pool::cutToCharacters(m_text, m_size).size());
             m_characters = m_size;
+            m_searchText = true;
         }
     }
 
-    void store(pool::Table &players) const { players.setText(m_field, m_text); }
+    const std::string &text() const { return m_text; }
 
 private:
-    int m_field;
     std::size_t m_size;
     std::string m_text{kEmptyTeamList};
     std::size_t m_characters = kEmptyTeamList.size();
+    std::vector<std::string> m_entries;
+    bool m_searchText = false;
 };
 
 void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &masterPicks,
                         const std::vector<SlotInfo> &slots, const PlayerFields &fields)
 {
     players.edit();
-    StoredList teamsLeft(players, fields.teamsLeft);
-    std::array<StoredList, 3> finalLists{StoredList(players, fields.teamsLeft4),
-                                         StoredList(players, fields.teamsLeft2),
-                                         StoredList(players, fields.teamsLeft1)};
-    std::string out(kEmptyTeamList);
+    const auto sizeOf = [&players](int field) { return static_cast<std::size_t>(players.field(field).size); };
+    TeamList teamsLeft(sizeOf(fields.teamsLeft));
+    std::array<TeamList, 3> finalLists{TeamList(sizeOf(fields.teamsLeft4)), TeamList(sizeOf(fields.teamsLeft2)),
+                                       TeamList(sizeOf(fields.teamsLeft1))};
+    TeamList out;
     std::int64_t points = 0;
     std::int64_t possible = 0;
 
@@ -121,28 +128,28 @@ void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &ma
         const std::string &master = masterPicks[i];
         const std::string_view name = trimmedPick(pick);
         const std::string key = pickKey(pick);
-        StoredList *finalList = slot.round >= 5 ? &finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
-        const bool isOut = out.find(key) != std::string::npos;
+        TeamList *finalList = slot.round >= 5 ? &finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
+        const bool isOut = out.holds(name, key);
         if (isDecided(master)) {
             if (pick == master) {
                 if (finalList)
-                    finalList->append(key, name);
+                    finalList->append(name, key);
                 points += slot.value;
                 possible += slot.value;
             } else if (!isOut) {
-                out += name;
-                out += ',';
+                out.append(name, key);
             }
         } else if (!isOut) {
-            teamsLeft.append(key, name);
+            teamsLeft.append(name, key);
             if (finalList)
-                finalList->append(key, name);
+                finalList->append(name, key);
             possible += slot.value;
         }
     }
-    teamsLeft.store(players);
-    for (const StoredList &list : finalLists)
-        list.store(players);
+    players.setText(fields.teamsLeft, teamsLeft.text());
+    players.setText(fields.teamsLeft4, finalLists[0].text());
+    players.setText(fields.teamsLeft2, finalLists[1].text());
+    players.setText(fields.teamsLeft1, finalLists[2].text());
     players.setNumber(fields.points, clampedToField(points));
     players.setNumber(fields.possiblePoints, clampedToField(possible));
 }
