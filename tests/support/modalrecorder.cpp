@@ -1,6 +1,7 @@
 #include "modalrecorder.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 namespace testsupport {
 
