@@ -1,0 +1,36 @@
+#include "exporters.h"
+
+namespace report {
+
+namespace {
+
+QString csvField(const QString &text)
+{
+    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    if (!quoted)
+        return text;
+    QString escaped = text;
+    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString csvRecord(const QStringList &cells)
+{
+    QStringList fields;
+    for (const QString &cell : cells)
+        fields.append(csvField(cell));
+    return fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+}
+
+} // namespace
+
+QByteArray toCsv(const DataTable &table)
+{
+    QString text = csvRecord(table.headers);
+    for (const QStringList &row : table.rows)
+        text += csvRecord(row);
+    return text.toUtf8();
+}
+
+} // namespace report
