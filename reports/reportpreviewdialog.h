@@ -14,6 +14,8 @@ public:
     /// The printer and the document must outlive the dialog.
     ReportPreviewDialog(const report::ReportDocument &document, QPrinter *printer, QWidget *parent = nullptr);
 
+    const report::ReportDocument &document() const { return m_document; }
+
     /// Saves the report in a format, asking for the file's name; a failure is shown in the error box.
     void saveAs(report::ExportFormat format);
 

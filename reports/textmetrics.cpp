@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -24,16 +25,34 @@ const QPaintDevice *inchDevice()
     return &device;
 }
 
+struct MetricsCache {
+    std::unique_ptr<QFont> font;
+    std::unique_ptr<QFontMetricsF> metrics;
+};
+
+MetricsCache &metricsCache()
+{
+    static MetricsCache cache;
+    return cache;
+}
+
+/// Fonts must go before the application does, not at the program's exit.
+void clearMetricsCache()
+{
+    metricsCache() = MetricsCache{};
+}
+
 /// Metrics of the last font asked for: a report measures thousands of texts in a handful of fonts.
 const QFontMetricsF &metrics(const QFont &font)
 {
-    static QFont cachedFont;
-    static std::unique_ptr<QFontMetricsF> cached;
-    if (!cached || !(cachedFont == font)) {
-        cached = std::make_unique<QFontMetricsF>(font, inchDevice());
-        cachedFont = font;
+    MetricsCache &cache = metricsCache();
+    if (!cache.metrics || !(*cache.font == font)) {
+        if (!cache.metrics)
+            qAddPostRoutine(clearMetricsCache);
+        cache.metrics = std::make_unique<QFontMetricsF>(font, inchDevice());
+        cache.font = std::make_unique<QFont>(font);
     }
-    return *cached;
+    return *cache.metrics;
 }
 
 bool isBreakAfter(QChar c)
