@@ -21,6 +21,22 @@ qreal growthOf(const BandItem &item)
     return std::max<qreal>(0, needed - item.rect.height());
 }
 
+/// Each item's growth, measured once, followed by a zero so that the list is never empty.
+QList<qreal> itemGrowths(const Band &band)
+{
+    QList<qreal> growths;
+    growths.reserve(band.items.size() + 1);
+    for (const BandItem &item : band.items)
+        growths.append(growthOf(item));
+    growths.append(0);
+    return growths;
+}
+
+qreal heightWith(const Band &band, const QList<qreal> &growths)
+{
+    return band.height + *std::max_element(growths.begin(), growths.end());
+}
+
 QString resolvedText(const BandItem &item, int pageNumber, const QDateTime &printedAt)
 {
     switch (item.kind) {
@@ -64,11 +80,12 @@ public:
 
     void add(const Band &band)
     {
-        const qreal height = grownHeight(band);
+        const QList<qreal> growths = itemGrowths(band);
+        const qreal height = heightWith(band, growths);
         const bool overflows = m_top + height > m_pageHeight;
         if (m_pageHasDetails && (band.startsPage || overflows))
             startPage();
-        place(band, height);
+        place(band, growths, height);
         m_pageHasDetails = true;
     }
 
@@ -80,17 +97,20 @@ private:
         m_pages.append(Page{});
         m_top = 0;
         m_pageHasDetails = false;
-        if (m_report.hasPageHeader)
-            place(m_report.pageHeader, grownHeight(m_report.pageHeader));
+        if (m_report.hasPageHeader) {
+            const QList<qreal> growths = itemGrowths(m_report.pageHeader);
+            place(m_report.pageHeader, growths, heightWith(m_report.pageHeader, growths));
+        }
     }
 
-    void place(const Band &band, qreal height)
+    void place(const Band &band, const QList<qreal> &growths, qreal height)
     {
         Page &page = m_pages.last();
         const int pageNumber = static_cast<int>(m_pages.size());
-        for (const BandItem &item : band.items) {
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            const BandItem &item = band.items.at(i);
             if (item.enabled)
-                page.texts.append(placedItem(item, m_top, growthOf(item), pageNumber, m_report.printedAt));
+                page.texts.append(placedItem(item, m_top, growths.at(i), pageNumber, m_report.printedAt));
         }
         for (const BandLine &line : band.lines) {
             if (line.enabled)
@@ -121,10 +141,7 @@ qreal printableHeight(const QPageLayout &layout)
 
 qreal grownHeight(const Band &band)
 {
-    qreal growth = 0;
-    for (const BandItem &item : band.items)
-        growth = std::max(growth, growthOf(item));
-    return band.height + growth;
+    return heightWith(band, itemGrowths(band));
 }
 
 QList<Page> layoutBands(const BandReport &report)

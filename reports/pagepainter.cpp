@@ -22,11 +22,44 @@ QFont deviceFont(QFont font, qreal deviceDpi)
     return font;
 }
 
-void paintFrame(QPainter &painter, const TextItem &item)
+/// Sets fonts and pens on the painter only when they change: a page holds hundreds of items in a few
+/// fonts, and every font set on a painter is looked up again.
+class PainterState {
+public:
+    PainterState(QPainter &painter, qreal deviceDpi) : m_painter(painter), m_deviceDpi(deviceDpi) {}
+
+    void useFont(const QFont &font)
+    {
+        if (m_hasFont && font == m_font)
+            return;
+        m_font = font;
+        m_hasFont = true;
+        m_painter.setFont(deviceFont(font, m_deviceDpi));
+    }
+
+    void usePen(const QPen &pen)
+    {
+        if (m_hasPen && pen == m_pen)
+            return;
+        m_pen = pen;
+        m_hasPen = true;
+        m_painter.setPen(pen);
+    }
+
+private:
+    QPainter &m_painter;
+    qreal m_deviceDpi;
+    QFont m_font;
+    QPen m_pen;
+    bool m_hasFont = false;
+    bool m_hasPen = false;
+};
+
+void paintFrame(QPainter &painter, PainterState &state, const TextItem &item)
 {
     if (item.frameSides == NoFrame)
         return;
-    painter.setPen(QPen(Qt::black, 1));
+    state.usePen(QPen(Qt::black, 1));
     const QRectF &r = item.rect;
     if (item.frameSides & TopSide)
         painter.drawLine(r.topLeft(), r.topRight());
@@ -47,54 +80,41 @@ qreal blockTop(const TextItem &item, qreal blockHeight)
     return item.rect.top();
 }
 
-/// True when some of the text would print outside its box; only then is a clip set, since every clip
-/// costs the printer and a PDF file its share.
-bool overflows(const TextItem &item, const QStringList &lines, qreal blockHeight)
-{
-    constexpr qreal tolerance = 0.5;
-    if (blockHeight > item.rect.height() + tolerance)
-        return true;
-    for (const QString &line : lines) {
-        if (textWidth(line, item.font) > item.rect.width() + tolerance)
-            return true;
-    }
-    return false;
-}
-
-/// Draws the item's lines, cut to the box: the lines of a wrapping item break where the layout broke
+/// Draws the item's text cut to its box. QPainter clips a text only when it does not fit, so items that
+/// fit cost no clip on the printer or in a PDF. The lines of a wrapping item break where the layout broke
 /// them, so every device shows the same lines.
-void paintText(QPainter &painter, const TextItem &item, qreal deviceDpi)
+void paintText(QPainter &painter, PainterState &state, const TextItem &item)
 {
     if (item.text.isEmpty())
         return;
-    const QStringList lines =
-        item.wrap ? wrapLines(item.text, item.font, item.rect.width()) : QStringList{item.text};
-    const qreal height = lineHeight(item.font);
-    const qreal blockHeight = lines.size() * height;
-    const bool clip = overflows(item, lines, blockHeight);
-    if (clip) {
-        painter.save();
-        painter.setClipRect(item.rect, Qt::IntersectClip);
-    }
-    painter.setFont(deviceFont(item.font, deviceDpi));
-    painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
+    state.useFont(item.font);
+    state.usePen(QPen(item.color.isValid() ? item.color : QColor(Qt::black)));
     const int horizontal = static_cast<int>(item.alignment & Qt::AlignHorizontal_Mask);
-    qreal top = blockTop(item, blockHeight);
+    if (!item.wrap) {
+        const int vertical = static_cast<int>(item.alignment & Qt::AlignVertical_Mask);
+        painter.drawText(item.rect, horizontal | (vertical ? vertical : Qt::AlignTop) | Qt::TextSingleLine,
+                         item.text);
+        return;
+    }
+    const QStringList lines = wrapLines(item.text, item.font, item.rect.width());
+    const qreal height = lineHeight(item.font);
+    qreal top = blockTop(item, lines.size() * height);
     for (const QString &line : lines) {
-        painter.drawText(QRectF(item.rect.left(), top, item.rect.width(), height),
-                         horizontal | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, line);
+        // Each line's box reaches down to the item's bottom, so that only its width can cut it.
+        const QRectF box(item.rect.left(), top, item.rect.width(), item.rect.bottom() - top);
+        if (box.height() <= 0)
+            break;
+        painter.drawText(box, horizontal | Qt::AlignTop | Qt::TextSingleLine, line);
         top += height;
     }
-    if (clip)
-        painter.restore();
 }
 
-void paintItem(QPainter &painter, const TextItem &item, qreal deviceDpi)
+void paintItem(QPainter &painter, PainterState &state, const TextItem &item)
 {
     if (item.background.isValid())
         painter.fillRect(item.rect, item.background);
-    paintText(painter, item, deviceDpi);
-    paintFrame(painter, item);
+    paintText(painter, state, item);
+    paintFrame(painter, state, item);
 }
 
 } // namespace
@@ -106,10 +126,11 @@ void paintPage(QPainter &painter, const Page &page)
     const qreal dpiY = device ? device->logicalDpiY() : kUnitsPerInch;
     painter.save();
     painter.scale(dpiX / kUnitsPerInch, dpiY / kUnitsPerInch);
+    PainterState state(painter, dpiY);
     for (const TextItem &item : page.texts)
-        paintItem(painter, item, dpiY);
+        paintItem(painter, state, item);
     for (const LineItem &line : page.lines) {
-        painter.setPen(QPen(line.color, line.width, Qt::SolidLine, Qt::SquareCap));
+        state.usePen(QPen(line.color, line.width, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(line.line);
     }
     painter.restore();
