@@ -76,8 +76,10 @@ void Table::open()
     sortRecords();
     m_state = TableState::Browse;
     m_changedSinceWrite = false;
-    setCurrent(m_order.empty() ? -1 : 0, m_order.empty());
+    m_row = m_order.empty() ? -1 : 0;
+    m_eof = m_order.empty();
     notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->currentChanged(); });
     notify([](TableObserver *o) { o->stateChanged(); });
 }
 
@@ -255,20 +257,27 @@ void Table::storePending()
     m_changedSinceWrite = true;
     m_order.insert(m_order.begin() + to, record);
     m_row = to;
+    // The pending row becomes a record before views hear of the move, so the row count they see is final.
+    dropPending();
     if (from != to)
         notify([from, to](TableObserver *o) { o->rowMoved(from, to); });
-    leaveEditState();
     notify([to](TableObserver *o) { o->rowChanged(to); });
     notify([](TableObserver *o) { o->currentChanged(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
 }
 
 void Table::leaveEditState()
+{
+    dropPending();
+    notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::dropPending()
 {
     m_buffer.clear();
     m_editing = nullptr;
     m_modified = false;
     m_state = TableState::Browse;
-    notify([](TableObserver *o) { o->stateChanged(); });
 }
 
 void Table::cancel()
@@ -280,9 +289,11 @@ void Table::cancel()
         const int count = recordCount();
         m_row = count == 0 ? -1 : count - 1;
         m_eof = count == 0;
-        leaveEditState();
+        // Views hear nothing between the two halves of the removal.
+        dropPending();
         notify([row](TableObserver *o) { o->rowRemoved(row); });
         notify([](TableObserver *o) { o->currentChanged(); });
+        notify([](TableObserver *o) { o->stateChanged(); });
     } else if (m_state == TableState::Edit) {
         leaveEditState();
         const int row = m_row;
@@ -519,6 +530,9 @@ void Table::setValue(int fieldPosition, Value newValue)
         if (const auto *number = std::get_if<std::int32_t>(&newValue))
             newValue = std::to_string(*number);
         if (auto *text = std::get_if<std::string>(&newValue)) {
+            // The file refuses to load text that is not UTF-8, so it never gets that far.
+            if (!isValidUtf8(*text))
+                throw TableError("The text given for field '" + def.name + "' is not valid UTF-8");
             if (text->empty())
                 newValue = std::monostate{};
             else if (characterCount(*text) > static_cast<std::size_t>(def.size))

@@ -142,6 +142,8 @@ private:
     void beginInsert();
     void storePending();
     void leaveEditState();
+    /// Ends the pending edit or insert without telling the views.
+    void dropPending();
     void setCurrent(int row, bool eof);
     void loadRows(std::vector<FileRow> rows);
     void writeFile();

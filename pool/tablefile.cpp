@@ -427,9 +427,20 @@ std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &
                                         const std::vector<std::int64_t> &deletedRowIds)
 {
     Database db(path, SQLITE_OPEN_READWRITE);
+    // Setting the journal mode can itself write to the file (it takes a file out of WAL mode), so a file
+    // we would refuse is checked before that.
+    db.exec("BEGIN");
+    try {
+        checkSchema(db, def);
+        db.exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     configureForWriting(db);
     db.exec("BEGIN IMMEDIATE");
     try {
+        // Again under the write lock: the file may have changed since.
         checkSchema(db, def);
         // Only while the file is exactly as we left it do its rows match ours row for row.
         const bool unchanged = known.valid && stampOf(path) == known;

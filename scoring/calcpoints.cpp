@@ -144,6 +144,17 @@ private:
     pool::Table &m_table;
 };
 
+/// The players index that orders by last and first name.
+constexpr int kNamesIndex = 0;
+
+/// Gives the table back the order it was shown in, past its last record as a pass over all leaves it.
+void restoreIndexAtEnd(pool::Table &players, int index)
+{
+    players.setIndex(index);
+    players.moveTo(players.recordCount() - 1);
+    players.next();
+}
+
 } // namespace
 
 void calcPoints(const ScoringTables &tables, std::string_view scope)
@@ -158,6 +169,13 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     const PlayerFields fields(players);
 
     ControlsDisabled quiet(players);
+    // A posted record moves to its place in the active index. In the points order that place changes as
+    // the scores do, and a walk through it would skip players or score them twice; the names order, which
+    // scoring leaves alone, meets each player once.
+    const int shownIndex = players.indexPosition();
+    const bool reorder = all && shownIndex != kNamesIndex && shownIndex >= 0;
+    if (reorder)
+        players.setIndex(kNamesIndex);
     if (all)
         players.first();
     while (!players.eof()) {
@@ -168,6 +186,8 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
         players.next();
     }
     players.PostIfEditing();
+    if (reorder)
+        restoreIndexAtEnd(players, shownIndex);
     players.SaveTable();
 }
 

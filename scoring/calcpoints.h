@@ -16,7 +16,8 @@ struct ScoringTables {
 };
 
 /// Scores players' picks against the master bracket and stores Points, PossiblePoints and the four
-/// team lists in their records. Scope "All" scores every player from the first to the last; any other
+/// team lists in their records. Scope "All" scores every player once, walking the names order whichever
+/// order the table shows, and leaves the table past its last record in the order it showed; any other
 /// text scores the current player only. The players table is saved at the end of every pass.
 void calcPoints(const ScoringTables &tables, std::string_view scope);
 

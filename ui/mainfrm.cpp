@@ -87,7 +87,10 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Tarvesta"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/tarvesta.png")));
+    QIcon icon;
+    for (const char *file : {":/assets/tarvesta-16.png", ":/assets/tarvesta-48.png", ":/assets/tarvesta.png"})
+        icon.addFile(QString::fromLatin1(file));
+    setWindowIcon(icon);
     setFont(uiFont(Face::Sans, 11));
     createMenu();
 
@@ -180,6 +183,12 @@ void TMainFrm::FormCreate()
     selectTheme(QStringLiteral("office2003"));
     m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
                                                                      : testDataFolder());
+    if (!m_folderLock.acquire(m_dataFolder.toStdString())) {
+        m_poolHeldElsewhere = true;
+        throw std::runtime_error("The pool in \"" + m_dataFolder.toStdString() +
+                                 "\" is already open in another copy of Tarvesta. This copy closes without "
+                                 "touching it.");
+    }
     const auto tables = m_pool.tablesInOpeningOrder();
     for (pool::Table *table : tables)
         table->close();
@@ -201,7 +210,7 @@ void TMainFrm::FormCreate()
 
 void TMainFrm::closeEvent(QCloseEvent *event)
 {
-    if (m_closeApproved || FormClose()) {
+    if (m_closeApproved || m_poolHeldElsewhere || FormClose()) {
         m_closeApproved = true;
         event->accept();
     } else {

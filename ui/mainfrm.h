@@ -2,6 +2,8 @@
 
 #include "pooldata.h"
 
+#include "pool/folderlock.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -30,6 +32,8 @@ public:
     /// The folder of the table files, with its trailing separator.
     QString dataFolder() const { return m_dataFolder; }
     QAction *action(const QString &objectName) const;
+    /// True when another copy of the program has this pool open; this copy then ends without touching it.
+    bool poolHeldElsewhere() const { return m_poolHeldElsewhere; }
 
     /// Scores players against the master bracket: "All" for every player, any other text for the current.
     void CalcPoints(const QString &scope);
@@ -75,4 +79,6 @@ private:
     QScrollArea *m_scrollBox = nullptr;
     QLabel *m_email = nullptr;
     bool m_closeApproved = false;
+    pool::FolderLock m_folderLock;
+    bool m_poolHeldElsewhere = false;
 };

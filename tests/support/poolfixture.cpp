@@ -1,7 +1,10 @@
 #include "poolfixture.h"
 
 #include "pool/poolfiles.h"
+#include "pool/tabledefs.h"
 
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace testsupport {
@@ -12,23 +15,78 @@ PoolFolder::PoolFolder()
         throw std::runtime_error("cannot create a temporary folder");
 }
 
+namespace {
+
+/// Fills a new folder with copies of the five files of another. Creating a file flushes it to disk several
+/// times; copies of files made once per test program are as good to a test and much quicker.
+std::unique_ptr<PoolFolder> copyOf(const PoolFolder &original, std::unique_ptr<PoolFolder> folder)
+{
+    for (const pool::TableDef *def : pool::poolTableDefs())
+        std::filesystem::copy_file(original.file(def->fileName), folder->file(def->fileName));
+    return folder;
+}
+
+std::string recipeKey(const poolgen::PoolRecipe &recipe)
+{
+    std::string key = std::to_string(recipe.players) + '/' + std::to_string(recipe.fullRounds) + '/' +
+                      std::to_string(recipe.extraGames) + '/' + std::to_string(recipe.seed) + '/' + recipe.year +
+                      '/' + recipe.showScores;
+    for (std::int32_t value : recipe.roundPoints)
+        key += '/' + std::to_string(value);
+    return key;
+}
+
+} // namespace
+
 std::unique_ptr<PoolFolder> PoolFolder::empty()
 {
-    std::unique_ptr<PoolFolder> folder(new PoolFolder);
-    pool::createMissingPoolFiles(folder->folder());
-    return folder;
+    static const std::unique_ptr<PoolFolder> original = [] {
+        std::unique_ptr<PoolFolder> made(new PoolFolder);
+        pool::createMissingPoolFiles(made->folder());
+        return made;
+    }();
+    return copyOf(*original, std::unique_ptr<PoolFolder>(new PoolFolder));
 }
 
 std::unique_ptr<PoolFolder> PoolFolder::generated(const poolgen::PoolRecipe &recipe)
 {
-    std::unique_ptr<PoolFolder> folder(new PoolFolder);
-    poolgen::writePool(poolgen::generatePool(recipe), folder->folder());
-    return folder;
+    static std::map<std::string, std::unique_ptr<PoolFolder>> originals;
+    std::unique_ptr<PoolFolder> &original = originals[recipeKey(recipe)];
+    if (!original) {
+        original.reset(new PoolFolder);
+        poolgen::writePool(poolgen::generatePool(recipe), original->folder());
+    }
+    return copyOf(*original, std::unique_ptr<PoolFolder>(new PoolFolder));
 }
 
 std::string PoolFolder::file(const std::string &fileName) const
 {
     return pool::poolFilePath(folder(), fileName);
+}
+
+std::unique_ptr<pool::Table> PoolFolder::open(const pool::TableDef &def) const
+{
+    auto table = std::make_unique<pool::Table>(def);
+    table->setFileName(file(def.fileName));
+    table->open();
+    return table;
+}
+
+void addRecord(pool::Table &table, const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    table.append();
+    for (const auto &[field, text] : fields)
+        table.setText(field, text);
+    table.post();
+}
+
+std::vector<std::string> columnTexts(const pool::Table &table, const std::string &field)
+{
+    const int position = table.fieldIndex(field);
+    std::vector<std::string> texts;
+    for (int row = 0; row < table.rowCount(); ++row)
+        texts.push_back(table.textAt(row, position));
+    return texts;
 }
 
 } // namespace testsupport

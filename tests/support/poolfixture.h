@@ -2,10 +2,14 @@
 
 #include "poolgenerator.h"
 
+#include "pool/table.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,10 +24,18 @@ public:
     QString path() const { return m_dir.path(); }
     std::string folder() const { return m_dir.path().toStdString(); }
     std::string file(const std::string &fileName) const;
+    /// The table's file in this folder, opened.
+    std::unique_ptr<pool::Table> open(const pool::TableDef &def) const;
 
 private:
     PoolFolder();
     QTemporaryDir m_dir;
 };
+
+/// Adds a record holding the given fields' texts and posts it.
+void addRecord(pool::Table &table, const std::vector<std::pair<std::string, std::string>> &fields);
+
+/// The texts of one field for every row, in the active index's order.
+std::vector<std::string> columnTexts(const pool::Table &table, const std::string &field);
 
 } // namespace testsupport

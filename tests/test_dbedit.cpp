@@ -1,0 +1,149 @@
+// The bound one-line edit: showing the current record, beginning edits, handing text over, refusing.
+
+#include "modalrecorder.h"
+#include "poolfixture.h"
+
+#include "datasource.h"
+#include "dbedit.h"
+
+#include "pool/table.h"
+#include "pool/tabledefs.h"
+
+#include <QtTest>
+
+using testsupport::PoolFolder;
+
+namespace {
+
+/// A table opened on a temporary pool folder, with its data source.
+struct BoundTable {
+    BoundTable(const PoolFolder &folder, const pool::TableDef &def) : table(def), source(table)
+    {
+        table.setFileName(folder.file(def.fileName));
+        table.open();
+    }
+    pool::Table table;
+    DataSource source;
+};
+
+poolgen::PoolRecipe twoPlayers()
+{
+    poolgen::PoolRecipe recipe;
+    recipe.players = 2;
+    return recipe;
+}
+
+} // namespace
+
+class TestDbEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstKeystrokeBeginsTheRecordOfAnEmptyTable();
+    void typedTextReachesTheFieldOnFocusOutAndBeforePost();
+    void followsTheCurrentRecordAndRebinds();
+    void integerFieldTakesOnlyWholeNumbers();
+    void escapeShowsTheFieldAgain();
+};
+
+void TestDbEdit::firstKeystrokeBeginsTheRecordOfAnEmptyTable()
+{
+    auto folder = PoolFolder::empty();
+    BoundTable setup(*folder, pool::setupTableDef());
+    DbEdit edit;
+    edit.bind(&setup.source, QStringLiteral("TournamentYear"));
+    edit.show();
+    QVERIFY(setup.table.isEmpty());
+
+    QTest::keyClicks(&edit, QStringLiteral("20261"));
+    QCOMPARE(setup.table.state(), pool::TableState::Insert);
+    QCOMPARE(edit.text(), QStringLiteral("2026")); // the field holds four characters
+    setup.table.post();
+    QCOMPARE(setup.table.text("TournamentYear"), std::string("2026"));
+    QCOMPARE(setup.table.text("ShowScores"), std::string());
+}
+
+void TestDbEdit::typedTextReachesTheFieldOnFocusOutAndBeforePost()
+{
+    auto folder = PoolFolder::generated(twoPlayers());
+    BoundTable players(*folder, pool::playersTableDef());
+    QWidget window;
+    auto *edit = new DbEdit(&window);
+    auto *other = new DbEdit(&window);
+    edit->bind(&players.source, QStringLiteral("FirstName"));
+    other->bind(&players.source, QStringLiteral("LastName"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Zoe"));
+    QCOMPARE(players.table.text("FirstName") == "Zoe", false);
+    other->setFocus();
+    QCOMPARE(players.table.text("FirstName"), std::string("Zoe"));
+
+    other->selectAll();
+    QTest::keyClicks(other, QStringLiteral("Angstrom"));
+    players.table.post(); // no focus change: the post itself asks for the typed text
+    QCOMPARE(players.table.text("LastName"), std::string("Angstrom"));
+}
+
+void TestDbEdit::followsTheCurrentRecordAndRebinds()
+{
+    auto folder = PoolFolder::generated(twoPlayers());
+    BoundTable players(*folder, pool::playersTableDef());
+    BoundTable setup(*folder, pool::setupTableDef());
+    DbEdit edit;
+    edit.bind(&players.source, QStringLiteral("LastName"));
+    players.table.moveTo(1);
+    QCOMPARE(edit.text().toStdString(), players.table.text("LastName"));
+    players.table.edit();
+    players.table.setText("LastName", "Quist");
+    QCOMPARE(edit.text(), QStringLiteral("Quist"));
+
+    edit.bind(&setup.source, QStringLiteral("TournamentYear"));
+    QCOMPARE(edit.text(), QStringLiteral("2026"));
+}
+
+void TestDbEdit::integerFieldTakesOnlyWholeNumbers()
+{
+    auto folder = PoolFolder::generated(twoPlayers());
+    BoundTable points(*folder, pool::pointsTableDef());
+    testsupport::ModalRecorder modal;
+    DbEdit edit;
+    edit.bind(&points.source, QStringLiteral("R4"));
+    edit.show();
+    QCOMPARE(edit.text(), QStringLiteral("4"));
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("ab-"));
+    QCOMPARE(edit.text(), QStringLiteral("-"));
+    // A sign alone is no number: the field refuses it, keeps its value, and the error is shown.
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(modal.messages().size(), 1);
+    QCOMPARE(points.table.number("R4"), 4);
+    QCOMPARE(edit.text(), QStringLiteral("4"));
+
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QVERIFY(pool::isNull(points.table.value("R4")));
+}
+
+void TestDbEdit::escapeShowsTheFieldAgain()
+{
+    auto folder = PoolFolder::generated(twoPlayers());
+    BoundTable setup(*folder, pool::setupTableDef());
+    DbEdit edit;
+    edit.bind(&setup.source, QStringLiteral("TournamentYear"));
+    edit.show();
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("19"));
+    QTest::keyClick(&edit, Qt::Key_Escape);
+    QCOMPARE(edit.text(), QStringLiteral("2026"));
+    setup.table.PostIfEditing();
+    QCOMPARE(setup.table.text("TournamentYear"), std::string("2026"));
+}
+
+QTEST_MAIN(TestDbEdit)
+#include "test_dbedit.moc"

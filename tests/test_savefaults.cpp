@@ -1,0 +1,310 @@
+// Saves that are cut short: the process killed in the middle of a save, and a disk that refuses to grow a
+// file. Either way the table file must still open and hold a whole version of the table.
+
+#include "support/poolfixture.h"
+
+#include "pool/table.h"
+#include "pool/tabledefs.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <poll.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pool;
+using testsupport::PoolFolder;
+
+namespace {
+
+using Rows = std::vector<std::vector<Value>>;
+
+Rows recordsOf(const Table &table)
+{
+    Rows rows;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        std::vector<Value> values;
+        for (int field = 0; field < table.fieldCount(); ++field)
+            values.push_back(table.valueAt(row, field));
+        rows.push_back(std::move(values));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::unique_ptr<Table> openPlayers(const std::string &path)
+{
+    auto table = std::make_unique<Table>(playersTableDef());
+    table->setFileName(path);
+    table->open();
+    return table;
+}
+
+// --- the crash test's saves ---
+
+int recordsOfGeneration(int generation)
+{
+    return 300 + generation % 9;
+}
+
+/// A last name that sorts after every earlier one, so that marking records never moves them in the index.
+std::string playerName(int serial)
+{
+    std::string digits = std::to_string(serial);
+    return "Player " + std::string(6 - std::min<std::size_t>(digits.size(), 6), '0') + digits;
+}
+
+/// Turns the table into generation n: a record count that depends on n and every record marked with n, some
+/// with long texts, so that consecutive saves add, remove and rewrite rows across many pages.
+void makeGeneration(Table &table, int generation)
+{
+    while (table.recordCount() > recordsOfGeneration(generation)) {
+        table.first();
+        table.remove();
+    }
+    int serial = 0;
+    if (table.recordCount() > 0) {
+        table.moveTo(table.recordCount() - 1);
+        serial = std::stoi(table.text("LastName").substr(7)) + 1;
+    }
+    while (table.recordCount() < recordsOfGeneration(generation))
+        testsupport::addRecord(table, {{"LastName", playerName(serial++)}});
+    const std::string filler(std::size_t(generation * 37 % 1400), char('a' + generation % 26));
+    for (int row = 0; row < table.recordCount(); ++row) {
+        table.moveTo(row);
+        table.edit();
+        table.setText("FirstName", "gen " + std::to_string(generation));
+        table.setNumber("TieBreaker", generation);
+        table.setText("TeamsLeft", row % 3 != 1 ? filler : std::string());
+        table.post();
+    }
+}
+
+/// The generation the file holds, after checking that the whole file is that one generation.
+int generationInFile(const std::string &path)
+{
+    const auto table = openPlayers(path);
+    if (table->recordCount() == 0)
+        return 0;
+    const int generation = table->number("TieBreaker");
+    if (table->recordCount() != recordsOfGeneration(generation))
+        throw std::runtime_error("generation " + std::to_string(generation) + " with " +
+                                 std::to_string(table->recordCount()) + " records");
+    for (table->first(); !table->eof(); table->next()) {
+        if (table->number("TieBreaker") != generation || table->text("FirstName") != "gen " + std::to_string(generation))
+            throw std::runtime_error("records of generations " + std::to_string(generation) + " and " +
+                                     std::to_string(table->number("TieBreaker")) + " mixed");
+    }
+    return generation;
+}
+
+/// Saves generation after generation until killed; writes a byte to `ready` once the table is open.
+[[noreturn]] void saveForever(const std::string &path, int ready)
+{
+    try {
+        const auto table = openPlayers(path);
+        int generation = table->recordCount() == 0 ? 0 : table->number("TieBreaker");
+        const char byte = 1;
+        if (write(ready, &byte, 1) != 1)
+            _exit(3);
+        for (;;) {
+            makeGeneration(*table, ++generation);
+            table->SaveTable();
+        }
+    } catch (...) {
+        _exit(2);
+    }
+}
+
+bool waitReadable(int fd, int timeoutMs)
+{
+    pollfd poller{fd, POLLIN, 0};
+    return poll(&poller, 1, timeoutMs) == 1;
+}
+
+// --- running code in a child process ---
+
+/// Runs `body` in a forked child and returns what it reported: empty for success, else its complaint.
+QString inChild(const std::function<std::string()> &body)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child < 0)
+        return "no fork";
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::string complaint;
+        try {
+            complaint = body();
+        } catch (const std::exception &error) {
+            complaint = std::string("unexpected error: ") + error.what();
+        }
+        const ssize_t written = write(pipeEnds[1], complaint.data(), complaint.size());
+        _exit(written == ssize_t(complaint.size()) && complaint.empty() ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return "the child died";
+    if (WEXITSTATUS(status) != 0 && report.empty())
+        return "the child failed";
+    return QString::fromStdString(report);
+}
+
+void setFileSizeLimit(rlim_t bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("setrlimit failed");
+}
+
+void liftFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    setFileSizeLimit(limit.rlim_max);
+}
+
+enum class Growth { EveryRecordChanged, RecordsAdded };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Growth)
+
+class TestSaveFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedWhileSaving();
+    void diskRefusesToGrowTheFile_data();
+    void diskRefusesToGrowTheFile();
+};
+
+void TestSaveFaults::killedWhileSaving()
+{
+    constexpr int kKills = 30;
+    const auto folder = PoolFolder::empty();
+    const std::string path = folder->file("players.cds");
+    const std::string journal = path + "-journal";
+    std::mt19937 random(20260317);
+    std::uniform_int_distribution<int> delayUs(0, 150000);
+    int generation = 0;
+    int hotJournals = 0;
+
+    for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        QCOMPARE(pipe(ready), 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            close(ready[0]);
+            saveForever(path, ready[1]);
+        }
+        close(ready[1]);
+        const bool started = waitReadable(ready[0], 10000);
+        close(ready[0]);
+        if (started)
+            usleep(useconds_t(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(started && WIFSIGNALED(status), "the saving process did not start");
+
+        hotJournals += QFile::exists(QString::fromStdString(journal)) ? 1 : 0;
+        int found = 0;
+        try {
+            found = generationInFile(path);
+        } catch (const std::exception &error) {
+            QFAIL(qPrintable(QStringLiteral("after kill %1: %2").arg(kill + 1).arg(error.what())));
+        }
+        // The child went on from the generation the file held; a kill never takes the file back further.
+        QVERIFY2(found >= generation, qPrintable(QStringLiteral("generation %1 after %2").arg(found).arg(generation)));
+        generation = found;
+    }
+    qInfo("%d kills, %d of them left a journal to roll back, generation %d reached", kKills, hotJournals, generation);
+    QVERIFY2(generation > 0, "no save ever completed");
+}
+
+void TestSaveFaults::diskRefusesToGrowTheFile_data()
+{
+    QTest::addColumn<Growth>("growth");
+    QTest::addColumn<int>("limitKb"); // 0: the file's present size
+    // Every page changes, so the journal alone would pass the limit.
+    QTest::newRow("journal cannot be written") << Growth::EveryRecordChanged << 16;
+    // The journal stays small but the table file has to grow.
+    QTest::newRow("table file cannot grow") << Growth::RecordsAdded << 0;
+}
+
+void TestSaveFaults::diskRefusesToGrowTheFile()
+{
+    QFETCH(Growth, growth);
+    QFETCH(int, limitKb);
+    poolgen::PoolRecipe recipe;
+    recipe.players = 150;
+    const auto folder = PoolFolder::generated(recipe);
+    const std::string path = folder->file("players.cds");
+    const std::int64_t fileSize = QFile(QString::fromStdString(path)).size();
+    constexpr int kAdded = 200;
+
+    const QString complaint = inChild([&]() -> std::string {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const auto table = openPlayers(path);
+        const Rows before = recordsOf(*table);
+        if (growth == Growth::EveryRecordChanged) {
+            for (table->first(); !table->eof(); table->next()) {
+                table->edit();
+                table->setNumber("TieBreaker", 4242);
+            }
+        } else {
+            for (int i = 0; i < kAdded; ++i)
+                testsupport::addRecord(*table, {{"LastName", "Grown " + std::to_string(i)},
+                                                {"TeamsLeft", std::string(1000, 'g')},
+                                                {"TieBreaker", "4242"}});
+        }
+        table->PostIfEditing();
+        const Rows changed = recordsOf(*table);
+
+        setFileSizeLimit(limitKb > 0 ? rlim_t(limitKb) * 1024 : rlim_t(fileSize));
+        try {
+            table->SaveTable();
+            return "the save went through despite the file size limit";
+        } catch (const TableError &error) {
+            if (std::string(error.what()).find(path) == std::string::npos)
+                return std::string("the error does not name the file: ") + error.what();
+        }
+        if (recordsOf(*table) != changed || !table->hasUnsavedChanges())
+            return "the table lost its changes";
+        if (recordsOf(*openPlayers(path)) != before)
+            return "the file does not hold the table as it was before the save";
+
+        liftFileSizeLimit();
+        table->SaveTable();
+        if (recordsOf(*openPlayers(path)) != changed)
+            return "the save after lifting the limit did not write the table";
+        return {};
+    });
+    QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
+
+    // Back in this process: the file is whole and holds the changes.
+    const auto table = openPlayers(path);
+    QCOMPARE(table->recordCount(), recipe.players + (growth == Growth::RecordsAdded ? kAdded : 0));
+    QVERIFY(table->locate("TieBreaker", {"4242"}));
+}
+
+QTEST_APPLESS_MAIN(TestSaveFaults)
+#include "test_savefaults.moc"

@@ -1,0 +1,436 @@
+#include "support/poolfixture.h"
+
+#include "pool/slotmodel.h"
+#include "pool/table.h"
+#include "pool/tabledefs.h"
+#include "scoring/calcpoints.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using namespace pool;
+using testsupport::PoolFolder;
+
+/// Slot name to the text of a pick or of a master result.
+using Bracket = std::map<std::string, std::string>;
+using RoundValues = std::vector<std::int32_t>;
+Q_DECLARE_METATYPE(Bracket)
+Q_DECLARE_METATYPE(RoundValues)
+
+namespace {
+
+using Naming = std::function<QString(int region, int seed)>;
+
+QString shortName(int region, int seed)
+{
+    return QStringLiteral("T%1-%2").arg(region).arg(seed, 2, 10, QChar('0'));
+}
+
+/// A whole bracket in which the team coming from the upper feeder wins every game (or the lower one).
+Bracket chalk(bool upper = true, const Naming &name = shortName)
+{
+    Bracket bracket;
+    for (const std::string &slot : canonicalSlots()) {
+        const std::string cell = (*feeders(slot))[upper ? 0 : 1];
+        const auto field = *cellToField(cell);
+        if (field.source == CellSource::Teams)
+            bracket[slot] = name(field.field[1] - '0', std::stoi(field.field.substr(3))).toStdString();
+        else
+            bracket[slot] = bracket.at(cell);
+    }
+    return bracket;
+}
+
+/// The bracket's slots of rounds 2..lastRound.
+Bracket throughRound(const Bracket &bracket, int lastRound)
+{
+    Bracket kept;
+    for (const auto &[slot, pick] : bracket) {
+        if (roundOfSlotField(slot) <= lastRound)
+            kept[slot] = pick;
+    }
+    return kept;
+}
+
+Bracket with(Bracket bracket, const Bracket &changes)
+{
+    for (const auto &[slot, pick] : changes)
+        bracket[slot] = pick;
+    return bracket;
+}
+
+Bracket everySlot(const std::string &text)
+{
+    Bracket bracket;
+    for (const std::string &slot : canonicalSlots())
+        bracket[slot] = text;
+    return bracket;
+}
+
+/// A team list: ",a,b,".
+QString list(const QStringList &names)
+{
+    return "," + names.join(',') + (names.isEmpty() ? "" : ",");
+}
+
+/// The round-2 winners of a region in the upper-feeder bracket, in canonical order.
+QStringList round2(int region, const Naming &name = shortName)
+{
+    QStringList names;
+    for (int seed : {1, 8, 5, 4, 6, 3, 7, 2})
+        names << name(region, seed);
+    return names;
+}
+
+QStringList allRound2(const Naming &name = shortName)
+{
+    return round2(1, name) + round2(2, name) + round2(3, name) + round2(4, name);
+}
+
+const QString kRegionWinners = list({"T1-01", "T2-01", "T3-01", "T4-01"});
+const QString kFinalists = list({"T1-01", "T3-01"});
+
+/// A pool in a temporary folder with its master, points and players tables open, as the scoring pass
+/// finds them.
+struct ScoringPool {
+    explicit ScoringPool(const RoundValues &values = {1, 2, 4, 8, 16, 32})
+    {
+        if (!values.empty()) {
+            points->append();
+            for (std::size_t i = 0; i < values.size(); ++i)
+                points->setNumber(std::string(pointsFieldOfRound(int(i) + 2)), values[i]);
+            points->post();
+        }
+    }
+
+    void setMaster(const Bracket &results)
+    {
+        master->edit();
+        for (const auto &[slot, text] : results)
+            master->setText(slot, text);
+        master->post();
+    }
+
+    /// Adds a player whose records start with made-up scores, so a record the pass skips shows.
+    void addPlayer(const std::string &lastName, const Bracket &picks)
+    {
+        players->append();
+        players->setText("LastName", lastName);
+        players->setNumber("Points", 77);
+        players->setNumber("PossiblePoints", 77);
+        for (const auto &[slot, pick] : picks)
+            players->setText(slot, pick);
+        players->post();
+    }
+
+    void score(std::string_view scope) { scoring::calcPoints({*players, *master, *points}, scope); }
+
+    std::string playersFile() const { return folder->file(playersTableDef().fileName); }
+
+    std::unique_ptr<PoolFolder> folder = PoolFolder::empty();
+    std::unique_ptr<Table> master = folder->open(masterTableDef());
+    std::unique_ptr<Table> points = folder->open(pointsTableDef());
+    std::unique_ptr<Table> players = folder->open(playersTableDef());
+};
+
+/// What the pass stores in a player's record.
+struct Score {
+    int points = 0;
+    int possible = 0;
+    QString teamsLeft;
+    QString teamsLeft4;
+    QString teamsLeft2;
+    QString teamsLeft1;
+};
+
+Score scoreAt(const Table &players, int row)
+{
+    const auto text = [&](const char *field) {
+        return QString::fromStdString(players.textAt(row, players.fieldIndex(field)));
+    };
+    return Score{text("Points").toInt(),  text("PossiblePoints").toInt(), text("TeamsLeft"),
+                 text("TeamsLeft4"),      text("TeamsLeft2"),             text("TeamsLeft1")};
+}
+
+bool isUnscored(const Table &players, int row)
+{
+    const Score score = scoreAt(players, row);
+    return score.points == 77 && score.possible == 77 && score.teamsLeft.isEmpty();
+}
+
+} // namespace
+
+class TestScoring : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scoresABracket_data();
+    void scoresABracket();
+    void roundValues_data();
+    void roundValues();
+    void listsAreCutToTheirFieldSize_data();
+    void listsAreCutToTheirFieldSize();
+
+    void scopeAllScoresEveryPlayer_data();
+    void scopeAllScoresEveryPlayer();
+    void otherScopesScoreTheCurrentPlayerOnly_data();
+    void otherScopesScoreTheCurrentPlayerOnly();
+    void otherScopesAtTheEndScoreNothing();
+    void emptyPlayersTableIsStillWritten_data();
+    void emptyPlayersTableIsStillWritten();
+};
+
+void TestScoring::scoresABracket_data()
+{
+    QTest::addColumn<Bracket>("master");
+    QTest::addColumn<Bracket>("picks");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<QString>("teamsLeft");
+    QTest::addColumn<QString>("teamsLeft4");
+    QTest::addColumn<QString>("teamsLeft2");
+    QTest::addColumn<QString>("teamsLeft1");
+
+    const Bracket upper = chalk();
+    const QString everyTeam = list(allRound2());
+    QTest::newRow("nothing played yet") << Bracket{} << upper << 0 << 192 << everyTeam << kRegionWinners
+                                        << kFinalists << list({"T1-01"});
+    QTest::newRow("a lone blank is no result") << everySlot(" ") << upper << 0 << 192 << everyTeam
+                                               << kRegionWinners << kFinalists << list({"T1-01"});
+    QTest::newRow("control characters are no result") << everySlot("\t") << upper << 0 << 192 << everyTeam
+                                                      << kRegionWinners << kFinalists << list({"T1-01"});
+    QTest::newRow("perfect bracket") << upper << upper << 192 << 192 << "," << kRegionWinners << kFinalists
+                                     << list({"T1-01"});
+    QTest::newRow("every pick wrong") << upper << chalk(false) << 0 << 0 << "," << "," << "," << ",";
+    QTest::newRow("half the tournament played") << throughRound(upper, 4) << upper << 96 << 192 << kRegionWinners
+                                                 << kRegionWinners << kFinalists << list({"T1-01"});
+
+    // T1-01 wins its region, then loses the semifinal: it stays among the last four only.
+    QTest::newRow("regional winner loses the semifinal")
+        << with(throughRound(upper, 5), {{"R6_01", "T2-01"}}) << upper << 128 << 144 << list({"T3-01"})
+        << kRegionWinners << list({"T3-01"}) << ",";
+
+    // T1-01, picked all the way to the title, loses its first game: its later slots are worth nothing.
+    QStringList withoutT101 = allRound2();
+    withoutT101.removeOne("T1-01");
+    const QString lostEarly = list(withoutT101);
+    const QString lastThree = list({"T2-01", "T3-01", "T4-01"});
+    QTest::newRow("champion pick loses its first game")
+        << Bracket{{"B1_R2_01", "T1-16"}} << upper << 0 << 129 << lostEarly << lastThree << list({"T3-01"}) << ",";
+    QTest::newRow("result differs in case") << Bracket{{"B1_R2_01", "t1-01"}} << upper << 0 << 129 << lostEarly
+                                            << lastThree << list({"T3-01"}) << ",";
+    QTest::newRow("result has a trailing blank") << Bracket{{"B1_R2_01", "T1-01 "}} << upper << 0 << 129
+                                                 << lostEarly << lastThree << list({"T3-01"}) << ",";
+    // The pick misses, and the team it names is out under its trimmed name.
+    QTest::newRow("pick has a trailing blank")
+        << Bracket{{"B1_R2_01", "T1-01"}} << with(upper, {{"B1_R2_01", "T1-01 "}}) << 0 << 129 << lostEarly
+        << lastThree << list({"T3-01"}) << ",";
+    // A hit compares the texts as they are; the lists hold trimmed names.
+    QTest::newRow("pick and result with the same leading blank")
+        << with(upper, {{"B1_R5_01", " T1-01"}}) << with(upper, {{"B1_R5_01", " T1-01"}}) << 192 << 192 << ","
+        << kRegionWinners << kFinalists << list({"T1-01"});
+
+    QTest::newRow("no picks, nothing played") << Bracket{} << Bracket{} << 0 << 192 << ",," << ",," << ",,"
+                                              << ",,";
+    QTest::newRow("no picks, everything played") << upper << Bracket{} << 0 << 0 << "," << "," << "," << ",";
+    // An empty pick in an open slot counts once; after an empty pick misses, empty picks count no more.
+    QTest::newRow("empty picks before and after a decided one")
+        << Bracket{{"B1_R2_02", "T1-08"}}
+        << with(upper, {{"B1_R2_01", ""}, {"B1_R2_02", ""}, {"B1_R2_03", ""}}) << 0 << 190
+        << list(QStringList{"", "T1-04", "T1-06", "T1-03", "T1-07", "T1-02", "T1-01", "T1-05"} + round2(2) +
+                round2(3) + round2(4))
+        << kRegionWinners << kFinalists << list({"T1-01"});
+}
+
+void TestScoring::scoresABracket()
+{
+    QFETCH(Bracket, master);
+    QFETCH(Bracket, picks);
+    QFETCH(int, points);
+    QFETCH(int, possible);
+    QFETCH(QString, teamsLeft);
+    QFETCH(QString, teamsLeft4);
+    QFETCH(QString, teamsLeft2);
+    QFETCH(QString, teamsLeft1);
+    ScoringPool pool;
+    pool.setMaster(master);
+    pool.addPlayer("Smith", picks);
+    pool.score("All");
+    const Score score = scoreAt(*pool.players, 0);
+    QCOMPARE(score.points, points);
+    QCOMPARE(score.possible, possible);
+    QCOMPARE(score.teamsLeft, teamsLeft);
+    QCOMPARE(score.teamsLeft4, teamsLeft4);
+    QCOMPARE(score.teamsLeft2, teamsLeft2);
+    QCOMPARE(score.teamsLeft1, teamsLeft1);
+}
+
+void TestScoring::roundValues_data()
+{
+    QTest::addColumn<RoundValues>("values");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("possible");
+    // Rounds 2 and 3 played and picked right; rounds 4 to the title still open.
+    QTest::newRow("doubling values") << RoundValues{1, 2, 4, 8, 16, 32} << 64 << 192;
+    QTest::newRow("title only") << RoundValues{0, 0, 0, 0, 0, 10} << 0 << 10;
+    QTest::newRow("no points record") << RoundValues{} << 0 << 0;
+    QTest::newRow("sums stop at the largest number")
+        << RoundValues(6, INT32_MAX) << int(INT32_MAX) << int(INT32_MAX);
+    QTest::newRow("sums stop at the smallest number")
+        << RoundValues(6, INT32_MIN) << int(INT32_MIN) << int(INT32_MIN);
+}
+
+void TestScoring::roundValues()
+{
+    QFETCH(RoundValues, values);
+    QFETCH(int, points);
+    QFETCH(int, possible);
+    ScoringPool pool(values);
+    pool.setMaster(throughRound(chalk(), 3));
+    pool.addPlayer("Smith", chalk());
+    pool.score("All");
+    QCOMPARE(scoreAt(*pool.players, 0).points, points);
+    QCOMPARE(scoreAt(*pool.players, 0).possible, possible);
+}
+
+void TestScoring::listsAreCutToTheirFieldSize_data()
+{
+    QTest::addColumn<QString>("stem"); // team names are the stem, the region and the seed
+    QTest::newRow("names of 38 characters") << QString(34, 'n');
+    QTest::newRow("names of 40 multi-byte characters") << QString::fromUtf8("Łódź Żółw Ęą").repeated(3).left(34);
+}
+
+void TestScoring::listsAreCutToTheirFieldSize()
+{
+    QFETCH(QString, stem);
+    const Naming name = [stem](int region, int seed) { return stem + shortName(region, seed).mid(1); };
+    QVERIFY(name(1, 1).size() >= 38 && name(1, 1).size() <= 40);
+    ScoringPool pool;
+    pool.addPlayer("Smith", chalk(true, name));
+    pool.score("All");
+    // Nothing played: the lists would hold every round-2 pick, the four regional winners, the two
+    // finalists and the champion; each holds what fits, counted in characters.
+    const Score score = scoreAt(*pool.players, 0);
+    QCOMPARE(score.teamsLeft, list(allRound2(name)).left(1500));
+    QCOMPARE(score.teamsLeft4, list({name(1, 1), name(2, 1), name(3, 1), name(4, 1)}).left(100));
+    QCOMPARE(score.teamsLeft2, list({name(1, 1), name(3, 1)}).left(50));
+    QCOMPARE(score.teamsLeft1, list({name(1, 1)}).left(25));
+    QCOMPARE(score.possible, 192);
+}
+
+void TestScoring::scopeAllScoresEveryPlayer_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("names order") << 0;
+    // Scores move records in this order while the pass walks it.
+    QTest::newRow("points order") << 1;
+}
+
+void TestScoring::scopeAllScoresEveryPlayer()
+{
+    QFETCH(int, index);
+    ScoringPool pool;
+    pool.setMaster(throughRound(chalk(), 3));
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Adams", 64}, {"Brown", 0}, {"Clark", 64}, {"Dunn", 0}, {"Evans", 52}};
+    pool.addPlayer("Adams", chalk());
+    pool.addPlayer("Brown", chalk(false));
+    pool.addPlayer("Clark", chalk());
+    pool.addPlayer("Dunn", {});
+    pool.addPlayer("Evans", with(chalk(), {{"B1_R3_01", "T1-08"}, {"B1_R3_02", "T1-04"}, {"B2_R3_01", "x"},
+                                           {"B3_R3_01", "x"}, {"B3_R3_02", "x"}, {"B4_R3_01", "x"}}));
+    Table &players = *pool.players;
+    players.setIndex(index);
+    players.moveTo(2);
+    pool.score("All");
+
+    QVERIFY(players.eof());
+    QCOMPARE(players.currentRow(), players.recordCount() - 1);
+    QCOMPARE(players.indexPosition(), index);
+    QVERIFY(!players.hasUnsavedChanges());
+    const auto inFile = pool.folder->open(playersTableDef());
+    for (const Table *table : {&players, inFile.get()}) {
+        for (const auto &[name, points] : expected) {
+            int row = 0;
+            while (row < table->recordCount() && table->textAt(row, table->fieldIndex("LastName")) != name)
+                ++row;
+            QVERIFY2(row < table->recordCount(), name.c_str());
+            QCOMPARE(scoreAt(*table, row).points, points);
+            QVERIFY2(scoreAt(*table, row).teamsLeft.startsWith(','), name.c_str());
+        }
+    }
+}
+
+void TestScoring::otherScopesScoreTheCurrentPlayerOnly_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("Current") << "Current";
+    QTest::newRow("lower-case all") << "all";
+    QTest::newRow("upper-case ALL") << "ALL";
+    QTest::newRow("All with a blank") << "All ";
+    QTest::newRow("empty") << "";
+}
+
+void TestScoring::otherScopesScoreTheCurrentPlayerOnly()
+{
+    QFETCH(QString, scope);
+    ScoringPool pool;
+    pool.setMaster(throughRound(chalk(), 3));
+    for (const char *name : {"Adams", "Brown", "Clark"})
+        pool.addPlayer(name, chalk());
+    pool.players->moveTo(1);
+    std::remove(pool.playersFile().c_str());
+    pool.score(scope.toStdString());
+
+    QCOMPARE(pool.players->currentRow(), 1);
+    const auto inFile = pool.folder->open(playersTableDef());
+    for (const Table *table : {pool.players.get(), inFile.get()}) {
+        QVERIFY(isUnscored(*table, 0));
+        QCOMPARE(scoreAt(*table, 1).points, 64);
+        QCOMPARE(scoreAt(*table, 1).possible, 192);
+        QVERIFY(isUnscored(*table, 2));
+    }
+}
+
+void TestScoring::otherScopesAtTheEndScoreNothing()
+{
+    ScoringPool pool;
+    pool.setMaster(throughRound(chalk(), 3));
+    pool.addPlayer("Adams", chalk());
+    pool.addPlayer("Brown", chalk());
+    pool.players->moveTo(1);
+    pool.players->next();
+    QVERIFY(pool.players->eof());
+    std::remove(pool.playersFile().c_str());
+    pool.score("Current");
+    const auto inFile = pool.folder->open(playersTableDef());
+    QCOMPARE(inFile->recordCount(), 2);
+    QVERIFY(isUnscored(*inFile, 0));
+    QVERIFY(isUnscored(*inFile, 1));
+}
+
+void TestScoring::emptyPlayersTableIsStillWritten_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("All") << "All";
+    QTest::newRow("Current") << "Current";
+}
+
+void TestScoring::emptyPlayersTableIsStillWritten()
+{
+    QFETCH(QString, scope);
+    ScoringPool pool;
+    pool.setMaster(chalk());
+    QCOMPARE(std::remove(pool.playersFile().c_str()), 0);
+    pool.score(scope.toStdString());
+    QVERIFY(QFile::exists(QString::fromStdString(pool.playersFile())));
+    QCOMPARE(pool.folder->open(playersTableDef())->recordCount(), 0);
+    QCOMPARE(pool.players->recordCount(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestScoring)
+#include "test_scoring.moc"
