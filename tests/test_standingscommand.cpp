@@ -31,14 +31,6 @@ poolgen::PoolRecipe recipe()
     return pool;
 }
 
-std::unique_ptr<pool::Table> openTable(const PoolFolder &folder, const pool::TableDef &definition)
-{
-    auto table = std::make_unique<pool::Table>(definition);
-    table->setFileName(folder.file(definition.fileName));
-    table->open();
-    return table;
-}
-
 using Scores = std::map<QString, int>; ///< "Last, First" to points
 
 Scores pointsIn(pool::Table &players)
@@ -58,9 +50,9 @@ Scores pointsIn(pool::Table &players)
 Scores freshScores()
 {
     const auto folder = PoolFolder::generated(recipe());
-    auto players = openTable(*folder, pool::playersTableDef());
-    auto master = openTable(*folder, pool::masterTableDef());
-    auto points = openTable(*folder, pool::pointsTableDef());
+    auto players = folder->open(pool::playersTableDef());
+    auto master = folder->open(pool::masterTableDef());
+    auto points = folder->open(pool::pointsTableDef());
     scoring::calcPoints({*players, *master, *points}, "All");
     return pointsIn(*players);
 }
@@ -145,11 +137,11 @@ void TestStandingsCommand::cancelStillSavesScoresAndPendingEdits()
 
     QCOMPARE(dialogName, QStringLiteral("StandingsSelectFrm"));
     QCOMPARE(fixture.modal.steps().size(), 1); // no preview, no message
-    auto master = openTable(*fixture.folder, pool::masterTableDef());
+    auto master = fixture.folder->open(pool::masterTableDef());
     QCOMPARE(master->number("TieBreaker"), 151);
-    auto teams = openTable(*fixture.folder, pool::teamsTableDef());
+    auto teams = fixture.folder->open(pool::teamsTableDef());
     QCOMPARE(teams->number("B1_01_Points"), 77);
-    auto players = openTable(*fixture.folder, pool::playersTableDef());
+    auto players = fixture.folder->open(pool::playersTableDef());
     const Scores saved = pointsIn(*players);
     QCOMPARE(saved, freshScores());
     QVERIFY(std::any_of(saved.begin(), saved.end(), [](const auto &score) { return score.second > 0; }));

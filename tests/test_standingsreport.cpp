@@ -27,32 +27,29 @@ struct Player {
 /// An open players table in a temporary pool folder.
 class PlayersFixture {
 public:
-    PlayersFixture() : m_folder(PoolFolder::empty()), m_players(pool::playersTableDef())
-    {
-        m_players.setFileName(m_folder->file("players.cds"));
-        m_players.open();
-    }
+    PlayersFixture() : m_folder(PoolFolder::empty()), m_players(m_folder->open(pool::playersTableDef())) {}
 
-    pool::Table &table() { return m_players; }
+    pool::Table &table() { return *m_players; }
 
     void add(const Player &player)
     {
-        m_players.append();
-        m_players.setText("LastName", player.lastName);
-        m_players.setText("FirstName", player.firstName);
-        m_players.setNumber("Points", player.points);
-        m_players.setNumber("PossiblePoints", player.possiblePoints);
-        m_players.setNumber("TieBreaker", player.tieBreaker);
-        m_players.setText("TeamsLeft", player.teamsLeft);
-        m_players.setText("TeamsLeft4", player.teamsLeft4);
-        m_players.setText("TeamsLeft2", player.teamsLeft2);
-        m_players.setText("TeamsLeft1", player.teamsLeft1);
-        m_players.post();
+        pool::Table &players = *m_players;
+        players.append();
+        players.setText("LastName", player.lastName);
+        players.setText("FirstName", player.firstName);
+        players.setNumber("Points", player.points);
+        players.setNumber("PossiblePoints", player.possiblePoints);
+        players.setNumber("TieBreaker", player.tieBreaker);
+        players.setText("TeamsLeft", player.teamsLeft);
+        players.setText("TeamsLeft4", player.teamsLeft4);
+        players.setText("TeamsLeft2", player.teamsLeft2);
+        players.setText("TeamsLeft1", player.teamsLeft1);
+        players.post();
     }
 
 private:
     std::unique_ptr<PoolFolder> m_folder;
-    pool::Table m_players;
+    std::unique_ptr<pool::Table> m_players;
 };
 
 StandingsOptions allOff()
