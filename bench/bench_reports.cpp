@@ -42,7 +42,8 @@ private:
     std::unique_ptr<pool::Table> open(const pool::TableDef &definition)
     {
         auto table = std::make_unique<pool::Table>(definition);
-        table->setFileName(QDir(m_folder.path()).filePath(QString::fromStdString(definition.fileName)).toStdString());
+        table->setFileName(
+            QDir(m_folder.path()).filePath(QString::fromStdString(definition.fileName)).toStdString());
         table->open();
         return table;
     }
@@ -71,8 +72,8 @@ void BM_StandingsLayout(benchmark::State &state)
 {
     const ScoredPool &pool = poolOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const report::ReportDocument document =
-            report::standingsReport(pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
+        const report::ReportDocument document = report::standingsReport(
+            pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
         benchmark::DoNotOptimize(document.pages.size());
         state.counters["pages"] = static_cast<double>(document.pages.size());
     }
@@ -83,8 +84,8 @@ void BM_StandingsSavedAsPdf(benchmark::State &state)
     const ScoredPool &pool = poolOf(static_cast<int>(state.range(0)));
     const QString path = pool.file(QStringLiteral("standings.pdf"));
     for (auto _ : state) {
-        const report::ReportDocument document =
-            report::standingsReport(pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
+        const report::ReportDocument document = report::standingsReport(
+            pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
         report::saveReport(document, report::ExportFormat::Pdf, path);
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
@@ -94,9 +95,10 @@ void BM_StandingsSavedAs(benchmark::State &state)
 {
     const auto format = static_cast<report::ExportFormat>(state.range(1));
     const ScoredPool &pool = poolOf(static_cast<int>(state.range(0)));
-    const report::ReportDocument document =
-        report::standingsReport(pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
-    const QString path = pool.file(QStringLiteral("standings.") + QLatin1String(report::exportFormatInfo(format).suffix));
+    const report::ReportDocument document = report::standingsReport(
+        pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
+    const QString path =
+        pool.file(QStringLiteral("standings.") + QLatin1String(report::exportFormatInfo(format).suffix));
     for (auto _ : state)
         report::saveReport(document, format, path);
     state.SetLabel(report::exportFormatInfo(format).caption);
@@ -108,8 +110,9 @@ BENCHMARK(BM_StandingsLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_StandingsSavedAsPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StandingsSavedAs)
     ->ArgsProduct({{10000},
-                   {int(report::ExportFormat::Text), int(report::ExportFormat::Csv), int(report::ExportFormat::Html),
-                    int(report::ExportFormat::Excel), int(report::ExportFormat::Rtf)}})
+                   {int(report::ExportFormat::Text), int(report::ExportFormat::Csv),
+                    int(report::ExportFormat::Html), int(report::ExportFormat::Excel),
+                    int(report::ExportFormat::Rtf)}})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

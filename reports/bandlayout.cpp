@@ -114,7 +114,8 @@ private:
         }
         for (const BandLine &line : band.lines) {
             if (line.enabled)
-                page.lines.append(LineItem{line.line.translated(0, m_top), line.width, line.color, line.name});
+                page.lines.append(
+                    LineItem{line.line.translated(0, m_top), line.width, line.color, line.name});
         }
         m_top += height;
     }

@@ -97,11 +97,12 @@ QString tableRow(const DataTable &table, const QStringList &cells, const QList<i
 QByteArray toRtf(const DataTable &table)
 {
     const QList<int> widths = columnWidths(table);
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
-                                 "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n"
-                                 "\\paperw15840\\paperh12240\\landscape\\margl720\\margr720\\margt720\\margb720\n"
-                                 "\\pard\\plain\\f0\\fs32\\b ") +
-                  rtfText(table.title) + QStringLiteral("\\b0\\par\n\\pard\\plain\\f0\\fs20\n");
+    QString rtf =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+                       "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n"
+                       "\\paperw15840\\paperh12240\\landscape\\margl720\\margr720\\margt720\\margb720\n"
+                       "\\pard\\plain\\f0\\fs32\\b ") +
+        rtfText(table.title) + QStringLiteral("\\b0\\par\n\\pard\\plain\\f0\\fs20\n");
     rtf += tableRow(table, table.headers, widths, true);
     for (const QStringList &row : table.rows)
         rtf += tableRow(table, row, widths, false);

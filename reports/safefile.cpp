@@ -17,9 +17,10 @@ namespace {
 
 [[noreturn]] void fail(const QString &path, int error)
 {
-    throw std::runtime_error(QStringLiteral("The file \"%1\" could not be saved: %2")
-                                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("The file \"%1\" could not be saved: %2")
+            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)))
+            .toStdString());
 }
 
 /// The mode a newly created file gets from the user's umask.

@@ -10,7 +10,16 @@ namespace report {
 
 namespace {
 
-enum class Column { Name, Points, PossiblePoints, TeamsLeft, TeamsLeft4, TeamsLeft2, ChampionLeft, TieBreaker };
+enum class Column {
+    Name,
+    Points,
+    PossiblePoints,
+    TeamsLeft,
+    TeamsLeft4,
+    TeamsLeft2,
+    ChampionLeft,
+    TieBreaker
+};
 
 /// A heading label of the page header: upper lines plain, lower lines underlined.
 struct Heading {
@@ -59,8 +68,8 @@ const DetailItem kDetailItems[] = {
      &StandingsRow::teamsLeft},
     {Column::TeamsLeft4, "TeamsLeft4", 340, 240, Qt::AlignLeft, true, "Teams Left in Final 4", false,
      &StandingsRow::teamsLeft4},
-    {Column::TeamsLeft2, "TeamsLeft2", 592, 172, Qt::AlignLeft, true, "Teams Left in Championship Game", false,
-     &StandingsRow::teamsLeft2},
+    {Column::TeamsLeft2, "TeamsLeft2", 592, 172, Qt::AlignLeft, true, "Teams Left in Championship Game",
+     false, &StandingsRow::teamsLeft2},
     {Column::ChampionLeft, "ChampionLeft", 779, 113, Qt::AlignLeft, true, "Champion Left", false,
      &StandingsRow::championLeft},
     {Column::TieBreaker, "TieBreaker", 900, 45, Qt::AlignLeft, false, "Tie-Breaker Points", true,
@@ -115,13 +124,16 @@ struct PlayerFields {
     {
     }
 
-    int lastName, firstName, points, possiblePoints, tieBreaker, teamsLeft, teamsLeft4, teamsLeft2, teamsLeft1;
+    int lastName, firstName, points, possiblePoints, tieBreaker, teamsLeft, teamsLeft4, teamsLeft2,
+        teamsLeft1;
 };
 
 StandingsRow rowOf(const pool::Table &players, const PlayerFields &fields, int row)
 {
     const auto text = [&](int field) { return players.textAt(row, field); };
-    const auto inner = [&](int field) { return QString::fromStdString(scoring::teamListInnerText(text(field))); };
+    const auto inner = [&](int field) {
+        return QString::fromStdString(scoring::teamListInnerText(text(field)));
+    };
     StandingsRow result;
     result.name = QString::fromStdString(text(fields.lastName) + ", " + text(fields.firstName));
     result.points = QString::fromStdString(text(fields.points));
@@ -167,8 +179,9 @@ Band pageHeader(const QString &title, const StandingsOptions &options)
     band.items.append(centredLabel("QRLabel1", QStringLiteral("Pool Standings"), 36, reportFont(16, true)));
     for (const Heading &heading : kHeadings) {
         const qreal top = heading.upperLine ? kUpperHeadingTop : kLowerHeadingTop;
-        BandItem item = label(heading.name, QLatin1String(heading.text), QRectF(heading.left, top, 0, kHeadingHeight),
-                              reportFont(10, false, !heading.upperLine));
+        BandItem item =
+            label(heading.name, QLatin1String(heading.text), QRectF(heading.left, top, 0, kHeadingHeight),
+                  reportFont(10, false, !heading.upperLine));
         item.autoSize = true;
         item.enabled = isShown(heading.column, options);
         band.items.append(item);
@@ -181,8 +194,9 @@ Band detailBand(const StandingsRow &row, const StandingsOptions &options, const 
     Band band;
     band.height = kDetailHeight;
     for (const DetailItem &detail : kDetailItems) {
-        BandItem item = label(detail.name, row.*detail.value,
-                              QRectF(detail.left, kDetailTop, detail.width, kDetailItemHeight), font, detail.alignment);
+        BandItem item =
+            label(detail.name, row.*detail.value,
+                  QRectF(detail.left, kDetailTop, detail.width, kDetailItemHeight), font, detail.alignment);
         item.wrap = detail.wrap;
         item.enabled = isShown(detail.column, options);
         band.items.append(item);

@@ -64,8 +64,9 @@ TStandingsSelectFrm::TStandingsSelectFrm(QWidget *parent)
 
 void TStandingsSelectFrm::createControls(QWidget *panel)
 {
-    auto *text = placed(new QLabel(QStringLiteral("Select the items to appear on your Standings Report."), panel),
-                        "Label1", QRect(8, 8, 253, 15));
+    auto *text =
+        placed(new QLabel(QStringLiteral("Select the items to appear on your Standings Report."), panel),
+               "Label1", QRect(8, 8, 253, 15));
     text->setWordWrap(true);
 
     const report::StandingsOptions defaults;
@@ -86,7 +87,8 @@ void TStandingsSelectFrm::createControls(QWidget *panel)
 
     m_okBtn = placed(new QPushButton(QStringLiteral("&OK"), panel), "OKBtn", QRect(106, 180, 75, 25));
     m_okBtn->setDefault(true);
-    auto *cancelBtn = placed(new QPushButton(QStringLiteral("&Cancel"), panel), "CancelBtn", QRect(188, 180, 75, 25));
+    auto *cancelBtn =
+        placed(new QPushButton(QStringLiteral("&Cancel"), panel), "CancelBtn", QRect(188, 180, 75, 25));
     connect(m_okBtn, &QPushButton::clicked, this, &TStandingsSelectFrm::OKBtnClick);
     connect(cancelBtn, &QPushButton::clicked, this, &TStandingsSelectFrm::CancelBtnClick);
 }

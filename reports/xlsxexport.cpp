@@ -37,8 +37,8 @@ void fail(const char *what, lxw_error error)
                              lxw_strerror(error));
 }
 
-void writeCell(lxw_worksheet *sheet, int row, int column, const QString &text, bool numeric, lxw_format *format)
-{
+void writeCell(lxw_worksheet *sheet, int row, int column, const QString &text, bool numeric,
+               lxw_format *format) {
     if (text.isEmpty())
         return;
     bool isNumber = false;
@@ -85,7 +85,8 @@ QByteArray readBack(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("The Excel file could not be read back: " + file.errorString().toStdString());
+        throw std::runtime_error("The Excel file could not be read back: " +
+                                 file.errorString().toStdString());
     const qint64 size = file.size();
     QByteArray bytes = file.readAll();
     if (bytes.size() != size)

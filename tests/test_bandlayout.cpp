@@ -40,7 +40,8 @@ Band detailBand(int record, qreal height = 24)
 {
     Band band;
     band.height = height;
-    band.items.append(textItem(QStringLiteral("Name"), {8, 4, 141, 17}, QStringLiteral("Player %1").arg(record)));
+    band.items.append(
+        textItem(QStringLiteral("Name"), {8, 4, 141, 17}, QStringLiteral("Player %1").arg(record)));
     return band;
 }
 
@@ -126,7 +127,8 @@ void TestBandLayout::headerAndPageNumbersOnEveryPage()
     QCOMPARE(pages.size(), 3);
     for (qsizetype p = 0; p < pages.size(); ++p) {
         QCOMPARE(findItem(pages.at(p), QStringLiteral("Page"))->text, QStringLiteral("Page # %1").arg(p + 1));
-        QCOMPARE(findItem(pages.at(p), QStringLiteral("Date"))->text, QStringLiteral("March 19, 2026 2:05 PM"));
+        QCOMPARE(findItem(pages.at(p), QStringLiteral("Date"))->text,
+                 QStringLiteral("March 19, 2026 2:05 PM"));
         QCOMPARE(findItem(pages.at(p), QStringLiteral("Title"))->rect, QRectF(0, 4, 960, 30));
     }
 }
@@ -144,8 +146,9 @@ void TestBandLayout::emptyReportPrintsItsHeader()
 void TestBandLayout::wrappingItemGrowsItsRow()
 {
     Band wide = detailBand(0);
-    BandItem list = textItem(QStringLiteral("List"), {340, 4, 240, 17},
-                             QStringLiteral("Northern Alabama,Southwestern Louisiana,Eastern Washington,Gonzaga"));
+    BandItem list =
+        textItem(QStringLiteral("List"), {340, 4, 240, 17},
+                 QStringLiteral("Northern Alabama,Southwestern Louisiana,Eastern Washington,Gonzaga"));
     list.wrap = true;
     list.frameSides = AllSides;
     wide.items.append(list);
@@ -175,7 +178,8 @@ void TestBandLayout::disabledItemKeepsOthersInPlace()
     BandLine hiddenLine{QStringLiteral("Rule"), QLineF(0, 0, 10, 0), 1, Qt::black, false};
     band.items << hidden << shown << hiddenWrap;
     band.lines << hiddenLine;
-    const Page page = layoutBands(BandReport{letterLandscape(), false, {}, {band, detailBand(1)}, {}}).first();
+    const Page page =
+        layoutBands(BandReport{letterLandscape(), false, {}, {band, detailBand(1)}, {}}).first();
 
     QVERIFY(!findItem(page, QStringLiteral("Hidden")));
     QVERIFY(page.lines.isEmpty());
@@ -206,8 +210,8 @@ void TestBandLayout::autoSizedItemFollowsItsText()
     BandItem label = textItem(QStringLiteral("Label"), {341, 72, 0, 17}, QStringLiteral("Teams Left in"));
     label.autoSize = true;
     band.items.append(label);
-    const TextItem *placed =
-        findItem(layoutBands(BandReport{letterLandscape(), false, {}, {band}, {}}).first(), QStringLiteral("Label"));
+    const TextItem *placed = findItem(
+        layoutBands(BandReport{letterLandscape(), false, {}, {band}, {}}).first(), QStringLiteral("Label"));
     QCOMPARE(placed->rect.left(), 341.0);
     QVERIFY(placed->rect.width() >= textWidth(label.text, label.font));
     QVERIFY(placed->rect.width() < textWidth(label.text, label.font) + 2);
@@ -222,8 +226,8 @@ void TestBandLayout::linesBreak_data()
     const QString lists = QStringLiteral("Alpha,Beta,Gamma");
     const qreal alphaBeta = textWidth(QStringLiteral("Alpha,Beta,"), reportFont(10));
     QTest::newRow("fits") << lists << qreal(500) << QStringList{lists};
-    QTest::newRow("breaks after a comma") << lists << alphaBeta + 1
-                                          << QStringList{QStringLiteral("Alpha,Beta,"), QStringLiteral("Gamma")};
+    QTest::newRow("breaks after a comma")
+        << lists << alphaBeta + 1 << QStringList{QStringLiteral("Alpha,Beta,"), QStringLiteral("Gamma")};
     QTest::newRow("breaks at a blank, which is dropped")
         << QStringLiteral("North Carolina") << textWidth(QStringLiteral("North Caro"), reportFont(10))
         << QStringList{QStringLiteral("North"), QStringLiteral("Carolina")};

@@ -20,7 +20,8 @@ DataTable awkwardTable()
 {
     DataTable table;
     table.title = QStringLiteral("2026 Kestra Basketball Tournament - Pool Standings");
-    table.headers = QStringList{QStringLiteral("Name"), QStringLiteral("Points"), QStringLiteral("Teams Left in Final 4")};
+    table.headers = QStringList{QStringLiteral("Name"), QStringLiteral("Points"),
+                                QStringLiteral("Teams Left in Final 4")};
     table.numeric = {false, true, false};
     table.rows = {
         {QStringLiteral("Lee, Ann"), QStringLiteral("42"), QStringLiteral("Alpha,Beta")},
@@ -106,8 +107,9 @@ QList<QStringList> rtfRows(const QString &rtf)
     QList<QStringList> rows;
     static const QRegularExpression rowPattern(QStringLiteral("\\\\trowd(.*?)\\\\row\\n"),
                                                QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cellPattern(QStringLiteral("\\\\intbl(?:\\\\qr)?(?:\\\\b)? (.*?)(?:\\\\b0)?\\\\cell\\n"),
-                                                QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cellPattern(
+        QStringLiteral("\\\\intbl(?:\\\\qr)?(?:\\\\b)? (.*?)(?:\\\\b0)?\\\\cell\\n"),
+        QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression unicode(QStringLiteral("\\\\u(-?\\d+)\\?"));
     for (const auto &row : rowPattern.globalMatch(rtf)) {
         QStringList cells;
@@ -215,7 +217,8 @@ void TestReportExports::htmlReadsBack()
     const DataTable table = awkwardTable();
     const QString html = QString::fromUtf8(toHtml(table));
     QVERIFY(!html.contains(QStringLiteral("<b>Tag")));
-    QVERIFY(html.contains(QStringLiteral("<title>2026 Kestra Basketball Tournament - Pool Standings</title>")));
+    QVERIFY(
+        html.contains(QStringLiteral("<title>2026 Kestra Basketball Tournament - Pool Standings</title>")));
     QVERIFY(html.contains(QStringLiteral("<td class=\"number\">1234</td>")));
     QCOMPARE(htmlRows(html), allRows(table));
 }
@@ -247,7 +250,8 @@ void TestReportExports::plainTextAlignsColumns()
         const QString line = lines.at(4 + row);
         QVERIFY2(line.startsWith(table.rows[row][0]), qPrintable(line));
         // Numbers end under the end of their heading; text starts under the start of its heading.
-        QCOMPARE(line.mid(pointsEnd - table.rows[row][1].size(), table.rows[row][1].size()), table.rows[row][1]);
+        QCOMPARE(line.mid(pointsEnd - table.rows[row][1].size(), table.rows[row][1].size()),
+                 table.rows[row][1]);
         QCOMPARE(line.mid(listStart).trimmed(), table.rows[row][2].trimmed());
     }
 }
@@ -315,8 +319,8 @@ void TestReportExports::pdfHoldsThePages()
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("792 x 612 pts (letter)")), qPrintable(info));
     QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Pool Standings"))));
-    const QString secondPage = QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), path, QStringLiteral("-")}));
+    const QString secondPage = QString::fromUtf8(run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), path, QStringLiteral("-")}));
     QVERIFY2(secondPage.contains(QStringLiteral("Player number 39")), qPrintable(secondPage));
     QVERIFY(!secondPage.contains(QStringLiteral("Player number 0\n")));
 }

@@ -192,7 +192,8 @@ void TestReportPreview::failedSaveIsReportedAndLeavesNoFile()
     const QList<Modal::Step> messages = modal.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().icon, QMessageBox::Critical);
-    QVERIFY2(messages.first().text.contains(QStringLiteral("could not be saved")), qPrintable(messages.first().text));
+    QVERIFY2(messages.first().text.contains(QStringLiteral("could not be saved")),
+             qPrintable(messages.first().text));
     QVERIFY(messages.first().text.contains(QStringLiteral("standings.csv")));
     QVERIFY(!QFileInfo::exists(missingFolder));
 }

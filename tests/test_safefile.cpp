@@ -74,7 +74,8 @@ void TestSafeFile::writesAndReplaces()
     QCOMPARE(contents(path), QByteArray("second, longer than the first"));
     writeFileSafely(path, QByteArray());
     QCOMPARE(contents(path), QByteArray());
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("standings.csv")});
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("standings.csv")});
 }
 
 void TestSafeFile::failureLeavesNothingBehind_data()
@@ -86,7 +87,8 @@ void TestSafeFile::failureLeavesNothingBehind_data()
     QTest::newRow("folder does not exist") << "gone/standings.csv" << QByteArray() << qint64(0);
     QTest::newRow("target is a folder") << "folder" << QByteArray() << qint64(0);
     QTest::newRow("disk full, new file") << "standings.pdf" << QByteArray() << qint64(4096);
-    QTest::newRow("disk full, old file kept") << "standings.pdf" << QByteArray("the old report") << qint64(4096);
+    QTest::newRow("disk full, old file kept")
+        << "standings.pdf" << QByteArray("the old report") << qint64(4096);
 }
 
 void TestSafeFile::failureLeavesNothingBehind()
@@ -98,7 +100,8 @@ void TestSafeFile::failureLeavesNothingBehind()
     QDir(m_folder->path()).mkdir(QStringLiteral("folder"));
     if (!existing.isEmpty())
         writePlain(path, existing);
-    const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     QString message;
     try {
@@ -112,7 +115,8 @@ void TestSafeFile::failureLeavesNothingBehind()
 
     QVERIFY2(message.contains(QStringLiteral("could not be saved")), qPrintable(message));
     QVERIFY(message.contains(QFileInfo(target).fileName()));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
     if (!existing.isEmpty())
         QCOMPARE(contents(path), existing);
     const QDir folder(m_folder->filePath(QStringLiteral("folder")));

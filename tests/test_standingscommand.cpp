@@ -37,8 +37,9 @@ Scores pointsIn(pool::Table &players)
 {
     Scores scores;
     for (int row = 0; row < players.recordCount(); ++row) {
-        const QString name = QString::fromStdString(players.textAt(row, players.fieldIndex("LastName")) + ", " +
-                                                    players.textAt(row, players.fieldIndex("FirstName")));
+        const QString name =
+            QString::fromStdString(players.textAt(row, players.fieldIndex("LastName")) + ", " +
+                                   players.textAt(row, players.fieldIndex("FirstName")));
         scores[name] = players.valueAt(row, players.fieldIndex("Points")).index() == 1
                            ? std::get<std::int32_t>(players.valueAt(row, players.fieldIndex("Points")))
                            : -1;
@@ -188,8 +189,9 @@ void TestStandingsCommand::chosenColumnsReachTheReport()
 {
     MainWindowFixture fixture(PoolFolder::generated(recipe()));
     Previewed seen;
-    answerSelection(fixture.modal, {QStringLiteral("ShowPossiblePointsChk"), QStringLiteral("ShowTieBreakerChk"),
-                                    QStringLiteral("ShowTeamsLeft1Chk")});
+    answerSelection(fixture.modal,
+                    {QStringLiteral("ShowPossiblePointsChk"), QStringLiteral("ShowTieBreakerChk"),
+                     QStringLiteral("ShowTeamsLeft1Chk")});
     answerPreview(fixture.modal, *fixture.window, seen);
     chooseStandings(*fixture.window);
 

@@ -166,11 +166,11 @@ void TestStandingsReport::columnsFollowTheOptions_data()
     QTest::addColumn<QStringList>("headings"); ///< heading labels printed
     QTest::addColumn<QStringList>("exported"); ///< headers of the export table
 
-    QTest::newRow("defaults") << StandingsOptions{}
-                              << QStringList{"PlayersName", "Points", "PossiblePoints", "TeamsLeft"}
-                              << QStringList{"QRLabel2", "PointsLabel", "PossiblePointsLabel", "PossiblePointsLabel2",
-                                             "TeamsLeftLabel", "TeamsLeftLabel2"}
-                              << QStringList{"Name", "Points", "Possible Points", "# Teams Left"};
+    QTest::newRow("defaults")
+        << StandingsOptions{} << QStringList{"PlayersName", "Points", "PossiblePoints", "TeamsLeft"}
+        << QStringList{"QRLabel2",       "PointsLabel",    "PossiblePointsLabel", "PossiblePointsLabel2",
+                       "TeamsLeftLabel", "TeamsLeftLabel2"}
+        << QStringList{"Name", "Points", "Possible Points", "# Teams Left"};
     QTest::newRow("all off: name and points only")
         << allOff() << QStringList{"PlayersName", "Points"} << QStringList{"QRLabel2", "PointsLabel"}
         << QStringList{"Name", "Points"};
@@ -189,8 +189,14 @@ void TestStandingsReport::columnsFollowTheOptions_data()
                             << QStringList{"PlayersName", "Points",     "PossiblePoints", "TeamsLeft",
                                            "TeamsLeft4",  "TeamsLeft2", "ChampionLeft",   "TieBreaker"}
                             << kHeadingItems
-                            << QStringList{"Name", "Points", "Possible Points", "# Teams Left", "Teams Left in Final 4",
-                                           "Teams Left in Championship Game", "Champion Left", "Tie-Breaker Points"};
+                            << QStringList{"Name",
+                                           "Points",
+                                           "Possible Points",
+                                           "# Teams Left",
+                                           "Teams Left in Final 4",
+                                           "Teams Left in Championship Game",
+                                           "Champion Left",
+                                           "Tie-Breaker Points"};
 }
 
 void TestStandingsReport::columnsFollowTheOptions()
@@ -251,7 +257,8 @@ void TestStandingsReport::headerOnEveryPage()
     for (int i = 0; i < 60; ++i)
         players.add({QStringLiteral("Player%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(), "A", i});
     const QDateTime printedAt(QDate(2026, 3, 19), QTime(9, 30));
-    const ReportDocument document = standingsReport(players.table(), QStringLiteral("2026"), allOn(), printedAt);
+    const ReportDocument document =
+        standingsReport(players.table(), QStringLiteral("2026"), allOn(), printedAt);
 
     // 720 units of printable height: a 105 header and rows of 24 leave room for 25 rows a page.
     QCOMPARE(document.pages.size(), 3);
@@ -313,7 +320,8 @@ void TestStandingsReport::rowsInTheTablesOrder()
 void TestStandingsReport::longListsGrowTheirRow()
 {
     PlayersFixture players;
-    players.add({"Lee", "Ann", 1, 1, 0, ",", ",North Carolina State,Southern California,Mississippi Valley,"});
+    players.add(
+        {"Lee", "Ann", 1, 1, 0, ",", ",North Carolina State,Southern California,Mississippi Valley,"});
     players.add({"Ray", "Bob"});
     StandingsOptions options = allOff();
     options.showTeamsLeft4 = true;

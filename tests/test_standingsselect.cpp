@@ -117,8 +117,8 @@ void TestStandingsSelect::choicesReachTheOptions_data()
     QTest::newRow("everything off") << QStringList{"ShowPossiblePointsChk", "ShowTeamsLeftChk"} << none;
     StandingsOptions all;
     all.showTeamsLeft4 = all.showTeamsLeft2 = all.showTeamsLeft1 = all.showTieBreaker = true;
-    QTest::newRow("everything on") << QStringList{"ShowTeamsLeft4Chk", "ShowTeamsLeft2Chk", "ShowTeamsLeft1Chk",
-                                                  "ShowTieBreakerChk"}
+    QTest::newRow("everything on") << QStringList{"ShowTeamsLeft4Chk", "ShowTeamsLeft2Chk",
+                                                  "ShowTeamsLeft1Chk", "ShowTieBreakerChk"}
                                    << all;
 }
 

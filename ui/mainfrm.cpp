@@ -327,7 +327,8 @@ void TMainFrm::StandingsClick()
     pool::Table &players = m_pool.playersTbl();
     const auto preview = [&] {
         const QString year = QString::fromStdString(m_pool.setupTbl().text("TournamentYear"));
-        report::showPreview(report::standingsReport(players, year, options, QDateTime::currentDateTime()), this);
+        const QDateTime now = QDateTime::currentDateTime();
+        report::showPreview(report::standingsReport(players, year, options, now), this);
     };
     if (!options.sortByPoints) {
         preview();
