@@ -30,7 +30,9 @@ QByteArray toCsv(const DataTable &table)
     QString text = csvRecord(table.headers);
     for (const QStringList &row : table.rows)
         text += csvRecord(row);
-    return text.toUtf8();
+    // The byte order mark is how spreadsheets tell UTF-8 from the local code page, so that names beyond
+    // ASCII open as they were typed.
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 } // namespace report

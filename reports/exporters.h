@@ -12,7 +12,7 @@ namespace report {
 QByteArray toPlainText(const DataTable &table);
 
 /// Comma-separated values after RFC 4180: a header row, CRLF line ends, a field holding a comma, a quote
-/// or a line break quoted with its quotes doubled; UTF-8.
+/// or a line break quoted with its quotes doubled; UTF-8 with a byte order mark.
 QByteArray toCsv(const DataTable &table);
 
 /// A complete HTML page with the title and the table, every text escaped.

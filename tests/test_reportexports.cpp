@@ -207,9 +207,10 @@ void TestReportExports::csvReadsBack()
 {
     const DataTable table = awkwardTable();
     const QByteArray csv = toCsv(table);
-    QVERIFY(csv.startsWith("Name,Points,Teams Left in Final 4\r\n\"Lee, Ann\",42,\"Alpha,Beta\"\r\n"));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"
+                           "Name,Points,Teams Left in Final 4\r\n\"Lee, Ann\",42,\"Alpha,Beta\"\r\n"));
     QVERIFY(csv.contains("\"O\"\"Brien, \"\"Bo\"\"\",7,\r\n"));
-    QCOMPARE(parseCsv(QString::fromUtf8(csv)), allRows(table));
+    QCOMPARE(parseCsv(QString::fromUtf8(csv.mid(3))), allRows(table));
 }
 
 void TestReportExports::htmlReadsBack()
