@@ -9,6 +9,8 @@ struct Table::Record {
     std::int64_t rowId = 0;   ///< the file's row, 0 until the record is first written
     std::uint64_t serial = 0; ///< the order in which records were added; breaks ties in every index
     bool changed = true;      ///< differs from what the file holds
+    /// Fields that differ from what the file holds; empty with `changed` set means every field.
+    std::vector<bool> changedFields;
 };
 
 namespace {
@@ -151,11 +153,13 @@ void Table::writeFile()
     std::vector<RowToWrite> rows;
     rows.reserve(m_records.size());
     for (const auto &record : m_records)
-        rows.push_back(RowToWrite{record->rowId, &record->values, record->changed});
+        rows.push_back(RowToWrite{record->rowId, &record->values, record->changed,
+                                  record->changedFields.empty() ? nullptr : &record->changedFields});
     const WrittenTable written = tablefile::save(m_def, m_fileName, m_stamp, rows, m_deletedRowIds);
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         m_records[i]->rowId = written.rowIds[i];
         m_records[i]->changed = false;
+        m_records[i]->changedFields.clear();
     }
     m_deletedRowIds.clear();
     m_changedSinceWrite = false;
@@ -232,30 +236,34 @@ void Table::PostIfEditing()
 void Table::storePending()
 {
     const int from = m_row;
-    if (m_state == TableState::Edit && m_editing->values == m_buffer) {
+    const bool inserting = m_state == TableState::Insert;
+    if (!inserting && m_editing->values == m_buffer) {
         leaveEditState();
         return;
     }
-    const bool inserting = m_state == TableState::Insert;
     auto created = inserting ? std::make_unique<Record>() : nullptr;
     Record *record = inserting ? created.get() : m_editing;
     if (inserting)
         record->serial = m_nextSerial++;
 
-    Record probe{m_buffer, 0, record->serial, true};
-    const int place = sortedPosition(&probe);
+    const int place = sortedPosition(m_buffer, record->serial);
     // While editing, the record still stands at `from` among the others.
     const int to = !inserting && place > from ? place - 1 : place;
     if (from != to)
         notify([from, to](TableObserver *o) { o->aboutToMoveRow(from, to); });
-    if (inserting)
+    if (inserting) {
         m_records.push_back(std::move(created));
-    else
-        m_order.erase(m_order.begin() + from);
+        m_order.insert(m_order.begin() + to, record);
+    } else {
+        markChangedFields(*record, m_buffer);
+        if (from != to) {
+            m_order.erase(m_order.begin() + from);
+            m_order.insert(m_order.begin() + to, record);
+        }
+    }
     record->values = std::move(m_buffer);
     record->changed = true;
     m_changedSinceWrite = true;
-    m_order.insert(m_order.begin() + to, record);
     m_row = to;
     // The pending row becomes a record before views hear of the move, so the row count they see is final.
     dropPending();
@@ -264,6 +272,17 @@ void Table::storePending()
     notify([to](TableObserver *o) { o->rowChanged(to); });
     notify([](TableObserver *o) { o->currentChanged(); });
     notify([](TableObserver *o) { o->stateChanged(); });
+}
+
+void Table::markChangedFields(Record &record, const std::vector<Value> &newValues)
+{
+    if (record.rowId == 0 || (record.changed && record.changedFields.empty()))
+        return; // the file does not hold the record yet, or every field is to be written anyway
+    record.changedFields.resize(newValues.size());
+    for (std::size_t i = 0; i < newValues.size(); ++i) {
+        if (record.values[i] != newValues[i])
+            record.changedFields[i] = true;
+    }
 }
 
 void Table::leaveEditState()
@@ -427,35 +446,40 @@ void Table::setIndex(int position)
     notify([](TableObserver *o) { o->currentChanged(); });
 }
 
-bool Table::lessInIndex(const Record *a, const Record *b) const
+bool Table::lessInIndex(const std::vector<Value> &a, std::uint64_t serialA, const std::vector<Value> &b,
+                        std::uint64_t serialB) const
 {
     if (m_indexPosition >= 0) {
         const IndexDef &index = m_def.indexes[static_cast<std::size_t>(m_indexPosition)];
-        const auto compareOn = [&](const std::string &name) {
-            const auto field = static_cast<std::size_t>(m_def.fieldIndex(name));
-            return compareValues(a->values[field], b->values[field]);
+        const auto compareOn = [&](int field) {
+            const auto position = static_cast<std::size_t>(field);
+            return compareValues(a[position], b[position]);
         };
-        for (const std::string &name : index.fields) {
-            if (const int order = compareOn(name))
+        for (int field : index.fieldPositions) {
+            if (const int order = compareOn(field))
                 return index.descending ? order > 0 : order < 0;
         }
-        for (const std::string &name : index.tieFields) {
-            if (const int order = compareOn(name))
+        for (int field : index.tieFieldPositions) {
+            if (const int order = compareOn(field))
                 return order < 0;
         }
     }
-    return a->serial < b->serial;
+    return serialA < serialB;
 }
 
 void Table::sortRecords()
 {
-    std::sort(m_order.begin(), m_order.end(), [this](const Record *a, const Record *b) { return lessInIndex(a, b); });
+    std::sort(m_order.begin(), m_order.end(), [this](const Record *a, const Record *b) {
+        return lessInIndex(a->values, a->serial, b->values, b->serial);
+    });
 }
 
-int Table::sortedPosition(const Record *record) const
+int Table::sortedPosition(const std::vector<Value> &values, std::uint64_t serial) const
 {
-    const auto place = std::lower_bound(m_order.begin(), m_order.end(), record,
-                                        [this](const Record *a, const Record *b) { return lessInIndex(a, b); });
+    const auto place = std::lower_bound(m_order.begin(), m_order.end(), &values,
+                                        [this, serial](const Record *record, const std::vector<Value> *probe) {
+                                            return lessInIndex(record->values, record->serial, *probe, serial);
+                                        });
     return static_cast<int>(place - m_order.begin());
 }
 

@@ -149,9 +149,11 @@ private:
     void writeFile();
     void clearRecords();
     const std::vector<Value> *currentValues() const;
-    bool lessInIndex(const Record *a, const Record *b) const;
+    bool lessInIndex(const std::vector<Value> &a, std::uint64_t serialA, const std::vector<Value> &b,
+                     std::uint64_t serialB) const;
     void sortRecords();
-    int sortedPosition(const Record *record) const;
+    int sortedPosition(const std::vector<Value> &values, std::uint64_t serial) const;
+    static void markChangedFields(Record &record, const std::vector<Value> &newValues);
 
     template <typename Call> void notify(Call call);
 

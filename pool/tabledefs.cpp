@@ -60,6 +60,17 @@ TableDef makeMaster()
     return def;
 }
 
+/// Resolves the indexes' field names to positions, so ordering records never searches fields by name.
+void resolveIndexFields(TableDef &def)
+{
+    for (IndexDef &index : def.indexes) {
+        for (const std::string &name : index.fields)
+            index.fieldPositions.push_back(def.fieldIndex(name));
+        for (const std::string &name : index.tieFields)
+            index.tieFieldPositions.push_back(def.fieldIndex(name));
+    }
+}
+
 TableDef makePlayers()
 {
     TableDef def{"PlayersTbl", "players.cds", {}, {}, false, PlayersTblNewRecord};
@@ -73,8 +84,9 @@ TableDef makePlayers()
     def.fields.push_back(textField("TeamsLeft4", 100));
     def.fields.push_back(textField("TeamsLeft2", 50));
     def.fields.push_back(textField("TeamsLeft1", 25));
-    def.indexes = {IndexDef{"PlayersTblIndex1", {"LastName", "FirstName"}, false, {}},
-                   IndexDef{"PlayersTblIndex2", {"Points"}, true, {"LastName", "FirstName"}}};
+    def.indexes = {IndexDef{"PlayersTblIndex1", {"LastName", "FirstName"}, false, {}, {}, {}},
+                   IndexDef{"PlayersTblIndex2", {"Points"}, true, {"LastName", "FirstName"}, {}, {}}};
+    resolveIndexFields(def);
     return def;
 }
 

@@ -26,6 +26,9 @@ struct IndexDef {
     bool descending = false;
     /// Fields that order records whose key fields are equal (the points index falls back on names).
     std::vector<std::string> tieFields;
+    /// Positions of `fields` and `tieFields` in the table, worked out once with the table's definition.
+    std::vector<int> fieldPositions;
+    std::vector<int> tieFieldPositions;
 };
 
 using NewRecordHandler = void (*)(Table &);

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -291,13 +293,48 @@ std::string insertSql(const TableDef &def)
     return sql + ") VALUES (" + values + ")";
 }
 
-std::string updateSql(const TableDef &def)
+std::string updateSql(const TableDef &def, const std::vector<bool> &columns)
 {
     std::string sql = "UPDATE " + quoted(def.name) + " SET ";
-    for (std::size_t i = 0; i < def.fields.size(); ++i)
-        sql += (i > 0 ? ", " : "") + quoted(def.fields[i].name) + " = ?";
+    bool first = true;
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        if (!columns[i])
+            continue;
+        sql += (first ? "" : ", ") + quoted(def.fields[i].name) + " = ?";
+        first = false;
+    }
     return sql + " WHERE rowid = ?";
 }
+
+/// Prepared updates by the set of columns they write; a save usually changes the same few columns of
+/// many rows.
+class UpdateStatements {
+public:
+    UpdateStatements(Database &db, const TableDef &def) : m_db(db), m_def(def), m_every(def.fields.size(), true) {}
+
+    void run(const RowToWrite &row)
+    {
+        const std::vector<bool> &columns = row.changedFields ? *row.changedFields : m_every;
+        auto &statement = m_statements[columns];
+        if (!statement)
+            statement = std::make_unique<Statement>(m_db, updateSql(m_def, columns));
+        int position = 1;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i])
+                statement->bind(position++, (*row.values)[i]);
+        }
+        statement->bindInt64(position, row.rowId);
+        statement->run();
+        if (sqlite3_changes(m_db.handle()) != 1)
+            throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
+    }
+
+private:
+    Database &m_db;
+    const TableDef &m_def;
+    const std::vector<bool> m_every;
+    std::map<std::vector<bool>, std::unique_ptr<Statement>> m_statements;
+};
 
 void bindValues(Statement &statement, const std::vector<Value> &values, int firstPosition)
 {
@@ -331,9 +368,8 @@ std::vector<std::int64_t> updateRows(Database &db, const TableDef &def, const st
         remove.bindInt64(1, rowId);
         remove.run();
     }
-    Statement update(db, updateSql(def));
+    UpdateStatements update(db, def);
     Statement insert(db, insertSql(def));
-    const int keyPosition = static_cast<int>(def.fields.size()) + 1;
     std::vector<std::int64_t> rowIds;
     rowIds.reserve(rows.size());
     for (const RowToWrite &row : rows) {
@@ -344,13 +380,8 @@ std::vector<std::int64_t> updateRows(Database &db, const TableDef &def, const st
             rowIds.push_back(sqlite3_last_insert_rowid(db.handle()));
             continue;
         }
-        if (row.changed) {
-            bindValues(update, *row.values, 1);
-            update.bindInt64(keyPosition, row.rowId);
-            update.run();
-            if (sqlite3_changes(db.handle()) != 1)
-                throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
-        }
+        if (row.changed)
+            update.run(row);
         rowIds.push_back(row.rowId);
     }
     return rowIds;
@@ -360,6 +391,8 @@ void configureForWriting(Database &db)
 {
     db.exec("PRAGMA journal_mode = DELETE");
     db.exec("PRAGMA synchronous = FULL");
+    // A save that changes every row must not spill its pages to disk before the commit.
+    db.exec("PRAGMA cache_size = -131072");
 }
 
 void syncFolderOf(const std::string &path)
@@ -406,7 +439,7 @@ std::vector<std::int64_t> createFile(const TableDef &def, const std::string &pat
     try {
         std::vector<std::int64_t> rowIds;
         {
-            Database db(temporary, SQLITE_OPEN_READWRITE);
+            Database db(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
             configureForWriting(db);
             db.exec("BEGIN IMMEDIATE");
             createSchema(db, def);
@@ -426,7 +459,7 @@ std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &
                                         const std::vector<RowToWrite> &rows,
                                         const std::vector<std::int64_t> &deletedRowIds)
 {
-    Database db(path, SQLITE_OPEN_READWRITE);
+    Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Setting the journal mode can itself write to the file (it takes a file out of WAL mode), so a file
     // we would refuse is checked before that.
     db.exec("BEGIN");
@@ -484,7 +517,7 @@ LoadedTable load(const TableDef &def, const std::string &path)
         throw TableError("Cannot open " + fileLabel(path) + ": it is not a file.");
     try {
         LoadedTable loaded;
-        Database db(path, SQLITE_OPEN_READWRITE);
+        Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         db.exec("BEGIN");
         checkSchema(db, def);
         loaded.rows = readRows(db, def);

@@ -34,6 +34,9 @@ struct RowToWrite {
     std::int64_t rowId = 0;
     const std::vector<Value> *values = nullptr;
     bool changed = true;
+    /// The fields that changed, when known; a write then touches only those columns (and no index whose
+    /// columns stayed the same).
+    const std::vector<bool> *changedFields = nullptr;
 };
 
 struct LoadedTable {

@@ -4,6 +4,7 @@
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"
+#include "pool/value.h"
 
 #include <algorithm>
 #include <array>
@@ -42,21 +43,6 @@ struct PlayerFields {
         , teamsLeft1(players.fieldIndex("TeamsLeft1"))
     {
     }
-
-    /// The list that keeps the player's teams alive in a round 5, 6 or champion slot; -1 for others.
-    int finalRoundList(int round) const
-    {
-        switch (round) {
-        case 5:
-            return teamsLeft4;
-        case 6:
-            return teamsLeft2;
-        case pool::kChampionRound:
-            return teamsLeft1;
-        default:
-            return -1;
-        }
-    }
 };
 
 std::vector<SlotInfo> slotInfos(const ScoringTables &tables)
@@ -83,25 +69,56 @@ std::int32_t clampedToField(std::int64_t sum)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-/// Appends a name to a stored list unless it holds it already; the field cuts what does not fit, and
-/// later appends work on the cut text.
-void appendToStoredList(pool::Table &players, int field, std::string_view name)
-{
-    std::string list = players.text(field);
-    if (listHolds(list, name))
-        return;
-    list += name;
-    list += ',';
-    players.setText(field, list);
-}
+/// A team list being built while one record is scored: its text exactly as the field would store it,
+/// each append cut at once to the field's size (0: no limit), so later appends work on the cut text.
+/// A name is in the list when the text holds "," + name + ","; while no entry holds a comma and nothing
+/// was cut, that is exactly "the name is a whole entry", which is checked without searching the text.
+class TeamList {
+public:
+    explicit TeamList(std::size_t size = 0) : m_size(size) {}
+
+    bool holds(std::string_view name, const std::string &key) const
+    {
+        if (m_searchText || name.find(',') != std::string_view::npos)
+            return m_text.find(key) != std::string::npos;
+        return std::find(m_entries.begin(), m_entries.end(), name) != m_entries.end();
+    }
+
+    void append(std::string_view name, const std::string &key)
+    {
+        if (holds(name, key))
+            return;
+        m_text += name;
+        m_text += ',';
+        m_entries.emplace_back(name);
+        m_searchText = m_searchText || name.find(',') != std::string_view::npos;
+        m_characters += pool::characterCount(name) + 1;
+        if (m_size > 0 && m_characters > m_size) {
+            m_text.resize(pool::cutToCharacters(m_text, m_size).size());
+            m_characters = m_size;
+            m_searchText = true;
+        }
+    }
+
+    const std::string &text() const { return m_text; }
+
+private:
+    std::size_t m_size;
+    std::string m_text{kEmptyTeamList};
+    std::size_t m_characters = kEmptyTeamList.size();
+    std::vector<std::string> m_entries;
+    bool m_searchText = false;
+};
 
 void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &masterPicks,
                         const std::vector<SlotInfo> &slots, const PlayerFields &fields)
 {
     players.edit();
-    for (int list : {fields.teamsLeft, fields.teamsLeft4, fields.teamsLeft2, fields.teamsLeft1})
-        players.setText(list, kEmptyTeamList);
-    std::string out(kEmptyTeamList);
+    const auto sizeOf = [&players](int field) { return static_cast<std::size_t>(players.field(field).size); };
+    TeamList teamsLeft(sizeOf(fields.teamsLeft));
+    std::array<TeamList, 3> finalLists{TeamList(sizeOf(fields.teamsLeft4)), TeamList(sizeOf(fields.teamsLeft2)),
+                                       TeamList(sizeOf(fields.teamsLeft1))};
+    TeamList out;
     std::int64_t points = 0;
     std::int64_t possible = 0;
 
@@ -110,24 +127,29 @@ void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &ma
         const std::string pick = players.text(slot.playerField);
         const std::string &master = masterPicks[i];
         const std::string_view name = trimmedPick(pick);
-        const int finalList = fields.finalRoundList(slot.round);
+        const std::string key = pickKey(pick);
+        TeamList *finalList = slot.round >= 5 ? &finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
+        const bool isOut = out.holds(name, key);
         if (isDecided(master)) {
             if (pick == master) {
-                if (finalList >= 0)
-                    appendToStoredList(players, finalList, name);
+                if (finalList)
+                    finalList->append(name, key);
                 points += slot.value;
                 possible += slot.value;
-            } else if (!listHolds(out, name)) {
-                out += name;
-                out += ',';
+            } else if (!isOut) {
+                out.append(name, key);
             }
-        } else if (!listHolds(out, name)) {
-            appendToStoredList(players, fields.teamsLeft, name);
-            if (finalList >= 0)
-                appendToStoredList(players, finalList, name);
+        } else if (!isOut) {
+            teamsLeft.append(name, key);
+            if (finalList)
+                finalList->append(name, key);
             possible += slot.value;
         }
     }
+    players.setText(fields.teamsLeft, teamsLeft.text());
+    players.setText(fields.teamsLeft4, finalLists[0].text());
+    players.setText(fields.teamsLeft2, finalLists[1].text());
+    players.setText(fields.teamsLeft1, finalLists[2].text());
     players.setNumber(fields.points, clampedToField(points));
     players.setNumber(fields.possiblePoints, clampedToField(possible));
 }

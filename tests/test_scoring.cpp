@@ -244,6 +244,10 @@ void TestScoring::scoresABracket_data()
         << list(QStringList{"", "T1-04", "T1-06", "T1-03", "T1-07", "T1-02", "T1-01", "T1-05"} + round2(2) +
                 round2(3) + round2(4))
         << kRegionWinners << kFinalists << list({"T1-01"});
+    // Lists are searched as text: once "A,B" is out, so is "A".
+    QTest::newRow("a name holding a comma") << Bracket{{"B1_R2_01", "X"}}
+                                            << Bracket{{"B1_R2_01", "A,B"}, {"B1_R2_02", "A"}} << 0 << 190 << ",,"
+                                            << ",," << ",," << ",,";
 }
 
 void TestScoring::scoresABracket()

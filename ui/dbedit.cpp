@@ -100,7 +100,9 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
 
 void DbEdit::handOverWithErrorBox()
 {
-    runGuarded(this, [this] { m_link.handOver(); });
+    const bool typed = m_typed && m_link.source();
+    if (runGuarded(this, [this] { m_link.handOver(); }) && typed)
+        emit textHandedOver(this);
 }
 
 void DbEdit::mouseReleaseEvent(QMouseEvent *event)

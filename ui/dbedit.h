@@ -20,6 +20,8 @@ public:
 signals:
     /// A mouse button was released over the edit.
     void mouseReleased(DbEdit *edit, Qt::MouseButton button);
+    /// Text typed into the edit went into its field on focus-out or Enter.
+    void textHandedOver(DbEdit *edit);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

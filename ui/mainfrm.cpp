@@ -2,12 +2,22 @@
 
 #include "application.h"
 #include "bracketboard.h"
+#include "dbedit.h"
 #include "errorguard.h"
 #include "fonts.h"
+#include "helpfrm.h"
 #include "modal.h"
+#include "playersfrm.h"
+#include "playerslist.h"
+#include "pointsfrm.h"
+#include "setupfrm.h"
+#include "teamsfrm.h"
 #include "theme.h"
 
+#include "pool/clickrules.h"
 #include "pool/tablefile.h"
+#include "scoring/pickmark.h"
+
 #include "reportpreview.h"
 #include "standingsreport.h"
 #include "standingsselectfrm.h"
@@ -20,6 +30,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -67,17 +78,17 @@ struct Submenu {
 constexpr Submenu kSubmenus[] = {{"Options1", "&Options"}, {"Reports1", "&Reports"}, {"Help1", "&Help"}};
 
 const MenuItem kMenuItems[] = {
-    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, false},
-    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, false},
-    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, false},
-    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, false},
-    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, false},
-    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, false},
+    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, true},
+    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, true},
+    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, true},
+    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, true},
+    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, true},
+    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, true},
     {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, false},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, false},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, true},
-    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, false},
+    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, true},
     {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
 };
 
@@ -95,6 +106,8 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
     createMenu();
 
     m_board = new BracketBoard;
+    m_board->bindSources(m_pool.teamsSrc(), m_pool.masterSrc(), m_pool.playersSrc());
+    connectBoard();
     m_scrollBox = new QScrollArea(this);
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox"));
     m_scrollBox->setWidget(m_board);
@@ -110,7 +123,11 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
     runGuarded(this, [this] { FormCreate(); });
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm()
+{
+    // The board's cells and player list read the tables, so they go before the tables do.
+    delete m_scrollBox;
+}
 
 void TMainFrm::setDataFolderForTesting(const QString &folder)
 {
@@ -158,6 +175,28 @@ QAction *TMainFrm::addCommand(QMenu *menu, const QString &objectName, const QStr
         runCommand(handler);
     });
     return action;
+}
+
+void TMainFrm::connectBoard()
+{
+    const auto runOnClick = [this](const QString &button, Handler handler) {
+        connect(m_board->button(button), &QPushButton::clicked, this,
+                [this, handler] { runCommand(handler); });
+    };
+    runOnClick(QStringLiteral("MasterBtn"), &TMainFrm::MasterBtnClick);
+    runOnClick(QStringLiteral("PlayerBtn"), &TMainFrm::PlayerBtnClick);
+    runOnClick(QStringLiteral("NewBtn"), &TMainFrm::Players1Click);
+    PlayersList *list = m_board->playersList();
+    connect(list, &PlayersList::popup, this, [this] { runCommand(&TMainFrm::PlayersListPropertiesPopup); });
+    connect(list, &PlayersList::closeUp, this, [this] { runCommand(&TMainFrm::PlayersListCloseUp); });
+    connect(m_board, &BracketBoard::cellMouseUp, this, [this](DbEdit *cell, Qt::MouseButton button) {
+        runGuarded(this, [this, cell, button] { FieldMouseUp(cell, button); });
+    });
+    // A typed score is posted at once: the teams table, which holds the first-round scores, is otherwise
+    // only posted by the reports, and shutdown drops a pending edit of it.
+    connect(m_board, &BracketBoard::scoreTyped, this, [this](DbEdit *cell) {
+        runGuarded(this, [cell] { cell->link().source()->table().PostIfEditing(); });
+    });
 }
 
 void TMainFrm::runCommand(Handler handler)
@@ -287,9 +326,121 @@ void TMainFrm::ShowScores1Click()
 
 // --- board commands ---
 
-void TMainFrm::MasterBtnClick() {}
+void TMainFrm::MasterBtnClick()
+{
+    saveTable(m_pool.playersTbl());
+    m_board->playerName()->setText(QStringLiteral("Master Bracket"));
+    const bool showScores = action(QStringLiteral("ShowScores1"))->isChecked();
+    for (DbEdit *cell : m_board->cells()) {
+        switch (BracketBoard::roleOf(cell)) {
+        case BracketBoard::CellRole::Score:
+            if (showScores)
+                cell->show();
+            break;
+        case BracketBoard::CellRole::FirstRound:
+            break;
+        case BracketBoard::CellRole::TieBreaker:
+            cell->bind(m_pool.masterSrc(), BracketBoard::bracketField(cell));
+            break;
+        case BracketBoard::CellRole::Bracket:
+            cell->bind(m_pool.masterSrc(), BracketBoard::bracketField(cell));
+            BracketBoard::setCellColor(cell, BracketBoard::kNormalColor);
+            break;
+        }
+    }
+    saveTable(m_pool.masterTbl());
+}
 
-void TMainFrm::PlayerBtnClick() {}
+void TMainFrm::PlayerBtnClick()
+{
+    m_pool.playersTbl().PostIfEditing();
+    m_board->playersList()->dropDown();
+}
+
+void TMainFrm::PlayersListPropertiesPopup()
+{
+    m_board->playersList()->selectFirst();
+}
+
+void TMainFrm::PlayersListCloseUp()
+{
+    const PlayersList *list = m_board->playersList();
+    const std::vector<std::string> names{list->currentLastName().toStdString(),
+                                         list->currentFirstName().toStdString()};
+    pool::Table &players = m_pool.playersTbl();
+    saveTable(players);
+    saveTable(m_pool.masterTbl());
+    players.locate("LastName;FirstName", names);
+    if (list->displayText().isEmpty())
+        return;
+    CalcPoints(QStringLiteral("Current"));
+    for (DbEdit *cell : m_board->cells()) {
+        switch (BracketBoard::roleOf(cell)) {
+        case BracketBoard::CellRole::Score:
+            cell->hide();
+            break;
+        case BracketBoard::CellRole::FirstRound:
+            break;
+        case BracketBoard::CellRole::TieBreaker:
+            cell->bind(m_pool.playersSrc(), BracketBoard::bracketField(cell));
+            break;
+        case BracketBoard::CellRole::Bracket:
+            cell->bind(m_pool.playersSrc(), BracketBoard::bracketField(cell));
+            colourPick(cell);
+            break;
+        }
+    }
+    m_board->playerName()->setText(
+        QString::fromStdString(players.text("FirstName") + " " + players.text("LastName") + " - " +
+                               std::to_string(players.number("Points")) + " Points"));
+    saveTable(players);
+}
+
+/// Lime for a hit, gray for a team that can no longer score, white for a pick still alive.
+void TMainFrm::colourPick(DbEdit *cell)
+{
+    static const QColor kLime(0x00, 0xFF, 0x00);
+    static const QColor kGray(0x80, 0x80, 0x80);
+    const std::string field = BracketBoard::bracketField(cell).toStdString();
+    const pool::Table &players = m_pool.playersTbl();
+    const std::string teamsLeft = players.text("TeamsLeft");
+    switch (scoring::boardPickMark(players.text(field), m_pool.masterTbl().text(field), teamsLeft)) {
+    case scoring::PickMark::Hit:
+        BracketBoard::setCellColor(cell, kLime);
+        break;
+    case scoring::PickMark::Dead:
+        BracketBoard::setCellColor(cell, kGray);
+        break;
+    case scoring::PickMark::Alive:
+        BracketBoard::setCellColor(cell, BracketBoard::kNormalColor);
+        break;
+    }
+}
+
+// --- clicks on the bracket ---
+
+void TMainFrm::FieldMouseUp(DbEdit *cell, Qt::MouseButton button)
+{
+    static const QString kChangeRefused = QStringLiteral(
+        "This entry cannot be changed because\rentries further into the bracket are filled out.\r\rYou must "
+        "clear these entries first.");
+    static const QString kClearRefused = QStringLiteral(
+        "This entry cannot be cleared because\rentries further into the bracket are filled out.\r\rYou must "
+        "clear these entries first.");
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    const pool::ClickTables tables{m_pool.teamsTbl(), m_board->bracketSource()->table()};
+    const std::string name = cell->objectName().toStdString();
+    const pool::ClickResult result =
+        button == Qt::LeftButton ? pool::advancePick(tables, name) : pool::clearPick(tables, name);
+    if (result == pool::ClickResult::ChangeRefused)
+        m_messageText = kChangeRefused;
+    else if (result == pool::ClickResult::ClearRefused)
+        m_messageText = kClearRefused;
+    else
+        return;
+    Modal::message(this, QMessageBox::Information, Application::title(), m_messageText, QMessageBox::Ok);
+}
 
 // --- dialog commands: create the dialog owned by this window, show it modally, release it ---
 
@@ -299,15 +450,30 @@ template <typename Dialog> void TMainFrm::showDialog()
     Modal::exec(dialog.get());
 }
 
-void TMainFrm::Teams1Click() {}
+void TMainFrm::Teams1Click()
+{
+    showDialog<TTeamsFrm>();
+}
 
-void TMainFrm::Points1Click() {}
+void TMainFrm::Points1Click()
+{
+    showDialog<TPointsFrm>();
+}
 
-void TMainFrm::Players1Click() {}
+void TMainFrm::Players1Click()
+{
+    showDialog<TPlayersFrm>();
+}
 
-void TMainFrm::Setup1Click() {}
+void TMainFrm::Setup1Click()
+{
+    showDialog<TSetupFrm>();
+}
 
-void TMainFrm::HowToUse1Click() {}
+void TMainFrm::HowToUse1Click()
+{
+    showDialog<THelpFrm>();
+}
 
 // --- reports ---
 

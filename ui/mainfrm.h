@@ -8,6 +8,7 @@
 #include <QString>
 
 class BracketBoard;
+class DbEdit;
 class QAction;
 class QLabel;
 class QMenu;
@@ -40,9 +41,16 @@ public:
     void ShowScores();
     void HideScores();
 
+    /// The text of the refusal message the click rules showed last.
+    QString messageText() const { return m_messageText; }
+
     // Commands. Each runs to completion; an error ends it and is shown by whoever runs it guarded.
     void MasterBtnClick();
     void PlayerBtnClick();
+    void PlayersListPropertiesPopup();
+    void PlayersListCloseUp();
+    /// A mouse button released over a team cell: left advances the cell's team, right clears the cell.
+    void FieldMouseUp(DbEdit *cell, Qt::MouseButton button);
     void Teams1Click();
     void Points1Click();
     void Players1Click();
@@ -61,6 +69,8 @@ private:
     using Handler = void (TMainFrm::*)();
 
     void createMenu();
+    void connectBoard();
+    void colourPick(DbEdit *cell);
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler);
     void runCommand(Handler handler);
     void centreOnScreen();

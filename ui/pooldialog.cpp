@@ -1,0 +1,88 @@
+#include "pooldialog.h"
+
+#include "errorguard.h"
+#include "fonts.h"
+#include "themedpanel.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSize clientSize)
+    : QDialog(parent) {
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (border == Border::Fixed)
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    setWindowFlags(flags);
+    setWindowTitle(title);
+    setFont(textFont(11));
+    if (border == Border::Fixed)
+        setFixedSize(clientSize);
+    else
+        resize(clientSize);
+    centreOnScreen();
+}
+
+QFont PoolDialog::textFont(int pixelSize, bool bold) {
+    QFont font = uiFont(Face::Sans, pixelSize, bold);
+    font.setStretch(96);
+    return font;
+}
+
+ThemedPanel *PoolDialog::fillWithPanel() {
+    auto *panel = new ThemedPanel(this);
+    panel->setObjectName(QStringLiteral("ThemedPanel"));
+    panel->setGeometry(rect());
+    return panel;
+}
+
+QPushButton *PoolDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
+                                   const QRect &geometry, std::function<void()> handler) {
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this,
+            [this, handler = std::move(handler)] { runGuarded(this, handler); });
+    return button;
+}
+
+QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const QString &text,
+                             const QRect &geometry, const QFont &font) {
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    if (geometry.size().isEmpty()) {
+        label->adjustSize();
+        label->move(geometry.topLeft());
+    } else {
+        label->setGeometry(geometry);
+    }
+    return label;
+}
+
+void PoolDialog::keyPressEvent(QKeyEvent *event) {
+    // Without a cancel button Esc has nothing to press.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PoolDialog::centreOnScreen() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame is not known before the window is first shown; place it as if it had the usual one.
+    QRect frame({0, 0}, size() + kFrameExtra);
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
