@@ -1,0 +1,201 @@
+// A save that fails in the middle, for each table at the moment the program saves it: the error is shown,
+// every table keeps its data in memory, the previous file stays whole, and a later save succeeds once the
+// cause is gone.
+
+#include "mainwindowfixture.h"
+
+#include "mainfrm.h"
+
+#include "pool/table.h"
+#include "pool/tabledefs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+
+using testsupport::MainWindowFixture;
+using testsupport::PoolFolder;
+
+namespace {
+
+enum class Fault { WriteError, DirectoryInPlace, FolderRemoved };
+
+/// One table, the change made to it, and the program's moment that saves it.
+struct SaveCase {
+    const pool::TableDef *def;
+    std::string field;
+    std::string newValue;
+    std::function<void(MainWindowFixture &)> saveMoment;
+};
+
+/// Opens a dialog from its menu item and presses its Close button.
+std::function<void(MainWindowFixture &)> closeDialog(const char *menuItem)
+{
+    return [menuItem](MainWindowFixture &fixture) {
+        fixture.modal.answerNext([](const Modal::Step &step) {
+            auto *close = step.widget->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+            if (close)
+                QTest::mouseClick(close, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        fixture.window->action(QString::fromLatin1(menuItem))->trigger();
+    };
+}
+
+void triggerMasterBracket(MainWindowFixture &fixture)
+{
+    fixture.window->action(QStringLiteral("MasterBracket1"))->trigger();
+}
+
+SaveCase saveCase(int table)
+{
+    switch (table) {
+    case 0:
+        return {&pool::masterTableDef(), "TieBreaker", "151", triggerMasterBracket};
+    case 1:
+        return {&pool::pointsTableDef(), "R2", "9", closeDialog("Points1")};
+    case 2:
+        return {&pool::teamsTableDef(), "B1_01", "Renamed Rovers", closeDialog("Teams1")};
+    case 3:
+        return {&pool::playersTableDef(), "FirstName", "Renamed", closeDialog("Players1")};
+    default:
+        return {&pool::setupTableDef(), "TournamentYear", "1999", closeDialog("Setup1")};
+    }
+}
+
+pool::Table &tableOf(MainWindowFixture &fixture, const pool::TableDef &def)
+{
+    for (pool::Table *table : fixture.window->pool().tablesInOpeningOrder()) {
+        if (&table->definition() == &def)
+            return *table;
+    }
+    throw std::logic_error("no such table");
+}
+
+/// The first record's field as a fresh run of the program would read it from the file.
+std::string storedValue(const std::string &path, const pool::TableDef &def, const std::string &field)
+{
+    pool::Table table(def);
+    table.setFileName(path);
+    table.open();
+    return table.text(field);
+}
+
+/// Limits the size of files this process writes, so any write past the limit fails; lifted on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+
+} // namespace
+
+class TestSaveFailures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedSaveKeepsDataAndFile_data();
+    void failedSaveKeepsDataAndFile();
+};
+
+void TestSaveFailures::failedSaveKeepsDataAndFile_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<Fault>("fault");
+    const std::vector<std::pair<Fault, const char *>> faults{{Fault::WriteError, "write error"},
+                                                             {Fault::DirectoryInPlace, "directory in place"},
+                                                             {Fault::FolderRemoved, "folder removed"}};
+    for (int table = 0; table < 5; ++table) {
+        for (const auto &[fault, name] : faults) {
+            const std::string row = saveCase(table).def->name + ", " + name;
+            QTest::newRow(row.c_str()) << table << fault;
+        }
+    }
+}
+
+void TestSaveFailures::failedSaveKeepsDataAndFile()
+{
+    QFETCH(int, table);
+    QFETCH(Fault, fault);
+    const SaveCase save = saveCase(table);
+    MainWindowFixture fixture(PoolFolder::generated());
+    QVERIFY(fixture.modal.messages().isEmpty());
+    const std::string folder = fixture.folder->folder();
+    const std::string file = fixture.folder->file(save.def->fileName);
+    const std::string previous = storedValue(file, *save.def, save.field);
+
+    pool::Table &edited = tableOf(fixture, *save.def);
+    edited.first();
+    edited.edit();
+    edited.setText(save.field, save.newValue);
+    edited.post();
+
+    const std::string movedFolder = folder + "-gone";
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        switch (fault) {
+        case Fault::WriteError:
+            limit = std::make_unique<FileSizeLimit>(1024);
+            break;
+        case Fault::DirectoryInPlace:
+            std::filesystem::remove(file);
+            std::filesystem::create_directory(file);
+            break;
+        case Fault::FolderRemoved:
+            std::filesystem::rename(folder, movedFolder);
+            break;
+        }
+        save.saveMoment(fixture);
+    }
+
+    const auto messages = fixture.modal.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    QVERIFY2(messages[0].text.contains(QStringLiteral("Cannot write")), qPrintable(messages[0].text));
+    for (pool::Table *open : fixture.window->pool().tablesInOpeningOrder())
+        QVERIFY(open->isOpen() && !open->isEditing());
+    QCOMPARE(edited.text(save.field), save.newValue);
+
+    // The previous file is whole; then the cause goes away and the same moment saves.
+    switch (fault) {
+    case Fault::WriteError:
+        QCOMPARE(storedValue(file, *save.def, save.field), previous);
+        break;
+    case Fault::DirectoryInPlace:
+        std::filesystem::remove(file);
+        break;
+    case Fault::FolderRemoved:
+        QCOMPARE(storedValue(movedFolder + "/" + save.def->fileName, *save.def, save.field), previous);
+        std::filesystem::create_directory(folder);
+        break;
+    }
+    fixture.modal.clear();
+    save.saveMoment(fixture);
+    QVERIFY(fixture.modal.messages().isEmpty());
+    QCOMPARE(storedValue(file, *save.def, save.field), save.newValue);
+
+    QVERIFY(fixture.closeWindow());
+    std::filesystem::remove_all(movedFolder);
+}
+
+QTEST_MAIN(TestSaveFailures)
+#include "test_savefailures.moc"
