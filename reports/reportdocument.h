@@ -26,12 +26,16 @@ struct TextItem {
     int frameSides = NoFrame;
     QColor background; ///< invalid: no fill
     bool wrap = false; ///< wrapped within the box's width; otherwise cut to the box
+    // Later fields go last, so that aggregate initialisers written for the first ones keep their meaning.
+    QColor color = Qt::black; ///< the text's colour
+    QString name;             ///< the layout item it comes from ("TitleLabel", "B1_R2_01"); never printed
 };
 
 struct LineItem {
     QLineF line;      ///< in 1/96 inch, like TextItem
     qreal width = 1;  ///< in 1/96 inch
     QColor color = Qt::black;
+    QString name;     ///< the layout item it comes from; never printed
 };
 
 struct Page {
@@ -44,6 +48,11 @@ struct DataTable {
     QString title;
     QStringList headers;
     QList<QStringList> rows;
+    /// Per column, true when it holds whole numbers (the Excel export writes them as numbers). Columns
+    /// beyond the list hold text.
+    QList<bool> numeric;
+
+    bool isNumeric(int column) const { return numeric.value(column, false); }
 };
 
 struct ReportDocument {

@@ -21,6 +21,10 @@
 #include "reports/reportpreview.h"
 #include "scoring/pickmark.h"
 
+#include "reportpreview.h"
+#include "standingsreport.h"
+#include "standingsselectfrm.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -86,7 +90,7 @@ const MenuItem kMenuItems[] = {
     {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, true},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, true},
-    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, false},
+    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, true},
     {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, true},
     {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
 };
@@ -505,7 +509,38 @@ void TMainFrm::PlayersBracketClick()
     report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
 }
 
-void TMainFrm::StandingsClick() {}
+void TMainFrm::StandingsClick()
+{
+    saveTable(m_pool.masterTbl());
+    CalcPoints(QStringLiteral("All"));
+    saveTable(m_pool.teamsTbl());
+    TStandingsSelectFrm select(this);
+    if (Modal::exec(&select) != QDialog::Accepted)
+        return;
+    const report::StandingsOptions options = select.options();
+    pool::Table &players = m_pool.playersTbl();
+    const auto preview = [&] {
+        const QString year = QString::fromStdString(m_pool.setupTbl().text("TournamentYear"));
+        const QDateTime now = QDateTime::currentDateTime();
+        report::showPreview(report::standingsReport(players, year, options, now), this);
+    };
+    if (!options.sortByPoints) {
+        preview();
+        return;
+    }
+    // Name order is the table's normal order, and the one the player sheets rely on: it comes back even
+    // when the preview fails.
+    constexpr int kNameIndex = 0;
+    constexpr int kPointsIndex = 1;
+    players.setIndex(kPointsIndex);
+    try {
+        preview();
+    } catch (...) {
+        players.setIndex(kNameIndex);
+        throw;
+    }
+    players.setIndex(kNameIndex);
+}
 
 // --- help ---
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "exportformat.h"
+#include "reportdocument.h"
+
+#include <QPrintPreviewDialog>
+
+/// The print preview of a laid-out report: the pages painted by the report renderer, printing through the
+/// preview's own print action, and one tool bar action per file format to save the report in.
+class ReportPreviewDialog : public QPrintPreviewDialog {
+    Q_OBJECT
+
+public:
+    /// The printer and the document must outlive the dialog.
+    ReportPreviewDialog(const report::ReportDocument &document, QPrinter *printer, QWidget *parent = nullptr);
+
+    const report::ReportDocument &document() const { return m_document; }
+
+    /// Saves the report in a format, asking for the file's name; a failure is shown in the error box.
+    void saveAs(report::ExportFormat format);
+
+private:
+    void addSaveActions();
+    void paintPages(QPrinter *printer);
+
+    const report::ReportDocument &m_document;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace report {
+
+/// What the standings report shows and in which order: the choices of the selection dialog, with its
+/// defaults.
+struct StandingsOptions {
+    bool sortByPoints = true; ///< otherwise by name
+    bool showPossiblePoints = true;
+    bool showTeamsLeft = true;
+    bool showTeamsLeft4 = false;
+    bool showTeamsLeft2 = false;
+    bool showTeamsLeft1 = false;
+    bool showTieBreaker = false;
+
+    bool operator==(const StandingsOptions &) const = default;
+};
+
+} // namespace report
