@@ -88,25 +88,27 @@ const std::array<CentreBox, 4> kCentreBoxes{{
 }};
 
 struct Caption {
+    const char *name;
     const char *text;
     QRectF rect;
 };
 
 const std::array<Caption, 2> kCentreCaptions{{
-    {"Champion", {474, 241, 120, 15}},
-    {"Tie-Breaker Points", {454, 281, 120, 15}},
+    {"ChampionCaption", "Champion", {474, 241, 120, 15}},
+    {"TieBreakerCaption", "Tie-Breaker Points", {454, 281, 120, 15}},
 }};
 
 struct LegendLine {
+    const char *name;
     PickMark mark;
     qreal top;
     const char *text;
 };
 
 constexpr std::array<LegendLine, 3> kLegend{{
-    {PickMark::StillAlive, 2, " = Still Alive (Undetermined Game)"},
-    {PickMark::GoodPick, 18, " = Good Pick"},
-    {PickMark::DeadTeam, 34, " = Dead Team"},
+    {"StillAlive", PickMark::StillAlive, 2, " = Still Alive (Undetermined Game)"},
+    {"GoodPick", PickMark::GoodPick, 18, " = Good Pick"},
+    {"DeadTeam", PickMark::DeadTeam, 34, " = Dead Team"},
 }};
 
 /// Where a slot field prints.
@@ -185,10 +187,11 @@ QFont reportFont(qreal pointSize, bool bold = false)
     return font;
 }
 
-TextItem textItem(const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment alignment,
-                  int frameSides = NoFrame, const QColor &background = {})
+TextItem textItem(const QString &name, const QRectF &rect, const QString &text, const QFont &font,
+                  Qt::Alignment alignment, int frameSides = NoFrame, const QColor &background = {})
 {
     TextItem item;
+    item.name = name;
     item.rect = rect;
     item.text = text;
     item.font = font;
@@ -201,9 +204,10 @@ TextItem textItem(const QRectF &rect, const QString &text, const QFont &font, Qt
 void addOpenBox(Page &page, const QRectF &box, bool openToTheLeft)
 {
     const qreal joiningX = openToTheLeft ? box.left() : box.right();
-    page.lines.append({QLineF(box.left(), box.top(), box.right(), box.top())});
-    page.lines.append({QLineF(box.left(), box.bottom(), box.right(), box.bottom())});
-    page.lines.append({QLineF(joiningX, box.top(), joiningX, box.bottom())});
+    const QString name = QStringLiteral("Connector");
+    page.lines.append({QLineF(box.left(), box.top(), box.right(), box.top()), 1, Qt::black, name});
+    page.lines.append({QLineF(box.left(), box.bottom(), box.right(), box.bottom()), 1, Qt::black, name});
+    page.lines.append({QLineF(joiningX, box.top(), joiningX, box.bottom()), 1, Qt::black, name});
 }
 
 void addConnectors(Page &page)
@@ -329,8 +333,10 @@ ReportDocument SheetLayout::run()
     m_document.data.title = m_document.title;
     m_document.data.headers = {QStringLiteral("Sheet"), QStringLiteral("Slot"), QStringLiteral("Team"),
                                QStringLiteral("Mark")};
-    if (scoresPrinted())
+    if (scoresPrinted()) {
         m_document.data.headers.append(QStringLiteral("Score"));
+        m_document.data.numeric = {false, false, false, false, true};
+    }
     m_shared = sharedPage();
     if (masterMode()) {
         addSheet(QStringLiteral("Master Sheet"), -1);
@@ -349,9 +355,10 @@ Page SheetLayout::sharedPage() const
     addHeading(page);
     addConnectors(page);
     addSeeds(page);
-    for (const Caption &caption : kCentreCaptions)
-        page.texts.append(textItem(caption.rect, QString::fromUtf8(caption.text), m_slotFont,
-                                   Qt::AlignLeft | Qt::AlignVCenter));
+    for (const Caption &caption : kCentreCaptions) {
+        page.texts.append(textItem(QString::fromUtf8(caption.name), caption.rect,
+                                   QString::fromUtf8(caption.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+    }
     if (!masterMode())
         addLegend(page);
     return page;
@@ -360,21 +367,24 @@ Page SheetLayout::sharedPage() const
 void SheetLayout::addHeading(Page &page) const
 {
     const QString printed = QLocale::c().toString(m_printedAt, QStringLiteral("M/d/yyyy h:mm AP"));
-    page.texts.append(textItem({4, 4, 200, 18}, printed, m_dateFont, Qt::AlignLeft | Qt::AlignTop));
+    page.texts.append(textItem(QStringLiteral("PrintedAt"), {4, 4, 200, 18}, printed, m_dateFont,
+                               Qt::AlignLeft | Qt::AlignTop));
     const QString title =
         QString::fromStdString(m_tables.setup.textAt(0, m_tables.setup.fieldIndex("TournamentYear"))) +
         QStringLiteral(" Kestra Basketball Tournament");
     // Centred on x = 509, wide enough that the title is never cut.
-    page.texts.append(textItem({149, 4, 720, 34}, title, m_titleFont, Qt::AlignHCenter | Qt::AlignTop));
+    page.texts.append(textItem(QStringLiteral("TitleLabel"), {149, 4, 720, 34}, title, m_titleFont,
+                               Qt::AlignHCenter | Qt::AlignTop));
 }
 
 void SheetLayout::addLegend(Page &page) const
 {
     for (const LegendLine &line : kLegend) {
-        page.texts.append(textItem({428, kSheetHeight + line.top, 73, 15}, {}, m_slotFont, Qt::AlignCenter,
-                                   AllSides, markColor(line.mark)));
-        page.texts.append(textItem({507, kSheetHeight + line.top + 1, 260, 15}, QString::fromUtf8(line.text),
-                                   m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+        const QString name = QString::fromUtf8(line.name);
+        page.texts.append(textItem(name + QStringLiteral("Swatch"), {428, kSheetHeight + line.top, 73, 15}, {},
+                                   m_slotFont, Qt::AlignCenter, AllSides, markColor(line.mark)));
+        page.texts.append(textItem(name + QStringLiteral("Legend"), {507, kSheetHeight + line.top + 1, 260, 15},
+                                   QString::fromUtf8(line.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
     }
 }
 
@@ -399,7 +409,8 @@ void SheetLayout::addSheet(const QString &whichOne, int playerRow)
 {
     Page page = m_shared;
     page.texts.append(
-        textItem({267, 36, 485, 32}, whichOne, m_whichOneFont, Qt::AlignHCenter | Qt::AlignTop));
+        textItem(QStringLiteral("WhichOne"), {267, 36, 485, 32}, whichOne, m_whichOneFont,
+                 Qt::AlignHCenter | Qt::AlignTop));
     addTeams(page, whichOne);
     if (playerRow < 0)
         addMasterBracket(page, whichOne);
@@ -453,7 +464,9 @@ void SheetLayout::addSeeds(Page &page) const
             // The seed stands just outside the bracket, beside its team.
             const QRectF seed =
                 right ? QRectF(970, team.top(), 16, kRowHeight) : QRectF(16, team.top(), 14, kRowHeight);
-            page.texts.append(textItem(seed, QString::number(pool::seedAtPosition(position)), m_slotFont,
+            const std::string field = regionalField(region, kRoundColumns[0], position);
+            page.texts.append(textItem(QString::fromStdString(field) + QStringLiteral("_Seed"), seed,
+                                       QString::number(pool::seedAtPosition(position)), m_slotFont,
                                        Qt::AlignVCenter | (right ? Qt::AlignLeft : Qt::AlignRight)));
         }
     }
@@ -477,10 +490,13 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
     const Qt::Alignment alignment = metrics.horizontalAdvance(text) > rect.width()
                                         ? Qt::AlignLeft | Qt::AlignVCenter
                                         : box.alignment;
-    page.texts.append(textItem(rect, text, box.large ? m_centreFont : m_slotFont, alignment, box.frameSides,
-                               markColor(mark)));
-    if (scoresPrinted() && !box.score.isEmpty())
-        page.texts.append(textItem(box.score, score, m_slotFont, box.alignment, box.frameSides));
+    const QString name = QString::fromStdString(field);
+    page.texts.append(textItem(name, rect, text, box.large ? m_centreFont : m_slotFont, alignment,
+                               box.frameSides, markColor(mark)));
+    if (scoresPrinted() && !box.score.isEmpty()) {
+        page.texts.append(textItem(name + QStringLiteral("_Points"), box.score, score, m_slotFont,
+                                   box.alignment, box.frameSides));
+    }
     addDataRow(whichOne, field, text, mark, score);
 }
 

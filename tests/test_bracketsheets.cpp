@@ -95,9 +95,18 @@ const report::TextItem *itemAt(const report::Page &page, const QRectF &rect)
     return nullptr;
 }
 
+const report::TextItem *itemNamed(const report::Page &page, const QString &name)
+{
+    for (const report::TextItem &item : page.texts) {
+        if (item.name == name)
+            return &item;
+    }
+    return nullptr;
+}
+
 QString heading(const report::Page &page)
 {
-    const report::TextItem *item = itemAt(page, {267, 36, 485, 32});
+    const report::TextItem *item = itemNamed(page, QStringLiteral("WhichOne"));
     return item ? item->text : QString();
 }
 
@@ -231,6 +240,7 @@ void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
     for (const auto &[slot, mark] : expected) {
         const report::TextItem *box = itemAt(page, report::bracketBoxRect(slot));
         QVERIFY2(box, slot.c_str());
+        QCOMPARE(box->name, QString::fromStdString(slot));
         QCOMPARE(box->text, QString::fromStdString(pool.players.text(slot)));
         QVERIFY2(box->background == report::markColor(mark), slot.c_str());
     }
@@ -262,8 +272,8 @@ void TestBracketSheets::masterSheetPrintsTheMasterBracketWithoutMarks()
     QCOMPARE(document.pages.size(), 1);
     const report::Page &page = document.pages.first();
     QCOMPARE(heading(page), kMasterHeading);
-    QVERIFY(itemAt(page, {149, 4, 720, 34}));
-    QCOMPARE(itemAt(page, {149, 4, 720, 34})->text, QStringLiteral("2031 Kestra Basketball Tournament"));
+    QVERIFY(itemNamed(page, QStringLiteral("TitleLabel")));
+    QCOMPARE(itemNamed(page, QStringLiteral("TitleLabel"))->text, QStringLiteral("2031 Kestra Basketball Tournament"));
     QCOMPARE(itemAt(page, report::bracketBoxRect("TieBreaker"))->text, QStringLiteral("143"));
     QCOMPARE(legendTexts(page), 0);
     for (const report::TextItem &item : page.texts)
@@ -319,6 +329,7 @@ void TestBracketSheets::scoresFollowTheSetting()
     const report::Page &page = document.pages.first();
     QCOMPARE(scoreItems(page), scoreBoxes);
     QCOMPARE(document.data.headers.contains(QStringLiteral("Score")), scoreBoxes > 0);
+    QCOMPARE(document.data.isNumeric(int(document.data.headers.indexOf(QStringLiteral("Score")))), scoreBoxes > 0);
     if (scoreBoxes == 0)
         return;
     QCOMPARE(itemAt(page, report::bracketScoreRect("B1_01"))->text, QString::fromStdString(firstRound));
@@ -439,7 +450,11 @@ void TestBracketSheets::sheetsFitTheLandscapeLetterPage()
         QCOMPARE(page.lines.size(), 62 * 3);
         for (const report::LineItem &line : page.lines)
             QVERIFY(printable.contains(line.line.p1()) && printable.contains(line.line.p2()));
-        QCOMPARE(page.texts.first().text, QStringLiteral("3/19/2026 6:05 PM"));
+        QCOMPARE(itemNamed(page, QStringLiteral("PrintedAt"))->text, QStringLiteral("3/19/2026 6:05 PM"));
+        // The heading's places, both centred on x = 509.
+        QCOMPARE(itemNamed(page, QStringLiteral("PrintedAt"))->rect.topLeft(), QPointF(4, 4));
+        QCOMPARE(itemNamed(page, QStringLiteral("TitleLabel"))->rect.center().x(), 509.0);
+        QCOMPARE(itemNamed(page, QStringLiteral("WhichOne"))->rect, QRectF(267, 36, 485, 32));
     }
 }
 

@@ -6,6 +6,7 @@
 // The pool files are read and scored in memory only; nothing in DIR changes.
 
 #include "reports/bracketreport.h"
+#include "reports/exporters.h"
 
 #include "pool/poolfiles.h"
 #include "pool/table.h"
@@ -14,56 +15,19 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QFile>
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-/// Paints a page plainly: fills, frames, cut texts and lines, in 1/96 inch.
-void paintPage(QPainter &painter, const report::Page &page, qreal dpi)
-{
-    for (const report::TextItem &item : page.texts) {
-        if (item.background.isValid())
-            painter.fillRect(item.rect, item.background);
-        painter.setPen(QPen(Qt::black, 1));
-        if (item.frameSides & report::TopSide)
-            painter.drawLine(item.rect.topLeft(), item.rect.topRight());
-        if (item.frameSides & report::BottomSide)
-            painter.drawLine(item.rect.bottomLeft(), item.rect.bottomRight());
-        if (item.frameSides & report::LeftSide)
-            painter.drawLine(item.rect.topLeft(), item.rect.bottomLeft());
-        if (item.frameSides & report::RightSide)
-            painter.drawLine(item.rect.topRight(), item.rect.bottomRight());
-        painter.save();
-        painter.setClipRect(item.rect);
-        // The painter is scaled from 1/96 inch to the device, and the device scales point sizes too.
-        QFont font = item.font;
-        font.setPointSizeF(item.font.pointSizeF() * 96 / dpi);
-        painter.setFont(font);
-        painter.drawText(item.rect, int(item.alignment), item.text);
-        painter.restore();
-    }
-    for (const report::LineItem &line : page.lines) {
-        painter.setPen(QPen(line.color, line.width));
-        painter.drawLine(line.line);
-    }
-}
-
 void writePdf(const report::ReportDocument &document, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(300);
-    writer.setPageLayout(document.pageLayout);
-    QPainter painter(&writer);
-    painter.scale(300 / 96.0, 300 / 96.0);
-    for (qsizetype i = 0; i < document.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, document.pages[i], 300);
-    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(report::toPdf(document)) < 0 || !file.flush())
+        throw std::runtime_error("cannot write " + fileName.toStdString());
 }
 
 std::unique_ptr<pool::Table> openTable(const pool::TableDef &definition, const std::string &folder)
