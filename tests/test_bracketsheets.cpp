@@ -273,7 +273,8 @@ void TestBracketSheets::masterSheetPrintsTheMasterBracketWithoutMarks()
     const report::Page &page = document.pages.first();
     QCOMPARE(heading(page), kMasterHeading);
     QVERIFY(itemNamed(page, QStringLiteral("TitleLabel")));
-    QCOMPARE(itemNamed(page, QStringLiteral("TitleLabel"))->text, QStringLiteral("2031 Kestra Basketball Tournament"));
+    QCOMPARE(itemNamed(page, QStringLiteral("TitleLabel"))->text,
+             QStringLiteral("2031 Kestra Basketball Tournament"));
     QCOMPARE(itemAt(page, report::bracketBoxRect("TieBreaker"))->text, QStringLiteral("143"));
     QCOMPARE(legendTexts(page), 0);
     for (const report::TextItem &item : page.texts)
@@ -329,7 +330,8 @@ void TestBracketSheets::scoresFollowTheSetting()
     const report::Page &page = document.pages.first();
     QCOMPARE(scoreItems(page), scoreBoxes);
     QCOMPARE(document.data.headers.contains(QStringLiteral("Score")), scoreBoxes > 0);
-    QCOMPARE(document.data.isNumeric(int(document.data.headers.indexOf(QStringLiteral("Score")))), scoreBoxes > 0);
+    const int scoreColumn = int(document.data.headers.indexOf(QStringLiteral("Score")));
+    QCOMPARE(document.data.isNumeric(scoreColumn), scoreBoxes > 0);
     if (scoreBoxes == 0)
         return;
     QCOMPARE(itemAt(page, report::bracketScoreRect("B1_01"))->text, QString::fromStdString(firstRound));
