@@ -18,7 +18,7 @@ namespace {
 
 /// One button of the bottom panel; a button anchored to the right keeps its distance from the right edge
 /// when the window is resized.
-struct ButtonSpec {
+struct ButtonDescriptor {
     const char *objectName;
     const char *caption;
     int left;
@@ -32,7 +32,7 @@ constexpr QSize kClientSize{296, 460};
 constexpr int kPanelHeight = 59;
 constexpr int kButtonHeight = 25;
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonDescriptor kButtons[] = {
     {"SelectAllBtn", "&Select All", 6, 4, 86, false},
     {"UnselectAllBtn", "&Unselect All", 6, 31, 86, false},
     {"OKBtn", "OK", 140, 31, 75, true},
@@ -51,11 +51,11 @@ constexpr ColumnWidth kColumnWidths[] = {
     {"PlayersGridViewPoints", 50},
 };
 
-QPushButton *createButton(QWidget *panel, const ButtonSpec &spec)
+QPushButton *createButton(QWidget *panel, const ButtonDescriptor &descriptor)
 {
-    auto *button = new QPushButton(QString::fromUtf8(spec.caption), panel);
-    button->setObjectName(QString::fromUtf8(spec.objectName));
-    button->setGeometry(spec.left, spec.top, spec.width, kButtonHeight);
+    auto *button = new QPushButton(QString::fromUtf8(descriptor.caption), panel);
+    button->setObjectName(QString::fromUtf8(descriptor.objectName));
+    button->setGeometry(descriptor.left, descriptor.top, descriptor.width, kButtonHeight);
     // Enter in the grid must not press a button the user did not choose.
     button->setAutoDefault(false);
     return button;
@@ -118,8 +118,8 @@ void TPlayerSelectFrm::createButtonPanel()
     auto *panel = new ThemedPanel(this);
     panel->setObjectName(QStringLiteral("ButtonPanel"));
     panel->setFixedHeight(kPanelHeight);
-    for (const ButtonSpec &spec : kButtons)
-        createButton(panel, spec);
+    for (const ButtonDescriptor &descriptor : kButtons)
+        createButton(panel, descriptor);
     m_selectAllBtn = panel->findChild<QPushButton *>(QStringLiteral("SelectAllBtn"));
     m_unselectAllBtn = panel->findChild<QPushButton *>(QStringLiteral("UnselectAllBtn"));
     m_okBtn = panel->findChild<QPushButton *>(QStringLiteral("OKBtn"));
@@ -134,11 +134,11 @@ void TPlayerSelectFrm::createButtonPanel()
 
 void TPlayerSelectFrm::placeButtons()
 {
-    for (const ButtonSpec &spec : kButtons) {
-        if (!spec.anchoredRight)
+    for (const ButtonDescriptor &descriptor : kButtons) {
+        if (!descriptor.anchoredRight)
             continue;
-        auto *button = findChild<QPushButton *>(QString::fromUtf8(spec.objectName));
-        button->move(width() - (kClientSize.width() - spec.left), spec.top);
+        auto *button = findChild<QPushButton *>(QString::fromUtf8(descriptor.objectName));
+        button->move(width() - (kClientSize.width() - descriptor.left), descriptor.top);
     }
 }
 
