@@ -18,10 +18,14 @@ public:
 
     /// Saves the report in a format, asking for the file's name; a failure is shown in the error box.
     void saveAs(report::ExportFormat format);
+    /// Asks for the printer through the print dialog and prints every page; the preview then closes.
+    void print();
 
 private:
     void addSaveActions();
+    void takeOverPrinting();
     void paintPages(QPrinter *printer);
 
     const report::ReportDocument &m_document;
+    QPrinter *m_printer;
 };

@@ -6,8 +6,10 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +102,8 @@ private slots:
     void failedSaveIsReportedAndLeavesNoFile();
     void replacingAFileIsAsked_data();
     void replacingAFileIsAsked();
+    void printsThroughThePrintDialog_data();
+    void printsThroughThePrintDialog();
 
 private:
     QTemporaryDir m_folder;
@@ -227,6 +231,42 @@ void TestReportPreview::replacingAFileIsAsked()
     QCOMPARE(modal.messages().first().icon, QMessageBox::Question);
     QVERIFY(modal.messages().first().text.contains(QStringLiteral("existing.csv already exists")));
     QCOMPARE(contents(path) != "old", replaced);
+}
+
+void TestReportPreview::printsThroughThePrintDialog_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("printed") << true;
+    QTest::newRow("print dialog cancelled") << false;
+}
+
+void TestReportPreview::printsThroughThePrintDialog()
+{
+    QFETCH(bool, confirmed);
+    ModalRecorder modal;
+    const QString path = m_folder.filePath(QStringLiteral("printed-%1.pdf").arg(confirmed));
+    bool previewOpenAfterPrint = true;
+    modal.answerNext([&](const Modal::Step &step) {
+        clickAction(step.widget, QStringLiteral("PrintAction"));
+        previewOpenAfterPrint = step.widget->isVisible();
+        return int(QDialog::Rejected);
+    });
+    modal.answerNext([&](const Modal::Step &step) {
+        auto *dialog = qobject_cast<QPrintDialog *>(step.widget);
+        if (!dialog || !confirmed)
+            return int(QDialog::Rejected);
+        // Accepting applies the dialog's own choices to the printer; then print to a file instead.
+        dialog->accept();
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(path);
+        return int(QDialog::Accepted);
+    });
+    showPreview(threePageDocument(), nullptr);
+
+    QCOMPARE(modal.steps().size(), 2);
+    QCOMPARE(modal.steps().at(1).kind, Modal::Kind::Dialog);
+    QCOMPARE(previewOpenAfterPrint, !confirmed);
+    QCOMPARE(contents(path).startsWith("%PDF-"), confirmed);
 }
 
 QTEST_MAIN(TestReportPreview)
