@@ -1,73 +1,29 @@
-// The board's costly moments on large pools: choosing a player from the drop-down (two saves, the
-// player's scoring pass with its save, the rebinding and colouring of the board, a last save) and the
-// scoring pass over every player with its save.
+// The board's actions on large pools, each timed from the user's key press or click until the board has
+// handled it and every pending event, painting included.
 
+#include "benchsupport.h"
 #include "bracketboard.h"
 #include "mainfrm.h"
-#include "modal.h"
 #include "playerslist.h"
 
-#include "poolgenerator.h"
-
-#include "pool/table.h"
-#include "pool/tabledefs.h"
-#include "scoring/calcpoints.h"
-
-#include <QApplication>
-#include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include <QTest>
 
 namespace {
 
-/// A generated pool of some players, written to a temporary folder: master played through round 2 and
-/// four games of round 3.
-class PoolOnDisk {
-public:
-    explicit PoolOnDisk(int players)
-    {
-        poolgen::PoolRecipe recipe;
-        recipe.players = players;
-        poolgen::writePool(poolgen::generatePool(recipe), folder());
-    }
+using namespace benchsupport;
 
-    std::string folder() const { return m_dir.path().toStdString(); }
-    std::string file(const pool::TableDef &def) const { return folder() + "/" + def.fileName; }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-void pressKey(QWidget *widget, Qt::Key key)
+/// Picking a player from the drop-down, from the Enter key that closes the list until the board shows the
+/// player: two saves, the player's scoring pass with its save, the rebinding and colouring of the board and
+/// a last save. Each pass picks the next player in the list, who was not scored since the last master change,
+/// as after a round of games.
+void BM_Board_ChoosePlayer(benchmark::State &state)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-}
-
-/// Ends the benchmark with an error if the program shows any message box.
-void failOnMessages(benchmark::State &state)
-{
-    Modal::setResponder([&state](const Modal::Step &step) {
-        state.SkipWithError(step.text.toStdString().c_str());
-        return int(QMessageBox::Ok);
-    });
-}
-
-/// Picking a player from the drop-down, timed from the Enter key that closes the list until the board
-/// shows the player; each pass picks the next player in the list, who was not scored since the last master
-/// change, as after a round of games.
-void BM_ChoosePlayer(benchmark::State &state)
-{
+    PeakMemory peak(state);
     const int players = static_cast<int>(state.range(0));
-    PoolOnDisk pool(players);
-    failOnMessages(state);
-    TMainFrm::setDataFolderForTesting(QString::fromStdString(pool.folder()));
-    TMainFrm window;
-    PlayersList *list = window.board()->playersList();
+    WindowOnPool board(state, players);
+    PlayersList *list = board.window().board()->playersList();
     int row = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -75,78 +31,128 @@ void BM_ChoosePlayer(benchmark::State &state)
         list->view()->setCurrentIndex(list->view()->model()->index(row, 0));
         row = (row + 1) % players;
         state.ResumeTiming();
-        pressKey(list->view(), Qt::Key_Return);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        settle();
     }
-    Modal::setResponder({});
-    TMainFrm::setDataFolderForTesting({});
 }
-BENCHMARK(BM_ChoosePlayer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Board_ChoosePlayer)
+    ->ArgName("players")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// Dropping the player list down: sizing it to its contents and showing it.
-void BM_DropDownPlayerList(benchmark::State &state)
+void BM_Board_DropDownPlayerList(benchmark::State &state)
 {
-    PoolOnDisk pool(static_cast<int>(state.range(0)));
-    failOnMessages(state);
-    TMainFrm::setDataFolderForTesting(QString::fromStdString(pool.folder()));
-    TMainFrm window;
-    PlayersList *list = window.board()->playersList();
+    PeakMemory peak(state);
+    WindowOnPool board(state, static_cast<int>(state.range(0)));
+    PlayersList *list = board.window().board()->playersList();
     for (auto _ : state) {
         list->dropDown();
+        settle();
         state.PauseTiming();
-        pressKey(list->view(), Qt::Key_Escape);
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        settle();
         state.ResumeTiming();
     }
-    Modal::setResponder({});
-    TMainFrm::setDataFolderForTesting({});
 }
-BENCHMARK(BM_DropDownPlayerList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Board_DropDownPlayerList)
+    ->ArgName("players")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-/// The scoring pass over every player, with its save. With the second argument 1 a game result changes
-/// before each pass (round 2's first game is undone or replayed), so most records change and are written;
-/// with 0 the pass finds nothing changed.
-void BM_ScoreAll(benchmark::State &state)
+/// The Master Bracket button pressed while a player is shown whose champion was just cleared: the player
+/// saved, the board rebound to the master and the master saved.
+void BM_Board_MasterBracket(benchmark::State &state)
 {
-    PoolOnDisk pool(static_cast<int>(state.range(0)));
-    const bool changeResult = state.range(1) != 0;
-    pool::Table players(pool::playersTableDef());
-    pool::Table master(pool::masterTableDef());
-    pool::Table points(pool::pointsTableDef());
-    for (pool::Table *table : {&players, &master, &points}) {
-        table->setFileName(pool.file(table->definition()));
-        table->open();
-    }
-    const std::string winner = master.text("B1_R2_01");
-    scoring::calcPoints({players, master, points}, "All");
-    bool played = true;
+    PeakMemory peak(state);
+    const int players = static_cast<int>(state.range(0));
+    WindowOnPool board(state, players);
+    QPushButton *masterButton = board.window().board()->button(QStringLiteral("MasterBtn"));
+    int row = 0;
     for (auto _ : state) {
-        if (changeResult) {
-            state.PauseTiming();
-            played = !played;
-            master.edit();
-            master.setText("B1_R2_01", played ? winner : std::string());
-            master.post();
-            state.ResumeTiming();
-        }
-        scoring::calcPoints({players, master, points}, "All");
+        state.PauseTiming();
+        choosePlayer(board.window(), row);
+        clickCell(board.window(), QStringLiteral("R7_01"), Qt::RightButton);
+        row = (row + 1) % players;
+        state.ResumeTiming();
+        QTest::mouseClick(masterButton, Qt::LeftButton);
+        settle();
     }
 }
-BENCHMARK(BM_ScoreAll)
-    ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"players", "changed"})
+BENCHMARK(BM_Board_MasterBracket)
+    ->ArgName("players")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// A team cell whose left click fills an empty slot, and that slot, whose right click empties it again.
+struct ClickPair {
+    const char *advanced;
+    const char *cleared;
+};
+
+/// The master has played rounds 1 and 2 and the first game of round 3 in each region, so B1's second game
+/// of round 3 is open; a player's bracket is full, so the champion is cleared before a finalist moves into
+/// it.
+ClickPair clickPairOf(bool playerMode)
+{
+    return playerMode ? ClickPair{"R6_01", "R7_01"} : ClickPair{"B1_R3_03", "B1_R4_02"};
+}
+
+void showBracket(TMainFrm &window, bool playerMode)
+{
+    if (playerMode)
+        choosePlayer(window, 0);
+    clickCell(window, QString::fromLatin1(clickPairOf(playerMode).cleared), Qt::RightButton);
+}
+
+/// A left click on a team cell moving the team into its next slot (the bracket posted, not saved), in the
+/// master bracket (player 0) or a player's (1).
+void BM_Board_LeftClickAdvances(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    WindowOnPool board(state, static_cast<int>(state.range(0)));
+    const bool playerMode = state.range(1) != 0;
+    const ClickPair cells = clickPairOf(playerMode);
+    showBracket(board.window(), playerMode);
+    for (auto _ : state) {
+        clickCell(board.window(), QString::fromLatin1(cells.advanced), Qt::LeftButton);
+        state.PauseTiming();
+        clickCell(board.window(), QString::fromLatin1(cells.cleared), Qt::RightButton);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Board_LeftClickAdvances)
+    ->ArgsProduct({{10000}, {0, 1}})
+    ->ArgNames({"players", "player"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// A right click emptying a slot whose next slot is empty, in the master bracket (player 0), where the
+/// slot's game score goes back to 0 too, or a player's (1).
+void BM_Board_RightClickClears(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    WindowOnPool board(state, static_cast<int>(state.range(0)));
+    const bool playerMode = state.range(1) != 0;
+    const ClickPair cells = clickPairOf(playerMode);
+    showBracket(board.window(), playerMode);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clickCell(board.window(), QString::fromLatin1(cells.advanced), Qt::LeftButton);
+        state.ResumeTiming();
+        clickCell(board.window(), QString::fromLatin1(cells.cleared), Qt::RightButton);
+    }
+}
+BENCHMARK(BM_Board_RightClickClears)
+    ->ArgsProduct({{10000}, {0, 1}})
+    ->ArgNames({"players", "player"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

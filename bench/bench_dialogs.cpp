@@ -1,72 +1,53 @@
 // How the Players dialog copes with a large pool: opening it and scrolling its grid read the players table
 // directly, so neither should grow slow with thousands of players.
 
+#include "benchsupport.h"
 #include "dbgrid.h"
 #include "playersfrm.h"
-#include "pooldata.h"
-#include "poolgenerator.h"
+#include "pool/table.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
+using namespace benchsupport;
+
 constexpr int kPlayers = 5000;
 
-/// A pool of kPlayers players written to a temporary folder and opened as the main window opens it.
-struct LargePool {
-    LargePool() {
-        poolgen::PoolRecipe recipe;
-        recipe.players = kPlayers;
-        poolgen::writePool(poolgen::generatePool(recipe), folder.path().toStdString());
-        for (pool::Table *table : data.tablesInOpeningOrder()) {
-            table->setFileName(
-                (folder.path() + QLatin1Char('/') + QString::fromStdString(table->definition().fileName))
-                    .toStdString());
-            table->open();
-            table->setLogChanges(false);
-        }
-    }
-
-    QTemporaryDir folder;
-    PoolData data;
-};
-
-PoolData &largePool() {
-    static LargePool pool;
-    return pool.data;
-}
-
-void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
 
 /// Painted and every pending event handled, as the user would see it.
-void showOnScreen(QWidget *window) {
+void showOnScreen(QWidget *window)
+{
     window->repaint();
-    QCoreApplication::processEvents();
+    settle();
 }
 
-} // namespace
-
-static void BM_PlayersDialogOpens(benchmark::State &state) {
-    PoolData &pool = largePool();
+void BM_PlayersDialog_Opens(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    OpenPool pool(kPlayers);
     for (auto _ : state) {
-        TPlayersFrm dialog(pool, nullptr);
+        TPlayersFrm dialog(pool.data(), nullptr);
         dialog.show();
         showOnScreen(&dialog);
     }
-    state.counters["players"] = pool.playersTbl().recordCount();
+    state.counters["players"] = pool.data().playersTbl().recordCount();
 }
-BENCHMARK(BM_PlayersDialogOpens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersDialog_Opens)->Unit(benchmark::kMillisecond);
 
 /// Ctrl+End from the first row: the grid jumps to the last player and the table follows.
-static void BM_PlayersGridScrollsToTheEnd(benchmark::State &state) {
-    PoolData &pool = largePool();
-    TPlayersFrm dialog(pool, nullptr);
+void BM_PlayersDialog_GridScrollsToTheEnd(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    OpenPool pool(kPlayers);
+    const pool::Table &players = pool.data().playersTbl();
+    TPlayersFrm dialog(pool.data(), nullptr);
     dialog.show();
     showOnScreen(&dialog);
     DbGrid *grid = dialog.grid();
@@ -79,15 +60,18 @@ static void BM_PlayersGridScrollsToTheEnd(benchmark::State &state) {
         press(grid, Qt::Key_End, Qt::ControlModifier);
         showOnScreen(&dialog);
     }
-    if (pool.playersTbl().currentRow() != kPlayers - 1)
+    if (players.currentRow() != kPlayers - 1)
         state.SkipWithError("the table did not follow the grid to its last row");
 }
-BENCHMARK(BM_PlayersGridScrollsToTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersDialog_GridScrollsToTheEnd)->Unit(benchmark::kMillisecond);
 
 /// Page Down from the first row to the last, one painted page at a time.
-static void BM_PlayersGridPagesToTheEnd(benchmark::State &state) {
-    PoolData &pool = largePool();
-    TPlayersFrm dialog(pool, nullptr);
+void BM_PlayersDialog_GridPagesToTheEnd(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    OpenPool pool(kPlayers);
+    const pool::Table &players = pool.data().playersTbl();
+    TPlayersFrm dialog(pool.data(), nullptr);
     dialog.show();
     showOnScreen(&dialog);
     DbGrid *grid = dialog.grid();
@@ -98,7 +82,7 @@ static void BM_PlayersGridPagesToTheEnd(benchmark::State &state) {
         press(grid, Qt::Key_Home, Qt::ControlModifier);
         showOnScreen(&dialog);
         state.ResumeTiming();
-        while (pool.playersTbl().currentRow() < kPlayers - 1) {
+        while (players.currentRow() < kPlayers - 1) {
             press(grid, Qt::Key_PageDown);
             showOnScreen(&dialog);
             ++pages;
@@ -108,14 +92,6 @@ static void BM_PlayersGridPagesToTheEnd(benchmark::State &state) {
     state.counters["pages"] =
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PlayersGridPagesToTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayersDialog_GridPagesToTheEnd)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace

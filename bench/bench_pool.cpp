@@ -1,78 +1,22 @@
-// Opening and saving the players table of generated pools of 1,000 and 10,000 players.
+// Opening and saving the players table on its own.
 //
-// Saves write with synchronous=FULL, so the figures are dominated by the disk's flushes; they are measured
-// in wall-clock time, with the edits that prepare each save left out.
+// Saves write with synchronous=FULL, so their figures include the disk's flushes; they are measured in
+// wall-clock time, with the edits that prepare each save left out.
 
-#include "poolgenerator.h"
-
-#include "pool/poolfiles.h"
+#include "benchsupport.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
-/// Temporary folders holding generated pools, removed when the program ends.
-class PoolFolders {
-public:
-    ~PoolFolders()
-    {
-        for (const std::string &folder : m_created) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
-    }
+using namespace benchsupport;
 
-    /// A new folder holding a pool of `players` players.
-    std::string create(int players)
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "tarvesta-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_created.push_back(folder);
-        poolgen::PoolRecipe recipe;
-        recipe.players = players;
-        poolgen::writePool(poolgen::generatePool(recipe), folder);
-        return folder;
-    }
-
-    /// A pool of `players` players that benchmarks only read.
-    const std::string &shared(int players)
-    {
-        auto found = m_shared.find(players);
-        if (found == m_shared.end())
-            found = m_shared.emplace(players, create(players)).first;
-        return found->second;
-    }
-
-private:
-    std::vector<std::string> m_created;
-    std::map<int, std::string> m_shared;
-};
-
-PoolFolders &folders()
-{
-    static PoolFolders instance;
-    return instance;
-}
-
-std::string playersFile(const std::string &folder)
-{
-    return pool::poolFilePath(folder, pool::playersTableDef().fileName);
-}
-
-std::unique_ptr<pool::Table> openPlayers(const std::string &folder)
+std::unique_ptr<pool::Table> openPlayers(const PoolOnDisk &disk)
 {
     auto table = std::make_unique<pool::Table>(pool::playersTableDef());
-    table->setFileName(playersFile(folder));
+    table->setFileName(disk.file(table->definition()));
     table->open();
     return table;
 }
@@ -85,21 +29,31 @@ void changeTieBreaker(pool::Table &table, int row, int value)
     table.post();
 }
 
-void BM_OpenPlayers(benchmark::State &state)
+void BM_PlayersTable_Open(benchmark::State &state)
 {
-    const std::string &folder = folders().shared(static_cast<int>(state.range(0)));
+    PeakMemory peak(state);
+    const PoolOnDisk disk(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto table = openPlayers(folder);
+        auto table = openPlayers(disk);
         state.PauseTiming();
         benchmark::DoNotOptimize(table->recordCount());
         table.reset();
         state.ResumeTiming();
     }
 }
+BENCHMARK(BM_PlayersTable_Open)
+    ->ArgName("players")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_SaveEveryRecordChanged(benchmark::State &state)
+/// Every record's tie-breaker changed: one column of every row written.
+void BM_PlayersTable_SaveEveryRecordChanged(benchmark::State &state)
 {
-    const auto table = openPlayers(folders().create(static_cast<int>(state.range(0))));
+    PeakMemory peak(state);
+    const PoolOnDisk disk(static_cast<int>(state.range(0)));
+    const auto table = openPlayers(disk);
     int value = 1000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -110,10 +64,18 @@ void BM_SaveEveryRecordChanged(benchmark::State &state)
         table->SaveTable();
     }
 }
+BENCHMARK(BM_PlayersTable_SaveEveryRecordChanged)
+    ->ArgName("players")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_SaveOneRecordChanged(benchmark::State &state)
+void BM_PlayersTable_SaveOneRecordChanged(benchmark::State &state)
 {
-    const auto table = openPlayers(folders().create(static_cast<int>(state.range(0))));
+    PeakMemory peak(state);
+    const PoolOnDisk disk(static_cast<int>(state.range(0)));
+    const auto table = openPlayers(disk);
     int value = 1000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,11 +85,26 @@ void BM_SaveOneRecordChanged(benchmark::State &state)
         table->SaveTable();
     }
 }
+BENCHMARK(BM_PlayersTable_SaveOneRecordChanged)
+    ->ArgName("players")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-BENCHMARK(BM_OpenPlayers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveEveryRecordChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveOneRecordChanged)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+/// A save with nothing changed, as the board makes several of on each action.
+void BM_PlayersTable_SaveNothingChanged(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    const PoolOnDisk disk(static_cast<int>(state.range(0)));
+    const auto table = openPlayers(disk);
+    for (auto _ : state)
+        table->SaveTable();
+}
+BENCHMARK(BM_PlayersTable_SaveNothingChanged)
+    ->ArgName("players")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

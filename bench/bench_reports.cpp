@@ -1,65 +1,16 @@
-// The standings of a large pool: laid out, and laid out and saved as PDF (target: under 2 s for 10,000
-// players). Run: build/bench/bench_reports [--benchmark_filter=...]
+// The standings of a large pool: laid out, and laid out and saved as PDF (and, from a laid-out document, in
+// each data format).
 
+#include "benchsupport.h"
 #include "exportformat.h"
-#include "poolgenerator.h"
 #include "standingsreport.h"
 
-#include "pool/table.h"
-#include "pool/tabledefs.h"
-#include "scoring/calcpoints.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
-/// A scored pool of some players, opened from a temporary folder, kept for the whole run.
-class ScoredPool {
-public:
-    explicit ScoredPool(int players)
-    {
-        poolgen::PoolRecipe recipe;
-        recipe.players = players;
-        recipe.fullRounds = 3;
-        recipe.extraGames = 2;
-        poolgen::writePool(poolgen::generatePool(recipe), m_folder.path().toStdString());
-        m_players = open(pool::playersTableDef());
-        const auto master = open(pool::masterTableDef());
-        const auto points = open(pool::pointsTableDef());
-        scoring::calcPoints({*m_players, *master, *points}, "All");
-    }
-
-    const pool::Table &players() const { return *m_players; }
-    QString file(const QString &name) const { return m_folder.filePath(name); }
-
-private:
-    std::unique_ptr<pool::Table> open(const pool::TableDef &definition)
-    {
-        auto table = std::make_unique<pool::Table>(definition);
-        table->setFileName(
-            QDir(m_folder.path()).filePath(QString::fromStdString(definition.fileName)).toStdString());
-        table->open();
-        return table;
-    }
-
-    QTemporaryDir m_folder;
-    std::unique_ptr<pool::Table> m_players;
-};
-
-const ScoredPool &poolOf(int players)
-{
-    static std::map<int, std::unique_ptr<ScoredPool>> pools;
-    auto &pool = pools[players];
-    if (!pool)
-        pool = std::make_unique<ScoredPool>(players);
-    return *pool;
-}
+using namespace benchsupport;
 
 report::StandingsOptions everyColumn()
 {
@@ -68,60 +19,73 @@ report::StandingsOptions everyColumn()
     return options;
 }
 
-void BM_StandingsLayout(benchmark::State &state)
+report::ReportDocument standingsOf(PoolData &data)
 {
-    const ScoredPool &pool = poolOf(static_cast<int>(state.range(0)));
+    return report::standingsReport(data.playersTbl(), QStringLiteral("2026"), everyColumn(),
+                                   QDateTime::currentDateTime());
+}
+
+/// A pool of the benchmark's size, scored as the Standings command scores it before laying it out.
+struct ScoredPool : OpenPool {
+    explicit ScoredPool(const benchmark::State &state)
+        : OpenPool(static_cast<int>(state.range(0)))
+    {
+        data().CalcPoints(QStringLiteral("All"));
+    }
+};
+
+void BM_Standings_LayOut(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    ScoredPool pool(state);
     for (auto _ : state) {
-        const report::ReportDocument document = report::standingsReport(
-            pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
+        const report::ReportDocument document = standingsOf(pool.data());
         benchmark::DoNotOptimize(document.pages.size());
         state.counters["pages"] = static_cast<double>(document.pages.size());
     }
 }
+BENCHMARK(BM_Standings_LayOut)
+    ->ArgName("players")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_StandingsSavedAsPdf(benchmark::State &state)
+void BM_Standings_LayOutAndSaveAsPdf(benchmark::State &state)
 {
-    const ScoredPool &pool = poolOf(static_cast<int>(state.range(0)));
-    const QString path = pool.file(QStringLiteral("standings.pdf"));
-    for (auto _ : state) {
-        const report::ReportDocument document = report::standingsReport(
-            pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
-        report::saveReport(document, report::ExportFormat::Pdf, path);
-    }
+    PeakMemory peak(state);
+    ScoredPool pool(state);
+    const QString path = pool.disk().path() + QStringLiteral("/standings.pdf");
+    for (auto _ : state)
+        report::saveReport(standingsOf(pool.data()), report::ExportFormat::Pdf, path);
     state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
 }
+BENCHMARK(BM_Standings_LayOutAndSaveAsPdf)
+    ->ArgName("players")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_StandingsSavedAs(benchmark::State &state)
+/// A laid-out document saved in one of the data formats.
+void BM_Standings_SaveAs(benchmark::State &state)
 {
+    PeakMemory peak(state);
     const auto format = static_cast<report::ExportFormat>(state.range(1));
-    const ScoredPool &pool = poolOf(static_cast<int>(state.range(0)));
-    const report::ReportDocument document = report::standingsReport(
-        pool.players(), QStringLiteral("2026"), everyColumn(), QDateTime::currentDateTime());
-    const QString path =
-        pool.file(QStringLiteral("standings.") + QLatin1String(report::exportFormatInfo(format).suffix));
+    ScoredPool pool(state);
+    const report::ReportDocument document = standingsOf(pool.data());
+    const QString path = pool.disk().path() + QStringLiteral("/standings.") +
+                         QLatin1String(report::exportFormatInfo(format).suffix);
     for (auto _ : state)
         report::saveReport(document, format, path);
     state.SetLabel(report::exportFormatInfo(format).caption);
 }
-
-} // namespace
-
-BENCHMARK(BM_StandingsLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StandingsSavedAsPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StandingsSavedAs)
+BENCHMARK(BM_Standings_SaveAs)
     ->ArgsProduct({{10000},
                    {int(report::ExportFormat::Text), int(report::ExportFormat::Csv),
                     int(report::ExportFormat::Html), int(report::ExportFormat::Excel),
                     int(report::ExportFormat::Rtf)}})
+    ->ArgNames({"players", "format"})
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace

@@ -1,120 +1,95 @@
-// Bracket sheets for a large pool: laying out 500 player sheets and, with the report renderer, saving
-// them as PDF.
+// Bracket sheets of a large pool: player sheets laid out and, with the report renderer, saved as PDF; and
+// the master sheet. At 10,000 players 500 sheets are printed, the first 500 players in name order.
 
+#include "benchsupport.h"
+#include "exportformat.h"
+#include "pool/table.h"
 #include "reports/bracketreport.h"
 
-#include "poolgenerator.h"
-
-#include "pool/poolfiles.h"
-#include "pool/table.h"
-#include "pool/tabledefs.h"
-#include "scoring/calcpoints.h"
-
-#if __has_include("reports/exporters.h")
-#include "reports/exporters.h"
-#define TARVESTA_HAS_PDF_EXPORT 1
-#endif
-
-#include <QGuiApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
+#include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
-constexpr int kPlayers = 500;
+using namespace benchsupport;
 
-/// A scored pool of 500 players, written to a temporary folder and opened as the program opens it.
-class LargePool {
-public:
-    LargePool()
+/// A pool of the benchmark's size, scored as the Player(s) Bracket command scores it.
+struct ScoredPool : OpenPool {
+    explicit ScoredPool(const benchmark::State &state)
+        : OpenPool(static_cast<int>(state.range(0)))
     {
-        poolgen::PoolRecipe recipe;
-        recipe.players = kPlayers;
-        recipe.fullRounds = 3;
-        poolgen::writePool(poolgen::generatePool(recipe), m_dir.path().toStdString());
-        for (pool::Table *table : {&m_teams, &m_points, &m_master, &m_players, &m_setup}) {
-            table->setFileName(pool::poolFilePath(m_dir.path().toStdString(), table->definition().fileName));
-            table->open();
-        }
-        scoring::calcPoints({m_players, m_master, m_points}, "All");
-        for (int row = 0; row < m_players.rowCount(); ++row) {
-            m_everyone.append({QString::fromStdString(m_players.textAt(row, 0)),
-                               QString::fromStdString(m_players.textAt(row, 1))});
-        }
+        data().CalcPoints(QStringLiteral("All"));
     }
 
-    report::BracketTables tables() const { return {m_teams, m_master, m_players, m_setup}; }
-    const QList<report::PlayerName> &everyone() const { return m_everyone; }
+    report::BracketTables tables()
+    {
+        PoolData &pool = data();
+        return {pool.teamsTbl(), pool.masterTbl(), pool.playersTbl(), pool.setupTbl()};
+    }
 
-private:
-    QTemporaryDir m_dir;
-    pool::Table m_teams{pool::teamsTableDef()};
-    pool::Table m_points{pool::pointsTableDef()};
-    pool::Table m_master{pool::masterTableDef()};
-    pool::Table m_players{pool::playersTableDef()};
-    pool::Table m_setup{pool::setupTableDef()};
-    QList<report::PlayerName> m_everyone;
+    /// The first players of the table's order.
+    report::BracketSheetOptions sheetsOf(int count)
+    {
+        const pool::Table &players = data().playersTbl();
+        QList<report::PlayerName> names;
+        for (int row = 0; row < count && row < players.recordCount(); ++row)
+            names.append({QString::fromStdString(players.textAt(row, 0)),
+                          QString::fromStdString(players.textAt(row, 1))});
+        return report::BracketSheetOptions::playerSheets(names);
+    }
 };
 
-const LargePool &largePool()
+void BM_PlayerSheets_LayOut(benchmark::State &state)
 {
-    static const LargePool instance;
-    return instance;
-}
-
-void BM_LayOut500PlayerSheets(benchmark::State &state)
-{
-    const LargePool &pool = largePool();
-    const auto options = report::BracketSheetOptions::playerSheets(pool.everyone());
+    PeakMemory peak(state);
+    ScoredPool pool(state);
+    const int sheets = static_cast<int>(state.range(1));
+    const auto options = pool.sheetsOf(sheets);
     for (auto _ : state) {
-        report::ReportDocument document =
+        const report::ReportDocument document =
             report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime());
         benchmark::DoNotOptimize(document.pages.size());
-        if (document.pages.size() != kPlayers)
+        if (document.pages.size() != sheets)
             state.SkipWithError("a sheet is missing");
     }
 }
-BENCHMARK(BM_LayOut500PlayerSheets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerSheets_LayOut)
+    ->Args({100, 100})
+    ->Args({1000, 1000})
+    ->Args({10000, 500})
+    ->ArgNames({"players", "sheets"})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_LayOutMasterSheet(benchmark::State &state)
+void BM_PlayerSheets_LayOutAndSaveAsPdf(benchmark::State &state)
 {
-    const LargePool &pool = largePool();
+    PeakMemory peak(state);
+    ScoredPool pool(state);
+    const auto options = pool.sheetsOf(static_cast<int>(state.range(1)));
+    const QString path = pool.disk().path() + QStringLiteral("/sheets.pdf");
+    for (auto _ : state) {
+        report::saveReport(report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime()),
+                           report::ExportFormat::Pdf, path);
+    }
+    state.counters["MiB"] = double(QFileInfo(path).size()) / (1024 * 1024);
+}
+BENCHMARK(BM_PlayerSheets_LayOutAndSaveAsPdf)
+    ->Args({100, 100})
+    ->Args({1000, 1000})
+    ->Args({10000, 500})
+    ->ArgNames({"players", "sheets"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MasterSheet_LayOut(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    ScoredPool pool(state);
     const auto options = report::BracketSheetOptions::masterSheet("Y");
     for (auto _ : state) {
-        report::ReportDocument document =
+        const report::ReportDocument document =
             report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime());
         benchmark::DoNotOptimize(document.pages.size());
     }
 }
-BENCHMARK(BM_LayOutMasterSheet)->Unit(benchmark::kMillisecond);
-
-#ifdef TARVESTA_HAS_PDF_EXPORT
-void BM_Save500PlayerSheetsAsPdf(benchmark::State &state)
-{
-    const LargePool &pool = largePool();
-    const auto options = report::BracketSheetOptions::playerSheets(pool.everyone());
-    for (auto _ : state) {
-        const QByteArray pdf =
-            report::toPdf(report::bracketSheets(pool.tables(), options, QDateTime::currentDateTime()));
-        benchmark::DoNotOptimize(pdf.size());
-        state.counters["MiB"] = double(pdf.size()) / (1024 * 1024);
-    }
-}
-BENCHMARK(BM_Save500PlayerSheetsAsPdf)->Unit(benchmark::kSecond)->Iterations(1);
-#endif
+BENCHMARK(BM_MasterSheet_LayOut)->ArgName("players")->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -70,7 +70,7 @@ void Table::open()
     if (!tablefile::exists(m_fileName))
         throw TableError(m_def.name + ": Missing data provider or data packet (\"" + m_fileName +
                          "\" does not exist)");
-    LoadedTable loaded = tablefile::load(m_def, m_fileName);
+    LoadedTable loaded = m_file.load(m_def, m_fileName);
     notify([](TableObserver *o) { o->aboutToReset(); });
     m_stamp = loaded.stamp;
     loadRows(std::move(loaded.rows));
@@ -108,6 +108,7 @@ void Table::clearRecords()
     m_records.clear();
     m_deletedRowIds.clear();
     m_buffer.clear();
+    m_touched.clear();
     m_editing = nullptr;
     m_modified = false;
 }
@@ -120,6 +121,7 @@ void Table::close()
         cancel();
     if (hasUnsavedChanges() || !tablefile::exists(m_fileName))
         writeFile();
+    m_file.close();
     notify([](TableObserver *o) { o->aboutToReset(); });
     clearRecords();
     m_state = TableState::Inactive;
@@ -155,7 +157,7 @@ void Table::writeFile()
     for (const auto &record : m_records)
         rows.push_back(RowToWrite{record->rowId, &record->values, record->changed,
                                   record->changedFields.empty() ? nullptr : &record->changedFields});
-    const WrittenTable written = tablefile::save(m_def, m_fileName, m_stamp, rows, m_deletedRowIds);
+    const WrittenTable written = m_file.save(m_def, m_fileName, m_stamp, rows, m_deletedRowIds);
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         m_records[i]->rowId = written.rowIds[i];
         m_records[i]->changed = false;
@@ -178,7 +180,9 @@ void Table::edit()
         return;
     }
     m_editing = m_order[static_cast<std::size_t>(m_row)];
-    m_buffer = m_editing->values;
+    // The record's own values stand for every field not set during the edit, so none is copied.
+    m_buffer.assign(m_def.fields.size(), Value{});
+    m_touched.assign(m_def.fields.size(), false);
     m_modified = false;
     m_state = TableState::Edit;
     notify([](TableObserver *o) { o->stateChanged(); });
@@ -237,7 +241,8 @@ void Table::storePending()
 {
     const int from = m_row;
     const bool inserting = m_state == TableState::Insert;
-    if (!inserting && m_editing->values == m_buffer) {
+    const std::vector<int> changed = inserting ? std::vector<int>{} : changedFields();
+    if (!inserting && changed.empty()) {
         leaveEditState();
         return;
     }
@@ -246,7 +251,7 @@ void Table::storePending()
     if (inserting)
         record->serial = m_nextSerial++;
 
-    const int place = sortedPosition(m_buffer, record->serial);
+    const int place = inserting ? sortedPosition(m_buffer, record->serial) : editedPosition(changed);
     // While editing, the record still stands at `from` among the others.
     const int to = !inserting && place > from ? place - 1 : place;
     if (from != to)
@@ -254,14 +259,16 @@ void Table::storePending()
     if (inserting) {
         m_records.push_back(std::move(created));
         m_order.insert(m_order.begin() + to, record);
+        record->values = std::move(m_buffer);
     } else {
-        markChangedFields(*record, m_buffer);
+        markChangedFields(*record, changed);
         if (from != to) {
             m_order.erase(m_order.begin() + from);
             m_order.insert(m_order.begin() + to, record);
         }
+        for (int field : changed)
+            record->values[static_cast<std::size_t>(field)] = std::move(m_buffer[static_cast<std::size_t>(field)]);
     }
-    record->values = std::move(m_buffer);
     record->changed = true;
     m_changedSinceWrite = true;
     m_row = to;
@@ -274,15 +281,43 @@ void Table::storePending()
     notify([](TableObserver *o) { o->stateChanged(); });
 }
 
-void Table::markChangedFields(Record &record, const std::vector<Value> &newValues)
+std::vector<int> Table::changedFields() const
+{
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < m_buffer.size(); ++i) {
+        if (m_touched[i] && m_buffer[i] != m_editing->values[i])
+            changed.push_back(static_cast<int>(i));
+    }
+    return changed;
+}
+
+int Table::editedPosition(const std::vector<int> &changed) const
+{
+    const auto inActiveIndex = [this](int field) {
+        if (m_indexPosition < 0)
+            return false;
+        const IndexDef &index = m_def.indexes[static_cast<std::size_t>(m_indexPosition)];
+        const auto holds = [field](const std::vector<int> &fields) {
+            return std::find(fields.begin(), fields.end(), field) != fields.end();
+        };
+        return holds(index.fieldPositions) || holds(index.tieFieldPositions);
+    };
+    // A record keeps its place while no field the index orders by changes.
+    if (std::none_of(changed.begin(), changed.end(), inActiveIndex))
+        return m_row;
+    std::vector<Value> values = m_editing->values;
+    for (int field : changed)
+        values[static_cast<std::size_t>(field)] = m_buffer[static_cast<std::size_t>(field)];
+    return sortedPosition(values, m_editing->serial);
+}
+
+void Table::markChangedFields(Record &record, const std::vector<int> &changed)
 {
     if (record.rowId == 0 || (record.changed && record.changedFields.empty()))
         return; // the file does not hold the record yet, or every field is to be written anyway
-    record.changedFields.resize(newValues.size());
-    for (std::size_t i = 0; i < newValues.size(); ++i) {
-        if (record.values[i] != newValues[i])
-            record.changedFields[i] = true;
-    }
+    record.changedFields.resize(record.values.size());
+    for (int field : changed)
+        record.changedFields[static_cast<std::size_t>(field)] = true;
 }
 
 void Table::leaveEditState()
@@ -294,6 +329,7 @@ void Table::leaveEditState()
 void Table::dropPending()
 {
     m_buffer.clear();
+    m_touched.clear();
     m_editing = nullptr;
     m_modified = false;
     m_state = TableState::Browse;
@@ -500,12 +536,18 @@ int Table::fieldIndex(std::string_view fieldName) const
     return position;
 }
 
-const std::vector<Value> *Table::currentValues() const
+const Value &Table::pendingValue(int fieldPosition) const
+{
+    const auto position = static_cast<std::size_t>(fieldPosition);
+    return m_editing && !m_touched[position] ? m_editing->values[position] : m_buffer[position];
+}
+
+const Value *Table::currentValue(int fieldPosition) const
 {
     if (isEditing())
-        return &m_buffer;
+        return &pendingValue(fieldPosition);
     if (m_row >= 0 && m_row < recordCount())
-        return &m_order[static_cast<std::size_t>(m_row)]->values;
+        return &m_order[static_cast<std::size_t>(m_row)]->values[static_cast<std::size_t>(fieldPosition)];
     return nullptr;
 }
 
@@ -513,23 +555,36 @@ Value Table::value(int fieldPosition) const
 {
     requireOpen();
     field(fieldPosition);
-    const std::vector<Value> *values = currentValues();
-    return values ? (*values)[static_cast<std::size_t>(fieldPosition)] : Value{};
+    const Value *current = currentValue(fieldPosition);
+    return current ? *current : Value{};
+}
+
+const Value &Table::valueRef(int fieldPosition) const
+{
+    requireOpen();
+    field(fieldPosition);
+    const Value *current = currentValue(fieldPosition);
+    return current ? *current : kNull;
 }
 
 std::string Table::text(int fieldPosition) const
 {
-    return asText(value(fieldPosition));
+    requireOpen();
+    field(fieldPosition);
+    const Value *current = currentValue(fieldPosition);
+    return current ? asText(*current) : std::string();
 }
 
 std::int32_t Table::number(int fieldPosition) const
 {
-    const Value current = value(fieldPosition);
-    if (const auto *number = std::get_if<std::int32_t>(&current))
-        return *number;
-    if (isNull(current))
+    requireOpen();
+    field(fieldPosition);
+    const Value *current = currentValue(fieldPosition);
+    if (!current || isNull(*current))
         return 0;
-    const std::string &text = std::get<std::string>(current);
+    if (const auto *number = std::get_if<std::int32_t>(current))
+        return *number;
+    const std::string &text = std::get<std::string>(*current);
     if (const auto parsed = parseWholeNumber(text))
         return *parsed;
     throw TableError("'" + text + "' is not a valid integer value for field '" + field(fieldPosition).name + "'");
@@ -564,6 +619,8 @@ void Table::setValue(int fieldPosition, Value newValue)
         }
     }
     m_buffer[static_cast<std::size_t>(fieldPosition)] = std::move(newValue);
+    if (m_editing)
+        m_touched[static_cast<std::size_t>(fieldPosition)] = true;
     m_modified = true;
     const int row = m_row;
     notify([row](TableObserver *o) { o->rowChanged(row); });
@@ -584,7 +641,7 @@ Value Table::valueAt(int row, int fieldPosition) const
     requireOpen();
     field(fieldPosition);
     if (isEditing() && row == m_row)
-        return m_buffer[static_cast<std::size_t>(fieldPosition)];
+        return pendingValue(fieldPosition);
     if (row < 0 || row >= recordCount())
         return kNull;
     return m_order[static_cast<std::size_t>(row)]->values[static_cast<std::size_t>(fieldPosition)];

@@ -121,6 +121,10 @@ public:
     void setText(std::string_view field, std::string_view text) { setText(fieldIndex(field), text); }
     void setNumber(std::string_view field, std::int32_t number) { setNumber(fieldIndex(field), number); }
 
+    /// A field of the current record read in place, for passes that read many fields of many records;
+    /// valid until the table next changes. Absent when there is no current record.
+    const Value &valueRef(int field) const;
+
     /// A field of any row, without moving the current record (for grids and reports).
     Value valueAt(int row, int field) const;
     std::string textAt(int row, int field) const;
@@ -151,12 +155,18 @@ private:
     void loadRows(std::vector<FileRow> rows);
     void writeFile();
     void clearRecords();
-    const std::vector<Value> *currentValues() const;
+    /// A field of the pending record: set during the edit, or else the edited record's own.
+    const Value &pendingValue(int field) const;
+    const Value *currentValue(int field) const;
+    /// The fields set during the edit to something other than the record holds.
+    std::vector<int> changedFields() const;
+    /// Where the edited record belongs in the active index once its changed fields are stored.
+    int editedPosition(const std::vector<int> &changed) const;
     bool lessInIndex(const std::vector<Value> &a, std::uint64_t serialA, const std::vector<Value> &b,
                      std::uint64_t serialB) const;
     void sortRecords();
     int sortedPosition(const std::vector<Value> &values, std::uint64_t serial) const;
-    static void markChangedFields(Record &record, const std::vector<Value> &newValues);
+    static void markChangedFields(Record &record, const std::vector<int> &changed);
 
     template <typename Call> void notify(Call call);
 
@@ -174,12 +184,16 @@ private:
     int m_row = -1;
     bool m_eof = true;
 
-    std::vector<Value> m_buffer; ///< values of the pending record
+    /// Values of the pending record: every field of a record being added, the fields set so far of one
+    /// being edited (those marked in m_touched).
+    std::vector<Value> m_buffer;
+    std::vector<bool> m_touched;
     Record *m_editing = nullptr; ///< record being edited; null while inserting
     bool m_modified = false;
 
     bool m_changedSinceWrite = false;
     FileStamp m_stamp;
+    tablefile::Connection m_file; ///< the file, kept open from open() to close()
 
     std::vector<TableObserver *> m_observers;
     int m_controlsDisabled = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +36,23 @@ std::string fileLabel(const std::string &path)
     return "\"" + path + "\"";
 }
 
+/// Process-wide settings, made before SQLite first starts: it keeps no count of the memory it uses, which
+/// would otherwise take a global lock on every allocation of a save.
+void configureSqlite()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 /// An open SQLite connection that closes itself.
 class Database {
 public:
     Database(const std::string &path, int flags)
     {
+        configureSqlite();
         const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
@@ -293,54 +306,181 @@ std::string insertSql(const TableDef &def)
     return sql + ") VALUES (" + values + ")";
 }
 
-std::string updateSql(const TableDef &def, const std::vector<bool> &columns)
+/// Positions of the columns an update writes.
+using Columns = std::vector<int>;
+
+std::string assignments(const TableDef &def, const Columns &columns, const std::string &(*value)(int))
 {
-    std::string sql = "UPDATE " + quoted(def.name) + " SET ";
-    bool first = true;
-    for (std::size_t i = 0; i < def.fields.size(); ++i) {
-        if (!columns[i])
-            continue;
-        sql += (first ? "" : ", ") + quoted(def.fields[i].name) + " = ?";
-        first = false;
+    std::string sql;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i == 0 ? "" : ", ") + quoted(def.fields[static_cast<std::size_t>(columns[i])].name) + " = " +
+               value(static_cast<int>(i));
     }
-    return sql + " WHERE rowid = ?";
+    return sql;
 }
 
-/// Prepared updates by the set of columns they write; a save usually changes the same few columns of
-/// many rows.
-class UpdateStatements {
-public:
-    UpdateStatements(Database &db, const TableDef &def) : m_db(db), m_def(def), m_every(def.fields.size(), true) {}
+const std::string &parameter(int)
+{
+    static const std::string kParameter = "?";
+    return kParameter;
+}
 
-    void run(const RowToWrite &row)
-    {
-        const std::vector<bool> &columns = row.changedFields ? *row.changedFields : m_every;
-        auto &statement = m_statements[columns];
-        if (!statement)
-            statement = std::make_unique<Statement>(m_db, updateSql(m_def, columns));
-        int position = 1;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i])
-                statement->bind(position++, (*row.values)[i]);
-        }
-        statement->bindInt64(position, row.rowId);
-        statement->run();
-        if (sqlite3_changes(m_db.handle()) != 1)
-            throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
-    }
+/// The value of the i-th written column among a VALUES list's columns, which are named column1, column2,
+/// ...; column1 holds the row id.
+const std::string &valuesColumn(int i)
+{
+    static std::vector<std::string> names;
+    while (names.size() <= static_cast<std::size_t>(i))
+        names.push_back("v.column" + std::to_string(names.size() + 2));
+    return names[static_cast<std::size_t>(i)];
+}
 
-private:
-    Database &m_db;
-    const TableDef &m_def;
-    const std::vector<bool> m_every;
-    std::map<std::vector<bool>, std::unique_ptr<Statement>> m_statements;
-};
+std::string updateSql(const TableDef &def, const Columns &columns)
+{
+    return "UPDATE " + quoted(def.name) + " SET " + assignments(def, columns, parameter) + " WHERE rowid = ?";
+}
+
+/// One statement updating `rows` rows, each given as its row id and then its values of the columns.
+std::string batchUpdateSql(const TableDef &def, const Columns &columns, int rows)
+{
+    std::string row = "(?";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        row += ", ?";
+    row += ")";
+    std::string values;
+    for (int i = 0; i < rows; ++i)
+        values += (i == 0 ? "" : ", ") + row;
+    return "UPDATE " + quoted(def.name) + " SET " + assignments(def, columns, valuesColumn) + " FROM (VALUES " +
+           values + ") AS v WHERE " + quoted(def.name) + ".rowid = v.column1";
+}
 
 void bindValues(Statement &statement, const std::vector<Value> &values, int firstPosition)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         statement.bind(firstPosition + static_cast<int>(i), values[i]);
 }
+
+/// The prepared statements that write rows of one table: updates by the columns they write, the insert and
+/// the delete. Kept with an open file, so that later saves prepare nothing.
+///
+/// A save usually changes the same few columns of many rows (a scoring pass), and those are updated many
+/// rows to a statement: SQLite then keeps the buffers it reads each row's other columns into from one row
+/// to the next instead of allocating and freeing them for every row, which costs more than the update.
+class RowWriter {
+public:
+    static constexpr int kBatchRows = 64;
+
+    RowWriter(Database &db, const TableDef &def) : m_db(db), m_def(def) {}
+
+    /// Updates the changed columns of rows the file holds.
+    void update(const std::vector<const RowToWrite *> &rows)
+    {
+        std::map<Columns, std::vector<const RowToWrite *>> byColumns;
+        for (const RowToWrite *row : rows)
+            byColumns[columnsOf(*row)].push_back(row);
+        for (const auto &[columns, group] : byColumns) {
+            std::size_t done = 0;
+            for (; group.size() - done >= kBatchRows; done += kBatchRows)
+                updateBatch(columns, group.data() + done);
+            for (; done < group.size(); ++done)
+                updateOne(columns, *group[done]);
+        }
+    }
+
+    /// Adds a row under a new row id and returns it.
+    std::int64_t insert(const std::vector<Value> &values)
+    {
+        if (!m_insert)
+            m_insert = std::make_unique<Statement>(m_db, insertSql(m_def));
+        m_insert->bind(1, std::monostate{});
+        bindValues(*m_insert, values, 2);
+        m_insert->run();
+        return sqlite3_last_insert_rowid(m_db.handle());
+    }
+
+    void remove(std::int64_t rowId)
+    {
+        if (!m_remove)
+            m_remove = std::make_unique<Statement>(m_db, "DELETE FROM " + quoted(m_def.name) + " WHERE rowid = ?");
+        m_remove->bindInt64(1, rowId);
+        m_remove->run();
+    }
+
+    const TableDef &definition() const { return m_def; }
+
+private:
+    struct Updates {
+        std::unique_ptr<Statement> one;
+        std::unique_ptr<Statement> batch;
+    };
+
+    Columns columnsOf(const RowToWrite &row) const
+    {
+        Columns columns;
+        for (std::size_t i = 0; i < m_def.fields.size(); ++i) {
+            if (!row.changedFields || (*row.changedFields)[i])
+                columns.push_back(static_cast<int>(i));
+        }
+        return columns;
+    }
+
+    /// Binds a row's id and its values of the columns from a position on; returns the next position.
+    static int bindRow(Statement &statement, int position, const Columns &columns, const RowToWrite &row,
+                       bool idFirst)
+    {
+        if (idFirst)
+            statement.bindInt64(position++, row.rowId);
+        for (int column : columns)
+            statement.bind(position++, (*row.values)[static_cast<std::size_t>(column)]);
+        if (!idFirst)
+            statement.bindInt64(position++, row.rowId);
+        return position;
+    }
+
+    void updateOne(const Columns &columns, const RowToWrite &row)
+    {
+        auto &statement = m_updates[columns].one;
+        if (!statement)
+            statement = std::make_unique<Statement>(m_db, updateSql(m_def, columns));
+        bindRow(*statement, 1, columns, row, false);
+        statement->run();
+        if (sqlite3_changes(m_db.handle()) != 1)
+            throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
+    }
+
+    void updateBatch(const Columns &columns, const RowToWrite *const *rows)
+    {
+        auto &statement = m_updates[columns].batch;
+        if (!statement)
+            statement = std::make_unique<Statement>(m_db, batchUpdateSql(m_def, columns, kBatchRows));
+        int position = 1;
+        for (int i = 0; i < kBatchRows; ++i)
+            position = bindRow(*statement, position, columns, *rows[i], true);
+        statement->run();
+        if (sqlite3_changes(m_db.handle()) != kBatchRows)
+            throw TableError("row " + std::to_string(missingRow(rows)) + " has gone from the file");
+    }
+
+    /// The first of a batch's rows that the file lacks.
+    std::int64_t missingRow(const RowToWrite *const *rows)
+    {
+        Statement find(m_db, "SELECT count(*) FROM " + quoted(m_def.name) + " WHERE rowid = ?");
+        for (int i = 0; i < kBatchRows; ++i) {
+            find.bindInt64(1, rows[i]->rowId);
+            const bool found = find.step() && find.int64(0) > 0;
+            sqlite3_reset(find.handle());
+            if (!found)
+                return rows[i]->rowId;
+        }
+        return 0;
+    }
+
+    Database &m_db;
+    const TableDef &m_def;
+    std::map<Columns, Updates> m_updates;
+    std::unique_ptr<Statement> m_insert;
+    std::unique_ptr<Statement> m_remove;
+};
 
 /// Replaces every row; row ids restart at 1.
 std::vector<std::int64_t> rewriteRows(Database &db, const TableDef &def, const std::vector<RowToWrite> &rows)
@@ -360,30 +500,24 @@ std::vector<std::int64_t> rewriteRows(Database &db, const TableDef &def, const s
 }
 
 /// Writes the changed and new rows and removes the deleted ones.
-std::vector<std::int64_t> updateRows(Database &db, const TableDef &def, const std::vector<RowToWrite> &rows,
+std::vector<std::int64_t> updateRows(RowWriter &writer, const std::vector<RowToWrite> &rows,
                                      const std::vector<std::int64_t> &deletedRowIds)
 {
-    Statement remove(db, "DELETE FROM " + quoted(def.name) + " WHERE rowid = ?");
-    for (std::int64_t rowId : deletedRowIds) {
-        remove.bindInt64(1, rowId);
-        remove.run();
-    }
-    UpdateStatements update(db, def);
-    Statement insert(db, insertSql(def));
+    for (std::int64_t rowId : deletedRowIds)
+        writer.remove(rowId);
+    std::vector<const RowToWrite *> changed;
     std::vector<std::int64_t> rowIds;
     rowIds.reserve(rows.size());
     for (const RowToWrite &row : rows) {
         if (row.rowId == 0) {
-            insert.bind(1, std::monostate{});
-            bindValues(insert, *row.values, 2);
-            insert.run();
-            rowIds.push_back(sqlite3_last_insert_rowid(db.handle()));
+            rowIds.push_back(writer.insert(*row.values));
             continue;
         }
         if (row.changed)
-            update.run(row);
+            changed.push_back(&row);
         rowIds.push_back(row.rowId);
     }
+    writer.update(changed);
     return rowIds;
 }
 
@@ -455,11 +589,11 @@ std::vector<std::int64_t> createFile(const TableDef &def, const std::string &pat
     }
 }
 
-std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &path, const FileStamp &known,
-                                        const std::vector<RowToWrite> &rows,
+std::vector<std::int64_t> writeExisting(Database &db, RowWriter &writer, const std::string &path,
+                                        const FileStamp &known, const std::vector<RowToWrite> &rows,
                                         const std::vector<std::int64_t> &deletedRowIds)
 {
-    Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    const TableDef &def = writer.definition();
     // Setting the journal mode can itself write to the file (it takes a file out of WAL mode), so a file
     // we would refuse is checked before that.
     db.exec("BEGIN");
@@ -478,7 +612,7 @@ std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &
         // Only while the file is exactly as we left it do its rows match ours row for row.
         const bool unchanged = known.valid && stampOf(path) == known;
         std::vector<std::int64_t> rowIds =
-            unchanged ? updateRows(db, def, rows, deletedRowIds) : rewriteRows(db, def, rows);
+            unchanged ? updateRows(writer, rows, deletedRowIds) : rewriteRows(db, def, rows);
         if (!unchanged) {
             for (const IndexDef &index : def.indexes)
                 db.exec(createIndexSql(def, index));
@@ -489,6 +623,31 @@ std::vector<std::int64_t> writeExisting(const TableDef &def, const std::string &
         sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+/// Sets a file that is already in rollback journal mode up for writing, which changes nothing in the file;
+/// false for a file in another mode, which only a full save, after its checks, may change.
+bool configureIfInRollbackMode(Database &db)
+{
+    Statement mode(db, "PRAGMA journal_mode");
+    if (!mode.step() || mode.text(0) != "delete")
+        return false;
+    configureForWriting(db);
+    return true;
+}
+
+void checkIsFile(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw TableError("Cannot open " + fileLabel(path) + ": " + std::strerror(errno) + ".");
+    if (!S_ISREG(info.st_mode))
+        throw TableError("Cannot open " + fileLabel(path) + ": it is not a file.");
+}
+
+std::string writeFailure(const std::string &path, const TableError &error)
+{
+    return "Cannot write " + fileLabel(path) + ": " + error.what() + ". The file keeps its previous content.";
 }
 
 std::vector<RowToWrite> rowsFrom(const std::vector<std::vector<Value>> &values)
@@ -510,38 +669,15 @@ bool exists(const std::string &path)
 
 LoadedTable load(const TableDef &def, const std::string &path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        throw TableError("Cannot open " + fileLabel(path) + ": " + std::strerror(errno) + ".");
-    if (!S_ISREG(info.st_mode))
-        throw TableError("Cannot open " + fileLabel(path) + ": it is not a file.");
-    try {
-        LoadedTable loaded;
-        Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-        db.exec("BEGIN");
-        checkSchema(db, def);
-        loaded.rows = readRows(db, def);
-        db.exec("COMMIT");
-        // A rolled-back journal changes the file as it opens; stamp what we actually read.
-        loaded.stamp = stampOf(path);
-        return loaded;
-    } catch (const TableError &error) {
-        throw TableError("Cannot open " + fileLabel(path) + " as the " + def.name + " table: " + error.what() +
-                         ".");
-    }
+    Connection connection;
+    return connection.load(def, path);
 }
 
 WrittenTable save(const TableDef &def, const std::string &path, const FileStamp &known,
                   const std::vector<RowToWrite> &rows, const std::vector<std::int64_t> &deletedRowIds)
 {
-    try {
-        WrittenTable written;
-        written.rowIds = exists(path) ? writeExisting(def, path, known, rows, deletedRowIds) : createFile(def, path, rows);
-        written.stamp = stampOf(path);
-        return written;
-    } catch (const TableError &error) {
-        throw TableError("Cannot write " + fileLabel(path) + ": " + error.what() + ". The file keeps its previous content.");
-    }
+    Connection connection;
+    return connection.save(def, path, known, rows, deletedRowIds);
 }
 
 void create(const TableDef &def, const std::string &path, const std::vector<std::vector<Value>> &rows)
@@ -552,6 +688,115 @@ void create(const TableDef &def, const std::string &path, const std::vector<std:
         createFile(def, path, rowsFrom(rows));
     } catch (const TableError &error) {
         throw TableError("Cannot create " + fileLabel(path) + ": " + error.what() + ".");
+    }
+}
+
+
+// --- a file kept open ---
+
+struct Connection::Open {
+    Open(const TableDef &def, const std::string &filePath)
+        : path(filePath), db(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX), writer(db, def)
+    {
+    }
+
+    /// Writes the changes through this connection while the file is exactly as we last read or wrote it;
+    /// none when it is not (or the connection is not set up for writing), for a full save to deal with.
+    std::optional<WrittenTable> saveInPlace(const TableDef &def, const std::string &filePath,
+                                            const FileStamp &known, const std::vector<RowToWrite> &rows,
+                                            const std::vector<std::int64_t> &deletedRowIds)
+    {
+        if (!writable || filePath != path || &def != &writer.definition() || !known.valid || !(known == stamp))
+            return std::nullopt;
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            // Under the write lock: a file replaced or written by anyone else since goes the whole way.
+            if (!(stampOf(path) == known)) {
+                db.exec("ROLLBACK");
+                return std::nullopt;
+            }
+            WrittenTable written;
+            written.rowIds = updateRows(writer, rows, deletedRowIds);
+            db.exec("COMMIT");
+            written.stamp = stampOf(path);
+            stamp = written.stamp;
+            return written;
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    std::string path;
+    Database db;
+    RowWriter writer; ///< after the database, so its statements are finalized before the database closes
+    FileStamp stamp;  ///< the file as this connection last read or wrote it
+    bool writable = false;
+};
+
+Connection::Connection() = default;
+
+Connection::~Connection() = default;
+
+void Connection::close()
+{
+    m_open.reset();
+}
+
+bool Connection::isOpen() const
+{
+    return m_open != nullptr;
+}
+
+LoadedTable Connection::load(const TableDef &def, const std::string &path)
+{
+    close();
+    checkIsFile(path);
+    try {
+        auto open = std::make_unique<Open>(def, path);
+        LoadedTable loaded;
+        open->db.exec("BEGIN");
+        checkSchema(open->db, def);
+        loaded.rows = readRows(open->db, def);
+        open->db.exec("COMMIT");
+        // A rolled-back journal changes the file as it opens; stamp what we actually read.
+        loaded.stamp = stampOf(path);
+        open->stamp = loaded.stamp;
+        open->writable = configureIfInRollbackMode(open->db);
+        m_open = std::move(open);
+        return loaded;
+    } catch (const TableError &error) {
+        throw TableError("Cannot open " + fileLabel(path) + " as the " + def.name + " table: " + error.what() +
+                         ".");
+    }
+}
+
+WrittenTable Connection::save(const TableDef &def, const std::string &path, const FileStamp &known,
+                              const std::vector<RowToWrite> &rows, const std::vector<std::int64_t> &deletedRowIds)
+{
+    try {
+        if (m_open) {
+            if (auto written = m_open->saveInPlace(def, path, known, rows, deletedRowIds))
+                return *written;
+            close();
+        }
+        WrittenTable written;
+        if (!exists(path)) {
+            // A new file is written under another name first; it is opened by its own name at the next save.
+            written.rowIds = createFile(def, path, rows);
+            written.stamp = stampOf(path);
+            return written;
+        }
+        auto open = std::make_unique<Open>(def, path);
+        written.rowIds = writeExisting(open->db, open->writer, path, known, rows, deletedRowIds);
+        written.stamp = stampOf(path);
+        open->stamp = written.stamp;
+        open->writable = true;
+        m_open = std::move(open);
+        return written;
+    } catch (const TableError &error) {
+        close();
+        throw TableError(writeFailure(path, error));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "value.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,30 @@ WrittenTable save(const TableDef &def, const std::string &path, const FileStamp 
 
 /// Writes a new file holding the rows; fails, changing nothing, when the file exists.
 void create(const TableDef &def, const std::string &path, const std::vector<std::vector<Value>> &rows = {});
+
+/// A table's file kept open between saves, with its page cache and prepared statements, so that a save of a
+/// file still exactly as we left it reads nothing back, checks nothing again and costs only the rows that
+/// changed. Whenever the file is not as we left it, or a save fails, the connection is closed and the next
+/// save goes the whole way: the file opened anew, checked, and rewritten if it changed.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    /// As tablefile::load, keeping the file open afterwards.
+    LoadedTable load(const TableDef &def, const std::string &path);
+    /// As tablefile::save, through the open file when it is still as `known` describes it.
+    WrittenTable save(const TableDef &def, const std::string &path, const FileStamp &known,
+                      const std::vector<RowToWrite> &rows, const std::vector<std::int64_t> &deletedRowIds);
+    void close();
+    bool isOpen() const;
+
+private:
+    struct Open;
+    std::unique_ptr<Open> m_open;
+};
 
 } // namespace tablefile
 

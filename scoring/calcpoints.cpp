@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace scoring {
@@ -69,30 +70,74 @@ std::int32_t clampedToField(std::int64_t sum)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+/// Numbers the distinct names picked during one pass, so that a team list tells whether it holds a name
+/// by its number instead of comparing it with every entry.
+class NameNumbers {
+public:
+    std::uint32_t numberOf(std::string_view name)
+    {
+        auto found = m_numbers.find(name);
+        if (found == m_numbers.end())
+            found = m_numbers.emplace(std::string(name), static_cast<std::uint32_t>(m_numbers.size())).first;
+        return found->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_numbers;
+};
+
+/// A slot's pick as the team lists see it: its trimmed name and that name's number.
+struct Pick {
+    std::string_view name;
+    std::uint32_t number = 0;
+    bool hasComma = false;
+};
+
 /// A team list being built while one record is scored: its text exactly as the field would store it,
 /// each append cut at once to the field's size (0: no limit), so later appends work on the cut text.
 /// A name is in the list when the text holds "," + name + ","; while no entry holds a comma and nothing
-/// was cut, that is exactly "the name is a whole entry", which is checked without searching the text.
+/// was cut, that is exactly "the name is a whole entry", which is answered by the name's number without
+/// searching the text. One list serves every record of a pass, started afresh for each.
 class TeamList {
 public:
     explicit TeamList(std::size_t size = 0) : m_size(size) {}
 
-    bool holds(std::string_view name, const std::string &key) const
+    void restart()
     {
-        if (m_searchText || name.find(',') != std::string_view::npos)
-            return m_text.find(key) != std::string::npos;
-        return std::find(m_entries.begin(), m_entries.end(), name) != m_entries.end();
+        m_text.clear();
+        m_text += kEmptyTeamList;
+        m_characters = kEmptyTeamList.size();
+        m_searchText = false;
+        ++m_record;
     }
 
-    void append(std::string_view name, const std::string &key)
+    bool holds(const Pick &pick) const
     {
-        if (holds(name, key))
+        if (m_searchText || pick.hasComma) {
+            std::string key = ",";
+            key += pick.name;
+            key += ',';
+            return m_text.find(key) != std::string::npos;
+        }
+        return pick.number < m_addedFor.size() && m_addedFor[pick.number] == m_record;
+    }
+
+    void append(const Pick &pick)
+    {
+        if (holds(pick))
             return;
-        m_text += name;
+        m_text += pick.name;
         m_text += ',';
-        m_entries.emplace_back(name);
-        m_searchText = m_searchText || name.find(',') != std::string_view::npos;
-        m_characters += pool::characterCount(name) + 1;
+        if (pick.number >= m_addedFor.size())
+            m_addedFor.resize(pick.number + 1, 0);
+        m_addedFor[pick.number] = m_record;
+        m_searchText = m_searchText || pick.hasComma;
+        m_characters += pool::characterCount(pick.name) + 1;
         if (m_size > 0 && m_characters > m_size) {
             m_text.resize(pool::cutToCharacters(m_text, m_size).size());
             m_characters = m_size;
@@ -106,53 +151,98 @@ private:
     std::size_t m_size;
     std::string m_text{kEmptyTeamList};
     std::size_t m_characters = kEmptyTeamList.size();
-    std::vector<std::string> m_entries;
     bool m_searchText = false;
+    /// For each numbered name, the record it was last added for; the current record is m_record.
+    std::vector<std::uint32_t> m_addedFor;
+    std::uint32_t m_record = 1;
 };
 
-void scoreCurrentRecord(pool::Table &players, const std::vector<std::string> &masterPicks,
-                        const std::vector<SlotInfo> &slots, const PlayerFields &fields)
+std::string_view textOf(const pool::Value &value)
 {
-    players.edit();
-    const auto sizeOf = [&players](int field) { return static_cast<std::size_t>(players.field(field).size); };
-    TeamList teamsLeft(sizeOf(fields.teamsLeft));
-    std::array<TeamList, 3> finalLists{TeamList(sizeOf(fields.teamsLeft4)), TeamList(sizeOf(fields.teamsLeft2)),
-                                       TeamList(sizeOf(fields.teamsLeft1))};
-    TeamList out;
-    std::int64_t points = 0;
-    std::int64_t possible = 0;
-
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const SlotInfo &slot = slots[i];
-        const std::string pick = players.text(slot.playerField);
-        const std::string &master = masterPicks[i];
-        const std::string_view name = trimmedPick(pick);
-        const std::string key = pickKey(pick);
-        TeamList *finalList = slot.round >= 5 ? &finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
-        const bool isOut = out.holds(name, key);
-        if (isDecided(master)) {
-            if (pick == master) {
-                if (finalList)
-                    finalList->append(name, key);
-                points += slot.value;
-                possible += slot.value;
-            } else if (!isOut) {
-                out.append(name, key);
-            }
-        } else if (!isOut) {
-            teamsLeft.append(name, key);
-            if (finalList)
-                finalList->append(name, key);
-            possible += slot.value;
-        }
-    }
-    players.setText(fields.teamsLeft, teamsLeft.text());
-    players.setText(fields.teamsLeft4, finalLists[0].text());
-    players.setText(fields.teamsLeft2, finalLists[1].text());
-    players.setText(fields.teamsLeft1, finalLists[2].text());
-    players.setNumber(fields.points, clampedToField(points));
-    players.setNumber(fields.possiblePoints, clampedToField(possible));
+    const auto *text = std::get_if<std::string>(&value);
+    return text ? std::string_view(*text) : std::string_view();
 }
+
+/// Scores one record after another, keeping what it needs between them: the master's results, the
+/// numbers of the names met so far and the lists it fills.
+class RecordScorer {
+public:
+    RecordScorer(const ScoringTables &tables)
+        : m_players(tables.players)
+        , m_slots(slotInfos(tables))
+        , m_fields(tables.players)
+        , m_teamsLeft(sizeOf(m_fields.teamsLeft))
+        , m_finalLists{TeamList(sizeOf(m_fields.teamsLeft4)), TeamList(sizeOf(m_fields.teamsLeft2)),
+                       TeamList(sizeOf(m_fields.teamsLeft1))}
+    {
+        m_masterPicks.reserve(m_slots.size());
+        for (const SlotInfo &slot : m_slots)
+            m_masterPicks.push_back(tables.master.text(slot.masterField));
+    }
+
+    /// Scores the players table's current record, leaving it in edit with its results set.
+    void scoreCurrent()
+    {
+        pool::Table &players = m_players;
+        players.edit();
+        for (TeamList *list : {&m_teamsLeft, &m_finalLists[0], &m_finalLists[1], &m_finalLists[2], &m_out})
+            list->restart();
+        std::int64_t points = 0;
+        std::int64_t possible = 0;
+
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const SlotInfo &slot = m_slots[i];
+            // The picks are read in place: scoring changes none of them.
+            const std::string_view pick = textOf(players.valueRef(slot.playerField));
+            const std::string &master = m_masterPicks[i];
+            const Pick entry = pickOf(pick);
+            TeamList *finalList = slot.round >= 5 ? &m_finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
+            const bool isOut = m_out.holds(entry);
+            if (isDecided(master)) {
+                if (pick == master) {
+                    if (finalList)
+                        finalList->append(entry);
+                    points += slot.value;
+                    possible += slot.value;
+                } else if (!isOut) {
+                    m_out.append(entry);
+                }
+            } else if (!isOut) {
+                m_teamsLeft.append(entry);
+                if (finalList)
+                    finalList->append(entry);
+                possible += slot.value;
+            }
+        }
+        players.setText(m_fields.teamsLeft, m_teamsLeft.text());
+        players.setText(m_fields.teamsLeft4, m_finalLists[0].text());
+        players.setText(m_fields.teamsLeft2, m_finalLists[1].text());
+        players.setText(m_fields.teamsLeft1, m_finalLists[2].text());
+        players.setNumber(m_fields.points, clampedToField(points));
+        players.setNumber(m_fields.possiblePoints, clampedToField(possible));
+    }
+
+private:
+    std::size_t sizeOf(int field) const { return static_cast<std::size_t>(m_players.field(field).size); }
+
+    Pick pickOf(std::string_view pick)
+    {
+        Pick entry;
+        entry.name = trimmedPick(pick);
+        entry.number = m_numbers.numberOf(entry.name);
+        entry.hasComma = entry.name.find(',') != std::string_view::npos;
+        return entry;
+    }
+
+    pool::Table &m_players;
+    const std::vector<SlotInfo> m_slots;
+    const PlayerFields m_fields;
+    std::vector<std::string> m_masterPicks;
+    NameNumbers m_numbers;
+    TeamList m_teamsLeft;
+    std::array<TeamList, 3> m_finalLists;
+    TeamList m_out;
+};
 
 /// Stops refreshing the players' views for the pass and refreshes them once when it ends, however it ends.
 class ControlsDisabled {
@@ -183,12 +273,7 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
 {
     pool::Table &players = tables.players;
     const bool all = scope == "All";
-    const std::vector<SlotInfo> slots = slotInfos(tables);
-    std::vector<std::string> masterPicks;
-    masterPicks.reserve(slots.size());
-    for (const SlotInfo &slot : slots)
-        masterPicks.push_back(tables.master.text(slot.masterField));
-    const PlayerFields fields(players);
+    RecordScorer scorer(tables);
 
     ControlsDisabled quiet(players);
     // A posted record moves to its place in the active index. In the points order that place changes as
@@ -201,7 +286,7 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     if (all)
         players.first();
     while (!players.eof()) {
-        scoreCurrentRecord(players, masterPicks, slots, fields);
+        scorer.scoreCurrent();
         if (!all)
             break;
         players.post();

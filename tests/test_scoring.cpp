@@ -156,6 +156,11 @@ Score scoreAt(const Table &players, int row)
                  text("TeamsLeft4"),      text("TeamsLeft2"),             text("TeamsLeft1")};
 }
 
+bool listHoldsName(const QString &list, const QString &name)
+{
+    return list.contains("," + name + ",");
+}
+
 bool isUnscored(const Table &players, int row)
 {
     const Score score = scoreAt(players, row);
@@ -177,6 +182,7 @@ private slots:
 
     void scopeAllScoresEveryPlayer_data();
     void scopeAllScoresEveryPlayer();
+    void eachPlayerIsScoredAsIfAlone();
     void otherScopesScoreTheCurrentPlayerOnly_data();
     void otherScopesScoreTheCurrentPlayerOnly();
     void otherScopesAtTheEndScoreNothing();
@@ -366,6 +372,55 @@ void TestScoring::scopeAllScoresEveryPlayer()
             QCOMPARE(scoreAt(*table, row).points, points);
             QVERIFY2(scoreAt(*table, row).teamsLeft.startsWith(','), name.c_str());
         }
+    }
+}
+
+void TestScoring::eachPlayerIsScoredAsIfAlone()
+{
+    // One pass carries its lists from player to player; what it stores must not depend on who came before.
+    poolgen::PoolRecipe recipe;
+    recipe.players = 40;
+    recipe.fullRounds = 3;
+    const auto all = PoolFolder::generated(recipe);
+    const auto one = PoolFolder::generated(recipe);
+    std::unique_ptr<Table> tables[2][3];
+    for (int i = 0; i < 2; ++i) {
+        const PoolFolder &folder = i == 0 ? *all : *one;
+        tables[i][0] = folder.open(playersTableDef());
+        tables[i][1] = folder.open(masterTableDef());
+        tables[i][2] = folder.open(pointsTableDef());
+    }
+    Table &players = *tables[0][0];
+    Table &alone = *tables[1][0];
+    // A team out for the first player is alive for the second, in the teams left and the final lists.
+    for (Table *table : {&players, &alone}) {
+        table->first();
+        table->edit();
+        table->setText("B1_R2_01", "Nobody");
+        table->setText("R6_01", "Nobody");
+        table->post();
+        table->next();
+        table->edit();
+        table->setText("R6_02", "Nobody");
+        table->post();
+    }
+    scoring::calcPoints({players, *tables[0][1], *tables[0][2]}, "All");
+    for (int row = 0; row < alone.recordCount(); ++row) {
+        alone.moveTo(row);
+        scoring::calcPoints({alone, *tables[1][1], *tables[1][2]}, "Current");
+    }
+    QVERIFY(!listHoldsName(scoreAt(alone, 0).teamsLeft, "Nobody"));
+    QVERIFY(listHoldsName(scoreAt(alone, 1).teamsLeft, "Nobody"));
+    QVERIFY(listHoldsName(scoreAt(alone, 1).teamsLeft2, "Nobody"));
+    for (int row = 0; row < players.recordCount(); ++row) {
+        const Score expected = scoreAt(alone, row);
+        const Score scored = scoreAt(players, row);
+        QCOMPARE(scored.points, expected.points);
+        QCOMPARE(scored.possible, expected.possible);
+        QCOMPARE(scored.teamsLeft, expected.teamsLeft);
+        QCOMPARE(scored.teamsLeft4, expected.teamsLeft4);
+        QCOMPARE(scored.teamsLeft2, expected.teamsLeft2);
+        QCOMPARE(scored.teamsLeft1, expected.teamsLeft1);
     }
 }
 

@@ -217,6 +217,9 @@ private slots:
     void locate_data();
     void locate();
     void indexOrder();
+    void editKeepsOrMovesTheRecord_data();
+    void editKeepsOrMovesTheRecord();
+    void editReadsWhatItSetUntilPostedOrCancelled();
     void readingAnEmptyTable();
 
     void observerSeesRowChanges_data();
@@ -629,6 +632,87 @@ void TestTable::indexOrder()
     QCOMPARE(q(table.text("LastName")), QStringLiteral("Smith"));
     QCOMPARE(players.lastNames(), QStringList({"Adams", "Adams", "Brown", "Smith", "adams"}));
     QVERIFY_THROWS_EXCEPTION(TableError, table.setIndex(2));
+}
+
+void TestTable::editKeepsOrMovesTheRecord_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("edited"); // last name of the record edited
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<bool>("changed");
+    const QStringList abc{"Adams", "Brown", "Clark"};
+    QTest::newRow("a field outside the index") << 0 << "Adams" << "TieBreaker" << "150" << abc << true;
+    QTest::newRow("a key field") << 0 << "Adams" << "LastName" << "Dunn" << QStringList{"Brown", "Clark", "Dunn"}
+                                 << true;
+    QTest::newRow("a key field set to what it holds") << 0 << "Brown" << "LastName" << "Brown" << abc << false;
+    QTest::newRow("points order: the points") << 1 << "Clark" << "Points" << "5"
+                                              << QStringList{"Clark", "Adams", "Brown"} << true;
+    // Equal points fall back on the names, so a name moves a record in the points order too.
+    QTest::newRow("points order: a name") << 1 << "Clark" << "LastName" << "Aaron"
+                                          << QStringList{"Aaron", "Adams", "Brown"} << true;
+    QTest::newRow("points order: a field outside it") << 1 << "Brown" << "FirstName" << "Bea" << abc << true;
+}
+
+void TestTable::editKeepsOrMovesTheRecord()
+{
+    QFETCH(int, index);
+    QFETCH(QString, edited);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, order);
+    QFETCH(bool, changed);
+    Players players = abc();
+    Table &table = *players.table;
+    table.setIndex(index);
+    ModelProbe probe(table, "LastName");
+    QVERIFY(table.locate("LastName", {edited.toStdString()}));
+    table.edit();
+    table.setText(field.toStdString(), text.toStdString());
+    table.post();
+
+    QVERIFY2(probe.errors().isEmpty(), qPrintable(probe.errors().join("; ")));
+    QVERIFY(probe.matchesTable());
+    QCOMPARE(players.lastNames(), order);
+    QCOMPARE(q(table.text(field.toStdString())), text);
+    QCOMPARE(table.hasUnsavedChanges(), changed);
+    table.SaveTable();
+    const auto inFile = players.folder->open(playersTableDef());
+    inFile->setIndex(index);
+    QCOMPARE(qlist(testsupport::columnTexts(*inFile, "LastName")), order);
+    QCOMPARE(qlist(testsupport::columnTexts(*inFile, field.toStdString())),
+             qlist(testsupport::columnTexts(table, field.toStdString())));
+}
+
+void TestTable::editReadsWhatItSetUntilPostedOrCancelled()
+{
+    Players players = abc();
+    Table &table = *players.table;
+    const int firstName = table.fieldIndex("FirstName");
+    table.moveTo(1);
+    table.edit();
+    table.setText("FirstName", "Bea");
+    QCOMPARE(q(table.text("FirstName")), QStringLiteral("Bea"));
+    QCOMPARE(q(table.text("LastName")), QStringLiteral("Brown"));
+    QCOMPARE(q(table.textAt(1, firstName)), QStringLiteral("Bea"));
+    QCOMPARE(q(table.textAt(0, firstName)), QStringLiteral("Ann"));
+    table.cancel();
+    QCOMPARE(q(table.text("FirstName")), QStringLiteral("Bo"));
+
+    // Nothing of the cancelled edit comes back with the next one, and a post keeps only what was set.
+    table.edit();
+    QCOMPARE(q(table.text("FirstName")), QStringLiteral("Bo"));
+    table.setNumber("TieBreaker", 7);
+    table.post();
+    table.edit();
+    table.setText("FirstName", "Bob");
+    table.setText("FirstName", "Bo");
+    table.post();
+    table.SaveTable();
+    const auto inFile = players.folder->open(playersTableDef());
+    QCOMPARE(qlist(testsupport::columnTexts(*inFile, "FirstName")), QStringList({"Ann", "Bo", "Cy"}));
+    QCOMPARE(qlist(testsupport::columnTexts(*inFile, "TieBreaker")), QStringList({"0", "7", "0"}));
 }
 
 void TestTable::readingAnEmptyTable()

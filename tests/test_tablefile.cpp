@@ -141,6 +141,7 @@ private slots:
     void handEditedValues();
 
     void saveWritesOnlyWhatChanged();
+    void saveWritesManyRowsChangedAlike();
     void saveAfterTheFileChangedBehindOurBack_data();
     void saveAfterTheFileChangedBehindOurBack();
 
@@ -445,6 +446,36 @@ void TestTableFile::saveWritesOnlyWhatChanged()
     table->SaveTable();
     QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
     QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"), std::string("29 31"));
+}
+
+void TestTableFile::saveWritesManyRowsChangedAlike()
+{
+    poolgen::PoolRecipe recipe;
+    recipe.players = 150;
+    const auto folder = PoolFolder::generated(recipe);
+    const std::string path = folder->file("players.cds");
+    const auto table = folder->open(playersTableDef());
+
+    // Rows changing the same columns are written many to a statement, with some left over: two sets of
+    // columns here, of 70 and 80 rows, beside a removed and an added row.
+    for (int round = 1; round <= 2; ++round) {
+        int row = 0;
+        for (table->first(); !table->eof(); table->next(), ++row) {
+            table->edit();
+            table->setNumber("TieBreaker", 1000 * round + row);
+            table->setText("TeamsLeft", "," + std::string(std::size_t(row % 40), 'x') + ",");
+            if (row < 70)
+                table->setNumber("Points", round * row);
+            table->post();
+        }
+        table->moveTo(round * 10);
+        table->remove();
+        testsupport::addRecord(*table, {{"LastName", "Newcomer " + std::to_string(round)}});
+        table->SaveTable();
+        QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+    }
+    // Changed in place: the removed rows left gaps and the new ones came after the last.
+    QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"), std::string("150 152"));
 }
 
 void TestTableFile::saveAfterTheFileChangedBehindOurBack_data()
