@@ -208,7 +208,8 @@ void checkSchema(Database &db, const TableDef &def)
     if (version < 1)
         throw TableError("its file format version " + std::to_string(version) + " is unknown");
 
-    Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    // Indexes only order rows, but a trigger or view could change what a save writes or reads.
+    Statement tables(db, "SELECT name FROM sqlite_master WHERE type <> 'index' ORDER BY name");
     std::vector<std::string> names;
     while (tables.step())
         names.push_back(tables.text(0));
@@ -220,7 +221,9 @@ void checkSchema(Database &db, const TableDef &def)
                          (found.empty() ? std::string("no table") : found));
     }
 
-    Statement columns(db, "PRAGMA table_info(" + quoted(def.name) + ")");
+    // table_xinfo lists the generated columns too, which table_info and "SELECT *" leave out or put
+    // elsewhere.
+    Statement columns(db, "PRAGMA table_xinfo(" + quoted(def.name) + ")");
     std::size_t position = 0;
     while (columns.step()) {
         const std::string name = columns.text(1);
@@ -233,6 +236,11 @@ void checkSchema(Database &db, const TableDef &def)
                              " was expected");
         if (type != declaredType(field))
             throw TableError("column " + name + " is declared " + type + " instead of " + declaredType(field));
+        // A key column is the row id under another name: it cannot be empty and saves would renumber rows.
+        if (columns.int64(5) != 0)
+            throw TableError("column " + name + " is a key");
+        if (columns.int64(6) != 0)
+            throw TableError("column " + name + " is computed by the file");
         ++position;
     }
     if (position < def.fields.size())
@@ -272,6 +280,10 @@ std::vector<FileRow> readRows(Database &db, const TableDef &def)
     while (select.step()) {
         FileRow row;
         row.rowId = select.int64(0);
+        // SQLite walks the rows in the order the file stores them; a damaged file can repeat a row id or
+        // store them out of order, and a save would then change rows other than the ones it means.
+        if (!rows.empty() && row.rowId <= rows.back().rowId)
+            throw TableError("it is damaged: row " + std::to_string(row.rowId) + " is out of order");
         row.values.reserve(def.fields.size());
         for (int i = 0; i < fieldCount; ++i)
             row.values.push_back(readValue(select, i + 1, def.fields[static_cast<std::size_t>(i)], row.rowId));
@@ -323,10 +335,10 @@ public:
             if (columns[i])
                 statement->bind(position++, (*row.values)[i]);
         }
-        statement->bindInt64(position, row.rowId);
+        statement->bindInt64(position, *row.rowId);
         statement->run();
         if (sqlite3_changes(m_db.handle()) != 1)
-            throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
+            throw TableError("row " + std::to_string(*row.rowId) + " has gone from the file");
     }
 
 private:
@@ -367,13 +379,15 @@ std::vector<std::int64_t> updateRows(Database &db, const TableDef &def, const st
     for (std::int64_t rowId : deletedRowIds) {
         remove.bindInt64(1, rowId);
         remove.run();
+        if (sqlite3_changes(db.handle()) != 1)
+            throw TableError("row " + std::to_string(rowId) + " has gone from the file");
     }
     UpdateStatements update(db, def);
     Statement insert(db, insertSql(def));
     std::vector<std::int64_t> rowIds;
     rowIds.reserve(rows.size());
     for (const RowToWrite &row : rows) {
-        if (row.rowId == 0) {
+        if (!row.rowId) {
             insert.bind(1, std::monostate{});
             bindValues(insert, *row.values, 2);
             insert.run();
@@ -382,7 +396,7 @@ std::vector<std::int64_t> updateRows(Database &db, const TableDef &def, const st
         }
         if (row.changed)
             update.run(row);
-        rowIds.push_back(row.rowId);
+        rowIds.push_back(*row.rowId);
     }
     return rowIds;
 }
@@ -496,7 +510,7 @@ std::vector<RowToWrite> rowsFrom(const std::vector<std::vector<Value>> &values)
     std::vector<RowToWrite> rows;
     rows.reserve(values.size());
     for (const auto &row : values)
-        rows.push_back(RowToWrite{0, &row, true});
+        rows.push_back(RowToWrite{std::nullopt, &row, true});
     return rows;
 }
 
