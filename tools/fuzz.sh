@@ -64,7 +64,6 @@ run() {
     local targets=("$@")
     [[ ${#targets[@]} -eq 0 ]] && targets=("${targets_all[@]}")
     build >/dev/null
-    local work
     work=$(mktemp -d)
     # Table files are written and flushed for every input; memory-backed storage makes that cheap.
     local scratch_base=/dev/shm
