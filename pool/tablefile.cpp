@@ -247,6 +247,21 @@ void checkSchema(Database &db, const TableDef &def)
         throw TableError("the column " + def.fields[position].name + " is missing");
 }
 
+/// Fails when the file's pages are damaged. SQLite reads a damaged page as best it can, so a load could
+/// pass, or not, depending on what lies in memory beyond the page, and a save into such a file can spread
+/// the damage.
+void checkIntact(Database &db)
+{
+    Statement check(db, "PRAGMA quick_check(1)");
+    std::string verdict = check.step() ? check.text(0) : std::string();
+    if (verdict == "ok")
+        return;
+    const std::string heading = "*** in database main ***\n";
+    if (verdict.starts_with(heading))
+        verdict.erase(0, heading.size());
+    throw TableError("it is damaged (" + verdict + ")");
+}
+
 Value readValue(const Statement &statement, int column, const FieldDef &field, std::int64_t rowId)
 {
     sqlite3_stmt *stmt = statement.handle();
@@ -280,10 +295,6 @@ std::vector<FileRow> readRows(Database &db, const TableDef &def)
     while (select.step()) {
         FileRow row;
         row.rowId = select.int64(0);
-        // SQLite walks the rows in the order the file stores them; a damaged file can repeat a row id or
-        // store them out of order, and a save would then change rows other than the ones it means.
-        if (!rows.empty() && row.rowId <= rows.back().rowId)
-            throw TableError("it is damaged: row " + std::to_string(row.rowId) + " is out of order");
         row.values.reserve(def.fields.size());
         for (int i = 0; i < fieldCount; ++i)
             row.values.push_back(readValue(select, i + 1, def.fields[static_cast<std::size_t>(i)], row.rowId));
@@ -534,6 +545,7 @@ LoadedTable load(const TableDef &def, const std::string &path)
         Database db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         db.exec("BEGIN");
         checkSchema(db, def);
+        checkIntact(db);
         loaded.rows = readRows(db, def);
         db.exec("COMMIT");
         // A rolled-back journal changes the file as it opens; stamp what we actually read.

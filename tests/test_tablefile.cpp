@@ -107,6 +107,17 @@ void replaceByCopy(const std::string &path)
     QCOMPARE(std::rename(copy.c_str(), path.c_str()), 0);
 }
 
+/// Breaks the root page of the points index, which loading the rows never reads.
+void breakIndexPage(const std::string &path)
+{
+    const std::size_t pageSize = std::stoul(queryValue(path, "PRAGMA page_size"));
+    const std::size_t root =
+        std::stoul(queryValue(path, "SELECT rootpage FROM sqlite_master WHERE name = 'PlayersTblIndex2'"));
+    std::string bytes = readBytes(path);
+    bytes[(root - 1) * pageSize] = 0x01; // no page type
+    testsupport::writeBytes(path, bytes);
+}
+
 /// A value for every field of a record that fits the field; some fields stay never-set.
 std::vector<Value> sampleRecord(const TableDef &def, int record)
 {
@@ -254,7 +265,8 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
         "unexpected column Rank");
     row("field computed by the file", redeclare("TieBreaker", "INTEGER GENERATED ALWAYS AS (7) VIRTUAL"),
         "column TieBreaker is computed by the file");
-    row("field serving as the row id", redeclare("TieBreaker", "INTEGER PRIMARY KEY"), "column TieBreaker is a key");
+    row("field serving as the row id", redeclare("TieBreaker", "INTEGER PRIMARY KEY"),
+        "column TieBreaker is a key");
     row("newer format version", sql("PRAGMA user_version = 2"), "newer version");
     row("newer format version in WAL mode", sql("PRAGMA journal_mode = WAL; PRAGMA user_version = 2"),
         "newer version");
@@ -272,6 +284,7 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
         "row 2, field LastName: the text is not valid UTF-8", false);
     row("binary data", sql("UPDATE PlayersTbl SET FirstName = x'00FF' WHERE rowid = 3"),
         "row 3, field FirstName: binary data", false);
+    row("damaged index page", breakIndexPage, "it is damaged", false);
 }
 
 void TestTableFile::missingFile()
@@ -526,7 +539,8 @@ void TestTableFile::rowIdsAnywhereIn64Bits_data()
     QTest::newRow("players from zero") << &playersTableDef() << "rowid - 1";
     QTest::newRow("players negative") << &playersTableDef() << "-rowid";
     QTest::newRow("players at the limits")
-        << &playersTableDef() << "CASE rowid WHEN 1 THEN -9223372036854775808 WHEN 2 THEN 0 ELSE 9223372036854775807 - rowid END";
+        << &playersTableDef()
+        << "CASE rowid WHEN 1 THEN -9223372036854775808 WHEN 2 THEN 0 ELSE 9223372036854775807 - rowid END";
     QTest::newRow("points record at zero") << &pointsTableDef() << "0";
     QTest::newRow("master record at zero") << &masterTableDef() << "0";
 }
@@ -558,8 +572,8 @@ void TestTableFile::rowIdsAnywhereIn64Bits()
     }
 }
 
-/// A damaged file whose last row repeats the first one's row id: SQLite reads it without complaint, but
-/// a save would change or remove rows by id and so hit the wrong one.
+/// A damaged file whose last row repeats the first one's row id: SQLite reads its rows without complaint,
+/// but a save would change or remove rows by id and so hit the wrong one.
 void TestTableFile::repeatedRowIdIsRefused()
 {
     const auto folder = PoolFolder::empty();
@@ -573,7 +587,8 @@ void TestTableFile::repeatedRowIdIsRefused()
     // Three short rows fit the table's root page, a leaf: its cells start with a one-byte payload size and
     // a one-byte row id.
     const int pageSize = std::stoi(queryValue(path, "PRAGMA page_size"));
-    const int root = std::stoi(queryValue(path, "SELECT rootpage FROM sqlite_master WHERE name = 'PlayersTbl'"));
+    const int root =
+        std::stoi(queryValue(path, "SELECT rootpage FROM sqlite_master WHERE name = 'PlayersTbl'"));
     std::string bytes = readBytes(path);
     const std::size_t page = std::size_t(root - 1) * std::size_t(pageSize);
     QCOMPARE(int(static_cast<unsigned char>(bytes[page])), 0x0D);
@@ -596,7 +611,7 @@ void TestTableFile::repeatedRowIdIsRefused()
         table.open();
         QFAIL("the file opened");
     } catch (const TableError &error) {
-        QVERIFY2(QString(error.what()).contains("damaged: row 1 is out of order"), error.what());
+        QVERIFY2(QString(error.what()).contains("it is damaged (On tree page"), error.what());
     }
 }
 

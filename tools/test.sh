@@ -18,10 +18,13 @@ trap report EXIT
 phase() {
     local name=$1
     shift
-    local start=$SECONDS
+    local start=$SECONDS status=0
     echo "== $name"
-    "$@"
-    phases+=("$(printf '%-22s %5d s' "$name" $((SECONDS - start)))")
+    "$@" || status=$?
+    local verdict=""
+    [[ $status -eq 0 ]] || verdict="   FAILED"
+    phases+=("$(printf '%-22s %5d s' "$name" $((SECONDS - start)))$verdict")
+    return $status
 }
 
 sanitizer_build() {

@@ -226,13 +226,15 @@ bool allDecided(const Bracket &master)
     return true;
 }
 
-void checkInvariants(const ScoredRecord &scored, const Bracket &picks, const Bracket &master, const Values &values)
+void checkInvariants(const ScoredRecord &scored, const Bracket &picks, const Bracket &master,
+                     const Values &values)
 {
     checkList(scored.teamsLeft, 1500, "TeamsLeft");
     checkList(scored.teamsLeft4, 100, "TeamsLeft4");
     checkList(scored.teamsLeft2, 50, "TeamsLeft2");
     checkList(scored.teamsLeft1, 25, "TeamsLeft1");
-    const bool noNegativeValue = std::all_of(values.begin(), values.end(), [](std::int32_t v) { return v >= 0; });
+    const bool noNegativeValue =
+        std::all_of(values.begin(), values.end(), [](std::int32_t value) { return value >= 0; });
     if (noNegativeValue && scored.points > scored.possiblePoints)
         finding("Points exceed PossiblePoints");
     if (picks == master && allDecided(master)) {

@@ -51,7 +51,8 @@ void copySmall(const std::string &folder, const std::string &stem, const fs::pat
 {
     for (const pool::TableDef *def : pool::poolTableDefs()) {
         const fs::path target = out / (stem + "-" + def->fileName);
-        fs::copy_file(pool::poolFilePath(folder, def->fileName), target, fs::copy_options::overwrite_existing);
+        fs::copy_file(pool::poolFilePath(folder, def->fileName), target,
+                      fs::copy_options::overwrite_existing);
         run(target.string(), "PRAGMA page_size = 512; VACUUM;");
     }
 }

@@ -127,7 +127,7 @@ std::string randomType(Random &random)
 
 std::string someRow(Random &random, const std::string &table, std::int64_t rows)
 {
-    const std::int64_t offset = rows > 0 ? static_cast<std::int64_t>(random() % static_cast<unsigned>(rows)) : 0;
+    const auto offset = rows > 0 ? static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(rows)) : 0;
     return "rowid = (SELECT rowid FROM " + table + " LIMIT 1 OFFSET " + std::to_string(offset) + ")";
 }
 
@@ -161,9 +161,9 @@ std::string rebuild(Random &random, const std::string &table, std::vector<Column
     }
     if (suffix.starts_with(","))
         declared += suffix, suffix.clear();
-    return "CREATE TABLE fuzz_new (" + declared + ")" + suffix + "; INSERT OR IGNORE INTO fuzz_new (" + names +
-           ") SELECT " + names + " FROM " + table + "; DROP TABLE " + table + "; ALTER TABLE fuzz_new RENAME TO " +
-           table + ";";
+    return "CREATE TABLE fuzz_new (" + declared + ")" + suffix + "; INSERT OR IGNORE INTO fuzz_new (" +
+           names + ") SELECT " + names + " FROM " + table + "; DROP TABLE " + table +
+           "; ALTER TABLE fuzz_new RENAME TO " + table + ";";
 }
 
 std::string trigger(Random &random, const std::string &table, const std::string &column)
@@ -175,7 +175,8 @@ std::string trigger(Random &random, const std::string &table, const std::string 
         return head + " AFTER UPDATE ON " + table + " BEGIN UPDATE " + table + " SET " + column +
                " = 'changed' WHERE rowid = new.rowid; END";
     case 1:
-        return head + " AFTER INSERT ON " + table + " BEGIN DELETE FROM " + table + " WHERE rowid = new.rowid; END";
+        return head + " AFTER INSERT ON " + table + " BEGIN DELETE FROM " + table +
+               " WHERE rowid = new.rowid; END";
     case 2:
         return head + " BEFORE DELETE ON " + table + " BEGIN SELECT RAISE(ABORT, 'kept'); END";
     case 3:
@@ -205,7 +206,8 @@ std::string schemaObject(Random &random, const std::string &table, const std::st
     }
 }
 
-std::string change(Random &random, const std::string &table, const std::vector<Column> &columns, std::int64_t rows)
+std::string change(Random &random, const std::string &table, const std::vector<Column> &columns,
+                   std::int64_t rows)
 {
     const std::string column = columns.empty() ? "rowid" : quoted(columns[random() % columns.size()].name);
     switch (random() % 12) {
