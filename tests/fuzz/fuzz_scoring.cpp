@@ -79,7 +79,8 @@ std::vector<std::string> namePool(FuzzedDataProvider &input)
                  {"", " ", "  ", "\t", "\x01", " Duke", "Duke ", "duke", "Duke", "A,B", ",", ",,", "Duke,",
                   "\x7F", "Team\x1FX", std::string(40, 'L'), std::string(39, 'L') + "M", std::string(45, 'L'),
                   std::string(23, 'S'), std::string(24, 'S'), "\xC3\xA9" + std::string(39, 'e'),
-                  std::string(38, 'x') + "\xE2\x82\xAC\xE2\x82\xAC"});
+                  std::string(38, 'x') + "\xE2\x82\xAC\xE2\x82\xAC", "NULL", "0", "-1", "2147483648",
+                  "Y"});
     const int fromInput = input.ConsumeIntegralInRange(0, 3);
     for (int i = 0; i < fromInput; ++i) {
         // Bytes past ASCII become a two-byte character, so every text is valid UTF-8 as the store requires.
@@ -145,12 +146,17 @@ Bracket playerBracket(FuzzedDataProvider &input, const std::vector<std::string> 
     }
 }
 
+/// Small values as pools use them, any 32-bit values, or the extremes whose sums leave 32 bits.
 Values roundValues(FuzzedDataProvider &input)
 {
+    static constexpr std::array<std::int32_t, 5> extremes{INT32_MIN, INT32_MAX, -1, 0, 1};
     Values values{};
-    const bool wide = input.ConsumeBool();
-    for (std::int32_t &value : values)
-        value = wide ? input.ConsumeIntegral<std::int32_t>() : input.ConsumeIntegralInRange(-2, 64);
+    const int kind = input.ConsumeIntegralInRange(0, 2);
+    for (std::int32_t &value : values) {
+        value = kind == 0   ? input.ConsumeIntegralInRange(-2, 64)
+                : kind == 1 ? input.ConsumeIntegral<std::int32_t>()
+                            : input.PickValueInArray(extremes);
+    }
     return values;
 }
 
