@@ -23,11 +23,12 @@ build() {
 # The figures libFuzzer prints at the end of a run, on one line.
 summary() {
     local log=$1 corpus=$2
-    local runs rate
+    local runs rate status
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-    echo "executions ${runs:-?}, ${rate:-?} per second, corpus $(find "$corpus" -type f | wc -l) inputs" \
-        "($(du -sk "$corpus" | cut -f1) KB)"
+    status=$(grep -o 'cov: [0-9]* ft: [0-9]* corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -1)
+    echo "executions ${runs:-?}, ${rate:-?} per second, ${status:-no status}," \
+        "corpus folder $(find "$corpus" -type f | wc -l) inputs ($(du -sk "$corpus" | cut -f1) KB)"
 }
 
 run_target() {
