@@ -7,8 +7,8 @@ namespace pool {
 struct Table::Record {
     std::vector<Value> values;
     std::optional<std::int64_t> rowId; ///< the file's row, none until the record is first written
-    std::uint64_t serial = 0; ///< the order in which records were added; breaks ties in every index
-    bool changed = true;      ///< differs from what the file holds
+    std::uint64_t serial = 0;          ///< the order in which records were added; breaks ties in every index
+    bool changed = true;               ///< differs from what the file holds
     /// Fields that differ from what the file holds; empty with `changed` set means every field.
     std::vector<bool> changedFields;
 };
