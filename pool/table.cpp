@@ -6,9 +6,9 @@ namespace pool {
 
 struct Table::Record {
     std::vector<Value> values;
-    std::int64_t rowId = 0;   ///< the file's row, 0 until the record is first written
-    std::uint64_t serial = 0; ///< the order in which records were added; breaks ties in every index
-    bool changed = true;      ///< differs from what the file holds
+    std::optional<std::int64_t> rowId; ///< the file's row, none until the record is first written
+    std::uint64_t serial = 0;          ///< the order in which records were added; breaks ties in every index
+    bool changed = true;               ///< differs from what the file holds
     /// Fields that differ from what the file holds; empty with `changed` set means every field.
     std::vector<bool> changedFields;
 };
@@ -313,7 +313,7 @@ int Table::editedPosition(const std::vector<int> &changed) const
 
 void Table::markChangedFields(Record &record, const std::vector<int> &changed)
 {
-    if (record.rowId == 0 || (record.changed && record.changedFields.empty()))
+    if (!record.rowId || (record.changed && record.changedFields.empty()))
         return; // the file does not hold the record yet, or every field is to be written anyway
     record.changedFields.resize(record.values.size());
     for (int field : changed)
@@ -370,8 +370,8 @@ void Table::remove()
     notify([row](TableObserver *o) { o->aboutToRemoveRow(row); });
     Record *record = m_order[static_cast<std::size_t>(row)];
     m_order.erase(m_order.begin() + row);
-    if (record->rowId != 0)
-        m_deletedRowIds.push_back(record->rowId);
+    if (record->rowId)
+        m_deletedRowIds.push_back(*record->rowId);
     m_changedSinceWrite = true;
     m_records.erase(std::find_if(m_records.begin(), m_records.end(),
                                  [record](const auto &owned) { return owned.get() == record; }));

@@ -221,7 +221,8 @@ void checkSchema(Database &db, const TableDef &def)
     if (version < 1)
         throw TableError("its file format version " + std::to_string(version) + " is unknown");
 
-    Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    // Indexes only order rows, but a trigger or view could change what a save writes or reads.
+    Statement tables(db, "SELECT name FROM sqlite_master WHERE type <> 'index' ORDER BY name");
     std::vector<std::string> names;
     while (tables.step())
         names.push_back(tables.text(0));
@@ -233,7 +234,9 @@ void checkSchema(Database &db, const TableDef &def)
                          (found.empty() ? std::string("no table") : found));
     }
 
-    Statement columns(db, "PRAGMA table_info(" + quoted(def.name) + ")");
+    // table_xinfo lists the generated columns too, which table_info and "SELECT *" leave out or put
+    // elsewhere.
+    Statement columns(db, "PRAGMA table_xinfo(" + quoted(def.name) + ")");
     std::size_t position = 0;
     while (columns.step()) {
         const std::string name = columns.text(1);
@@ -246,10 +249,30 @@ void checkSchema(Database &db, const TableDef &def)
                              " was expected");
         if (type != declaredType(field))
             throw TableError("column " + name + " is declared " + type + " instead of " + declaredType(field));
+        // A key column is the row id under another name: it cannot be empty and saves would renumber rows.
+        if (columns.int64(5) != 0)
+            throw TableError("column " + name + " is a key");
+        if (columns.int64(6) != 0)
+            throw TableError("column " + name + " is computed by the file");
         ++position;
     }
     if (position < def.fields.size())
         throw TableError("the column " + def.fields[position].name + " is missing");
+}
+
+/// Fails when the file's pages are damaged. SQLite reads a damaged page as best it can, so a load could
+/// pass, or not, depending on what lies in memory beyond the page, and a save into such a file can spread
+/// the damage.
+void checkIntact(Database &db)
+{
+    Statement check(db, "PRAGMA quick_check(1)");
+    std::string verdict = check.step() ? check.text(0) : std::string();
+    if (verdict == "ok")
+        return;
+    const std::string heading = "*** in database main ***\n";
+    if (verdict.starts_with(heading))
+        verdict.erase(0, heading.size());
+    throw TableError("it is damaged (" + verdict + ")");
 }
 
 Value readValue(const Statement &statement, int column, const FieldDef &field, std::int64_t rowId)
@@ -404,6 +427,8 @@ public:
             m_remove = std::make_unique<Statement>(m_db, "DELETE FROM " + quoted(m_def.name) + " WHERE rowid = ?");
         m_remove->bindInt64(1, rowId);
         m_remove->run();
+        if (sqlite3_changes(m_db.handle()) != 1)
+            throw TableError("row " + std::to_string(rowId) + " has gone from the file");
     }
 
     const TableDef &definition() const { return m_def; }
@@ -429,11 +454,11 @@ private:
                        bool idFirst)
     {
         if (idFirst)
-            statement.bindInt64(position++, row.rowId);
+            statement.bindInt64(position++, *row.rowId);
         for (int column : columns)
             statement.bind(position++, (*row.values)[static_cast<std::size_t>(column)]);
         if (!idFirst)
-            statement.bindInt64(position++, row.rowId);
+            statement.bindInt64(position++, *row.rowId);
         return position;
     }
 
@@ -445,7 +470,7 @@ private:
         bindRow(*statement, 1, columns, row, false);
         statement->run();
         if (sqlite3_changes(m_db.handle()) != 1)
-            throw TableError("row " + std::to_string(row.rowId) + " has gone from the file");
+            throw TableError("row " + std::to_string(*row.rowId) + " has gone from the file");
     }
 
     void updateBatch(const Columns &columns, const RowToWrite *const *rows)
@@ -466,11 +491,11 @@ private:
     {
         Statement find(m_db, "SELECT count(*) FROM " + quoted(m_def.name) + " WHERE rowid = ?");
         for (int i = 0; i < kBatchRows; ++i) {
-            find.bindInt64(1, rows[i]->rowId);
+            find.bindInt64(1, *rows[i]->rowId);
             const bool found = find.step() && find.int64(0) > 0;
             sqlite3_reset(find.handle());
             if (!found)
-                return rows[i]->rowId;
+                return *rows[i]->rowId;
         }
         return 0;
     }
@@ -509,13 +534,13 @@ std::vector<std::int64_t> updateRows(RowWriter &writer, const std::vector<RowToW
     std::vector<std::int64_t> rowIds;
     rowIds.reserve(rows.size());
     for (const RowToWrite &row : rows) {
-        if (row.rowId == 0) {
+        if (!row.rowId) {
             rowIds.push_back(writer.insert(*row.values));
             continue;
         }
         if (row.changed)
             changed.push_back(&row);
-        rowIds.push_back(row.rowId);
+        rowIds.push_back(*row.rowId);
     }
     writer.update(changed);
     return rowIds;
@@ -655,7 +680,7 @@ std::vector<RowToWrite> rowsFrom(const std::vector<std::vector<Value>> &values)
     std::vector<RowToWrite> rows;
     rows.reserve(values.size());
     for (const auto &row : values)
-        rows.push_back(RowToWrite{0, &row, true});
+        rows.push_back(RowToWrite{std::nullopt, &row, true});
     return rows;
 }
 
@@ -757,6 +782,7 @@ LoadedTable Connection::load(const TableDef &def, const std::string &path)
         LoadedTable loaded;
         open->db.exec("BEGIN");
         checkSchema(open->db, def);
+        checkIntact(open->db);
         loaded.rows = readRows(open->db, def);
         open->db.exec("COMMIT");
         // A rolled-back journal changes the file as it opens; stamp what we actually read.

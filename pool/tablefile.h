@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,14 @@ struct FileStamp {
 };
 
 struct FileRow {
-    std::int64_t rowId = 0; ///< 0 for a row the file does not hold yet
+    std::int64_t rowId = 0; ///< any 64-bit number, 0 and negative numbers included
     std::vector<Value> values;
 };
 
 /// A row handed to a write: its values, and whether they differ from what the file holds.
 struct RowToWrite {
-    std::int64_t rowId = 0;
+    /// The file's row; none for a row the file does not hold yet. Every number is a possible row id.
+    std::optional<std::int64_t> rowId;
     const std::vector<Value> *values = nullptr;
     bool changed = true;
     /// The fields that changed, when known; a write then touches only those columns (and no index whose

@@ -66,21 +66,26 @@ std::string quoted(const std::string &name)
     return "\"" + name + "\"";
 }
 
-/// Rebuilds the players table in its file with one column declared differently.
+/// Rebuilds the players table in its file with one column declared differently; that column's values are
+/// not kept.
 FileChange redeclare(const std::string &field, const std::string &type)
 {
     return [field, type](const std::string &path) {
         const TableDef &def = playersTableDef();
         std::string columns;
+        std::string kept;
         for (const FieldDef &each : def.fields) {
             const std::string declared = each.name == field ? type
                                          : each.type == FieldType::Integer
                                              ? "INTEGER"
                                              : "TEXT(" + std::to_string(each.size) + ")";
             columns += (columns.empty() ? "" : ", ") + quoted(each.name) + " " + declared;
+            if (each.name != field)
+                kept += (kept.empty() ? "" : ", ") + quoted(each.name);
         }
         execSql(path, "BEGIN; ALTER TABLE PlayersTbl RENAME TO Old; CREATE TABLE PlayersTbl (" + columns +
-                          "); INSERT INTO PlayersTbl SELECT * FROM Old; DROP TABLE Old; COMMIT;");
+                          "); INSERT INTO PlayersTbl (" + kept + ") SELECT " + kept +
+                          " FROM Old; DROP TABLE Old; COMMIT;");
     };
 }
 
@@ -100,6 +105,17 @@ void replaceByCopy(const std::string &path)
     const std::string copy = path + ".copy";
     testsupport::writeBytes(copy, readBytes(path));
     QCOMPARE(std::rename(copy.c_str(), path.c_str()), 0);
+}
+
+/// Breaks the root page of the points index, which loading the rows never reads.
+void breakIndexPage(const std::string &path)
+{
+    const std::size_t pageSize = std::stoul(queryValue(path, "PRAGMA page_size"));
+    const std::size_t root =
+        std::stoul(queryValue(path, "SELECT rootpage FROM sqlite_master WHERE name = 'PlayersTblIndex2'"));
+    std::string bytes = readBytes(path);
+    bytes[(root - 1) * pageSize] = 0x01; // no page type
+    testsupport::writeBytes(path, bytes);
 }
 
 /// A value for every field of a record that fits the field; some fields stay never-set.
@@ -144,6 +160,9 @@ private slots:
     void saveWritesManyRowsChangedAlike();
     void saveAfterTheFileChangedBehindOurBack_data();
     void saveAfterTheFileChangedBehindOurBack();
+    void rowIdsAnywhereIn64Bits_data();
+    void rowIdsAnywhereIn64Bits();
+    void repeatedRowIdIsRefused();
 
 private:
     /// Damaged players files; with onlyRefusedOnSave, those a save must refuse rather than write over.
@@ -195,7 +214,7 @@ void TestTableFile::roundTrip()
                                                                    : QStringLiteral("TEXT(%1)").arg(field.size));
         const std::string types = queryValue(path, "SELECT group_concat(DISTINCT typeof(" + quoted(field.name) +
                                                        ")) FROM " + quoted(def->name) + " WHERE rowid = 1");
-        const Value &first = sampleRecord(*def, 0)[i];
+        const Value first = sampleRecord(*def, 0)[i];
         QCOMPARE(q(types), isNull(first) ? QStringLiteral("null")
                            : field.type == FieldType::Integer ? QStringLiteral("integer")
                                                               : QStringLiteral("text"));
@@ -235,6 +254,20 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
         "column LastName is declared TEXT(30) instead of TEXT(40)");
     row("integer field declared as text", redeclare("Points", "TEXT"),
         "column Points is declared TEXT instead of INTEGER");
+    // Schema objects that would change what a save writes or what a load reads.
+    row("a trigger",
+        sql("CREATE TRIGGER Stamp AFTER UPDATE ON PlayersTbl BEGIN UPDATE PlayersTbl SET FirstName = 'x' "
+            "WHERE rowid = new.rowid; END"),
+        "but holds PlayersTbl, Stamp");
+    row("a view", sql("CREATE VIEW Ranking AS SELECT LastName FROM PlayersTbl ORDER BY Points DESC"),
+        "but holds PlayersTbl, Ranking");
+    row("computed column after the fields",
+        sql("ALTER TABLE PlayersTbl ADD COLUMN Rank INTEGER GENERATED ALWAYS AS (Points + 1) VIRTUAL"),
+        "unexpected column Rank");
+    row("field computed by the file", redeclare("TieBreaker", "INTEGER GENERATED ALWAYS AS (7) VIRTUAL"),
+        "column TieBreaker is computed by the file");
+    row("field serving as the row id", redeclare("TieBreaker", "INTEGER PRIMARY KEY"),
+        "column TieBreaker is a key");
     row("newer format version", sql("PRAGMA user_version = 2"), "newer version");
     row("newer format version in WAL mode", sql("PRAGMA journal_mode = WAL; PRAGMA user_version = 2"),
         "newer version");
@@ -252,6 +285,7 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
         "row 2, field LastName: the text is not valid UTF-8", false);
     row("binary data", sql("UPDATE PlayersTbl SET FirstName = x'00FF' WHERE rowid = 3"),
         "row 3, field FirstName: binary data", false);
+    row("damaged index page", breakIndexPage, "it is damaged", false);
 }
 
 void TestTableFile::missingFile()
@@ -526,6 +560,90 @@ void TestTableFile::saveAfterTheFileChangedBehindOurBack()
     table->post();
     table->SaveTable();
     QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+}
+
+void TestTableFile::rowIdsAnywhereIn64Bits_data()
+{
+    QTest::addColumn<const TableDef *>("def");
+    QTest::addColumn<QString>("renumber"); // the rows' new row ids, as an SQL expression
+    // Rows are renumbered in ascending order, so each takes a number the row before it has just left.
+    QTest::newRow("players from zero") << &playersTableDef() << "rowid - 1";
+    QTest::newRow("players negative") << &playersTableDef() << "-rowid";
+    QTest::newRow("players at the limits")
+        << &playersTableDef()
+        << "CASE rowid WHEN 1 THEN -9223372036854775808 WHEN 2 THEN 0 ELSE 9223372036854775807 - rowid END";
+    QTest::newRow("points record at zero") << &pointsTableDef() << "0";
+    QTest::newRow("master record at zero") << &masterTableDef() << "0";
+}
+
+void TestTableFile::rowIdsAnywhereIn64Bits()
+{
+    QFETCH(const TableDef *, def);
+    QFETCH(QString, renumber);
+    poolgen::PoolRecipe recipe;
+    recipe.players = 5;
+    const auto folder = PoolFolder::generated(recipe);
+    const std::string path = folder->file(def->fileName);
+    execSql(path, "UPDATE " + def->name + " SET rowid = " + renumber.toStdString());
+    const auto table = folder->open(*def);
+
+    for (int save = 0; save < 2; ++save) {
+        table->first();
+        table->edit();
+        table->setNumber(def->fields.size() > 2 ? 2 : 0, 70 + save);
+        table->post();
+        if (!def->singleRecord) {
+            table->moveTo(1);
+            table->remove();
+            testsupport::addRecord(*table, {{"LastName", "Newcomer " + std::to_string(save)}});
+        }
+        table->SaveTable();
+        QVERIFY(recordsInFile(*def, path) == recordsOf(*table));
+        QCOMPARE(queryValue(path, "SELECT count(*) FROM " + def->name), std::to_string(table->recordCount()));
+    }
+}
+
+/// A damaged file whose last row repeats the first one's row id: SQLite reads its rows without complaint,
+/// but a save would change or remove rows by id and so hit the wrong one.
+void TestTableFile::repeatedRowIdIsRefused()
+{
+    const auto folder = PoolFolder::empty();
+    const std::string path = folder->file("players.cds");
+    {
+        const auto table = folder->open(playersTableDef());
+        for (const char *name : {"Abel", "Baker", "Carter"})
+            testsupport::addRecord(*table, {{"LastName", name}});
+        table->SaveTable();
+    }
+    // Three short rows fit the table's root page, a leaf: its cells start with a one-byte payload size and
+    // a one-byte row id.
+    const int pageSize = std::stoi(queryValue(path, "PRAGMA page_size"));
+    const int root =
+        std::stoi(queryValue(path, "SELECT rootpage FROM sqlite_master WHERE name = 'PlayersTbl'"));
+    std::string bytes = readBytes(path);
+    const std::size_t page = std::size_t(root - 1) * std::size_t(pageSize);
+    QCOMPARE(int(static_cast<unsigned char>(bytes[page])), 0x0D);
+    bool repeated = false;
+    for (int cell = 0; cell < 3; ++cell) {
+        const std::size_t pointer = page + 8 + std::size_t(2 * cell);
+        const std::size_t offset = page + (std::size_t(static_cast<unsigned char>(bytes[pointer])) << 8) +
+                                   static_cast<unsigned char>(bytes[pointer + 1]);
+        if (bytes[offset + 1] == 3) {
+            bytes[offset + 1] = 1;
+            repeated = true;
+        }
+    }
+    QVERIFY(repeated);
+    testsupport::writeBytes(path, bytes);
+
+    Table table(playersTableDef());
+    table.setFileName(path);
+    try {
+        table.open();
+        QFAIL("the file opened");
+    } catch (const TableError &error) {
+        QVERIFY2(QString(error.what()).contains("it is damaged (On tree page"), error.what());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTableFile)

@@ -1,0 +1,313 @@
+// The scoring pass on arbitrary brackets: master and player picks chosen among team names, empty and blank
+// texts, control characters, commas, names at and past the 40-character size and texts from the input;
+// round values anywhere in 32 bits. After passes with "All" and "Current" every scored record must match a
+// word-for-word reading of the rules and keep the invariants below.
+
+#include "referencescoring.h"
+#include "scratchfolder.h"
+
+#include "poolgenerator.h"
+
+#include "pool/poolfiles.h"
+#include "pool/slotmodel.h"
+#include "pool/table.h"
+#include "pool/tabledefs.h"
+#include "pool/value.h"
+#include "scoring/calcpoints.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using fuzzsupport::ScoredRecord;
+using pool::Table;
+
+namespace {
+
+using Values = std::array<std::int32_t, 6>;
+using Bracket = std::vector<std::string>; ///< 63 picks in canonical order
+
+[[noreturn]] void finding(const std::string &what)
+{
+    std::fprintf(stderr, "fuzz_scoring: %s\n", what.c_str());
+    std::abort();
+}
+
+/// The three tables the pass uses, in a scratch folder made once for the process.
+struct Tables {
+    std::unique_ptr<Table> players;
+    std::unique_ptr<Table> master;
+    std::unique_ptr<Table> points;
+
+    Tables()
+    {
+        const std::string &folder = fuzzsupport::scratchFolder();
+        pool::createMissingPoolFiles(folder);
+        players = open(pool::playersTableDef(), folder);
+        master = open(pool::masterTableDef(), folder);
+        points = open(pool::pointsTableDef(), folder);
+    }
+
+    static std::unique_ptr<Table> open(const pool::TableDef &def, const std::string &folder)
+    {
+        auto table = std::make_unique<Table>(def);
+        table->setFileName(pool::poolFilePath(folder, def.fileName));
+        table->open();
+        return table;
+    }
+};
+
+Tables &tables()
+{
+    static Tables instance;
+    return instance;
+}
+
+/// Names a pick may hold besides the 64 teams: the texts that trim, compare or cut unlike plain names.
+std::vector<std::string> namePool(FuzzedDataProvider &input)
+{
+    std::vector<std::string> names = poolgen::sampleTeamNames();
+    names.insert(names.end(),
+                 {"", " ", "  ", "\t", "\x01", " Duke", "Duke ", "duke", "Duke", "A,B", ",", ",,", "Duke,",
+                  "\x7F", "Team\x1FX", std::string(40, 'L'), std::string(39, 'L') + "M", std::string(45, 'L'),
+                  std::string(23, 'S'), std::string(24, 'S'), "\xC3\xA9" + std::string(39, 'e'),
+                  std::string(38, 'x') + "\xE2\x82\xAC\xE2\x82\xAC", "NULL", "0", "-1", "2147483648",
+                  "Y"});
+    const int fromInput = input.ConsumeIntegralInRange(0, 3);
+    for (int i = 0; i < fromInput; ++i) {
+        // Bytes past ASCII become a two-byte character, so every text is valid UTF-8 as the store requires.
+        std::string name;
+        for (unsigned char c : input.ConsumeRandomLengthString(60))
+            name += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string("\xC3\xA9");
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+/// A bracket where every slot holds one of its two feeders' teams, as the board's clicks keep brackets.
+Bracket consistentBracket(FuzzedDataProvider &input, const std::vector<std::string> &teams)
+{
+    std::map<std::string, std::string> cells;
+    for (std::size_t i = 0; i < pool::firstRoundFields().size(); ++i)
+        cells[pool::cellOfField(pool::firstRoundFields()[i])] = teams[i % teams.size()];
+    Bracket bracket;
+    for (const std::string &slot : pool::canonicalSlots()) {
+        const auto feeders = pool::feeders(slot);
+        const std::string team = feeders ? cells[(*feeders)[input.ConsumeBool() ? 1 : 0]] : std::string();
+        cells[pool::cellOfField(slot)] = team;
+        bracket.push_back(team);
+    }
+    return bracket;
+}
+
+Bracket anyBracket(FuzzedDataProvider &input, const std::vector<std::string> &names)
+{
+    Bracket bracket;
+    for (std::size_t i = 0; i < pool::canonicalSlots().size(); ++i)
+        bracket.push_back(names[input.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)]);
+    return bracket;
+}
+
+Bracket masterBracket(FuzzedDataProvider &input, const std::vector<std::string> &names)
+{
+    switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        return Bracket(pool::canonicalSlots().size());
+    case 1:
+        return consistentBracket(input, poolgen::sampleTeamNames());
+    default:
+        return anyBracket(input, names);
+    }
+}
+
+Bracket playerBracket(FuzzedDataProvider &input, const std::vector<std::string> &names, const Bracket &master)
+{
+    switch (input.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        return master;
+    case 1:
+        return consistentBracket(input, poolgen::sampleTeamNames());
+    case 2: {
+        Bracket changed = master;
+        changed[input.ConsumeIntegralInRange<std::size_t>(0, changed.size() - 1)] =
+            names[input.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
+        return changed;
+    }
+    default:
+        return anyBracket(input, names);
+    }
+}
+
+/// Small values as pools use them, any 32-bit values, or the extremes whose sums leave 32 bits.
+Values roundValues(FuzzedDataProvider &input)
+{
+    static constexpr std::array<std::int32_t, 5> extremes{INT32_MIN, INT32_MAX, -1, 0, 1};
+    Values values{};
+    const int kind = input.ConsumeIntegralInRange(0, 2);
+    for (std::int32_t &value : values) {
+        value = kind == 0   ? input.ConsumeIntegralInRange(-2, 64)
+                : kind == 1 ? input.ConsumeIntegral<std::int32_t>()
+                            : input.PickValueInArray(extremes);
+    }
+    return values;
+}
+
+void setBracket(Table &table, const Bracket &bracket)
+{
+    for (std::size_t i = 0; i < bracket.size(); ++i)
+        table.setText(pool::canonicalSlots()[i], bracket[i]);
+}
+
+void fillTables(FuzzedDataProvider &input, const std::vector<std::string> &names, const Values &values)
+{
+    Tables &t = tables();
+    t.points->edit();
+    for (std::size_t round = 0; round < values.size(); ++round)
+        t.points->setNumber(static_cast<int>(round), values[round]);
+    t.points->post();
+    const Bracket master = masterBracket(input, names);
+    t.master->edit();
+    setBracket(*t.master, master);
+    t.master->post();
+
+    Table &players = *t.players;
+    players.cancel();
+    while (players.recordCount() > 0)
+        players.remove();
+    const int count = input.ConsumeIntegralInRange(0, 5);
+    for (int i = 0; i < count; ++i) {
+        players.append();
+        players.setText("LastName", names[input.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)]);
+        players.setText("FirstName", std::to_string(i % 2));
+        setBracket(players, playerBracket(input, names, master));
+        players.post();
+    }
+}
+
+Bracket storedBracket(const Table &table, int row)
+{
+    Bracket bracket;
+    for (const std::string &slot : pool::canonicalSlots())
+        bracket.push_back(table.textAt(row, table.fieldIndex(slot)));
+    return bracket;
+}
+
+ScoredRecord storedScore(const Table &players, int row)
+{
+    const auto text = [&](const char *field) { return players.textAt(row, players.fieldIndex(field)); };
+    const auto number = [&](const char *field) {
+        const pool::Value value = players.valueAt(row, players.fieldIndex(field));
+        return pool::isNull(value) ? 0 : std::get<std::int32_t>(value);
+    };
+    return ScoredRecord{number("Points"),   number("PossiblePoints"), text("TeamsLeft"),
+                        text("TeamsLeft4"), text("TeamsLeft2"),       text("TeamsLeft1")};
+}
+
+/// A list is "," and names each followed by ","; only a list cut at its size may end inside a name.
+void checkList(const std::string &list, std::size_t size, const char *field)
+{
+    const std::size_t characters = pool::characterCount(list);
+    if (characters > size)
+        finding(std::string(field) + " holds more characters than its size");
+    if (list.empty() || list.front() != ',')
+        finding(std::string(field) + " does not begin with a comma");
+    if (list.back() != ',' && characters != size)
+        finding(std::string(field) + " ends inside a name although it was not cut");
+}
+
+bool allDecided(const Bracket &master)
+{
+    for (const std::string &slot : master) {
+        if (!(slot > " "))
+            return false;
+    }
+    return true;
+}
+
+void checkInvariants(const ScoredRecord &scored, const Bracket &picks, const Bracket &master,
+                     const Values &values)
+{
+    checkList(scored.teamsLeft, 1500, "TeamsLeft");
+    checkList(scored.teamsLeft4, 100, "TeamsLeft4");
+    checkList(scored.teamsLeft2, 50, "TeamsLeft2");
+    checkList(scored.teamsLeft1, 25, "TeamsLeft1");
+    const bool noNegativeValue =
+        std::all_of(values.begin(), values.end(), [](std::int32_t value) { return value >= 0; });
+    if (noNegativeValue && scored.points > scored.possiblePoints)
+        finding("Points exceed PossiblePoints");
+    if (picks == master && allDecided(master)) {
+        std::int64_t sum = 0;
+        for (const std::string &slot : pool::canonicalSlots())
+            sum += values[static_cast<std::size_t>(pool::roundOfSlotField(slot) - 2)];
+        const std::int64_t stored = std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX);
+        if (scored.points != stored || scored.possiblePoints != scored.points || scored.teamsLeft != ",")
+            finding("a perfect bracket does not score the sum of the round values");
+    }
+}
+
+/// Checks one row against the rules; returns what it holds.
+ScoredRecord checkRow(int row, const Bracket &master, const Values &values)
+{
+    const Table &players = *tables().players;
+    const Bracket picks = storedBracket(players, row);
+    const ScoredRecord scored = storedScore(players, row);
+    checkInvariants(scored, picks, master, values);
+    if (scored != fuzzsupport::referenceScore(picks, master, values))
+        finding("row " + std::to_string(row) + " does not hold what the rules give");
+    return scored;
+}
+
+std::vector<ScoredRecord> storedScores()
+{
+    std::vector<ScoredRecord> scores;
+    for (int row = 0; row < tables().players->recordCount(); ++row)
+        scores.push_back(storedScore(*tables().players, row));
+    return scores;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    Tables &t = tables();
+    const std::vector<std::string> names = namePool(input);
+    Values values = roundValues(input);
+    fillTables(input, names, values);
+    Bracket master = storedBracket(*t.master, 0);
+
+    t.players->setIndex(input.ConsumeBool() ? 1 : 0);
+    scoring::calcPoints({*t.players, *t.master, *t.points}, "All");
+    if (!t.players->eof())
+        finding("a pass over all players does not end past the last one");
+    t.players->setIndex(0);
+    for (int row = 0; row < t.players->recordCount(); ++row)
+        checkRow(row, master, values);
+
+    // Scope "Current" with other round values scores the current player alone.
+    if (t.players->recordCount() == 0)
+        return 0;
+    const int current = input.ConsumeIntegralInRange(0, t.players->recordCount() - 1);
+    values = roundValues(input);
+    t.points->edit();
+    for (std::size_t round = 0; round < values.size(); ++round)
+        t.points->setNumber(static_cast<int>(round), values[round]);
+    t.points->post();
+    std::vector<ScoredRecord> before = storedScores();
+    t.players->moveTo(current);
+    scoring::calcPoints({*t.players, *t.master, *t.points}, input.ConsumeBool() ? "Current" : "all");
+    if (t.players->currentRow() != current)
+        finding("a pass over the current player moves to another");
+    before[static_cast<std::size_t>(current)] = checkRow(current, master, values);
+    if (storedScores() != before)
+        finding("a pass over the current player changes another");
+    return 0;
+}
