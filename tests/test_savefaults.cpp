@@ -1,8 +1,10 @@
 // Saves that are cut short: the process killed in the middle of a save, and a disk that refuses to grow a
-// file. Either way the table file must still open and hold a whole version of the table.
+// file. Either way the table file must still open and hold a whole version of the table. A killed copy's
+// hold on the pool folder goes with it.
 
 #include "support/poolfixture.h"
 
+#include "pool/folderlock.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 
@@ -193,6 +195,7 @@ private slots:
     void killedWhileSaving();
     void diskRefusesToGrowTheFile_data();
     void diskRefusesToGrowTheFile();
+    void folderLockGoesWithAKilledHolder();
 };
 
 void TestSaveFaults::killedWhileSaving()
@@ -304,6 +307,37 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
     const auto table = openPlayers(path);
     QCOMPARE(table->recordCount(), recipe.players + (growth == Growth::RecordsAdded ? kAdded : 0));
     QVERIFY(table->locate("TieBreaker", {"4242"}));
+}
+
+void TestSaveFaults::folderLockGoesWithAKilledHolder()
+{
+    const auto folder = PoolFolder::empty();
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        close(ready[0]);
+        FolderLock lock;
+        const char held = lock.acquire(folder->folder()) ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = 0;
+    const bool answered = waitReadable(ready[0], 10000) && read(ready[0], &held, 1) == 1;
+    close(ready[0]);
+
+    FolderLock second;
+    const bool takenWhileHeld = second.acquire(folder->folder());
+    ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(answered && held == 'y', "the first holder did not get the lock");
+    QVERIFY(!takenWhileHeld);
+    QVERIFY(second.acquire(folder->folder()));
 }
 
 QTEST_APPLESS_MAIN(TestSaveFaults)
