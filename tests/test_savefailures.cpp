@@ -2,6 +2,7 @@
 // every table keeps its data in memory, the previous file stays whole, and a later save succeeds once the
 // cause is gone.
 
+#include "filesizelimit.h"
 #include "mainwindowfixture.h"
 
 #include "mainfrm.h"
@@ -16,11 +17,11 @@
 #include <QFile>
 #include <QtTest>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
 
+using testsupport::FileSizeLimit;
 using testsupport::MainWindowFixture;
 using testsupport::PoolFolder;
 
@@ -88,24 +89,6 @@ std::string storedValue(const std::string &path, const pool::TableDef &def, cons
     table.open();
     return table.text(field);
 }
-
-/// Limits the size of files this process writes, so any write past the limit fails; lifted on destruction.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { lift(); }
-    void lift() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous{};
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // file. Either way the table file must still open and hold a whole version of the table. A killed copy's
 // hold on the pool folder goes with it.
 
+#include "support/filesizelimit.h"
 #include "support/poolfixture.h"
 
 #include "pool/folderlock.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <poll.h>
 #include <random>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,20 +26,8 @@ using testsupport::PoolFolder;
 
 namespace {
 
-using Rows = std::vector<std::vector<Value>>;
-
-Rows recordsOf(const Table &table)
-{
-    Rows rows;
-    for (int row = 0; row < table.recordCount(); ++row) {
-        std::vector<Value> values;
-        for (int field = 0; field < table.fieldCount(); ++field)
-            values.push_back(table.valueAt(row, field));
-        rows.push_back(std::move(values));
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+using testsupport::Rows;
+using testsupport::sortedRecords;
 
 std::unique_ptr<Table> openPlayers(const std::string &path)
 {
@@ -131,55 +121,64 @@ bool waitReadable(int fd, int timeoutMs)
 
 // --- running code in a child process ---
 
+/// A forked child process that reports to this one through a pipe.
+struct Child {
+    pid_t pid = -1;
+    int reports = -1; ///< the pipe's reading end
+};
+
+/// Forks a child that runs `body`, given the pipe's writing end, and then ends.
+Child startChild(const std::function<void(int reportTo)> &body)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("no pipe");
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("no fork");
+    if (pid == 0) {
+        close(ends[0]);
+        body(ends[1]);
+        _exit(0);
+    }
+    close(ends[1]);
+    return {pid, ends[0]};
+}
+
+/// Kills the child and waits for it; true when the kill is what ended it.
+bool killChild(const Child &child)
+{
+    close(child.reports);
+    ::kill(child.pid, SIGKILL);
+    int status = 0;
+    return waitpid(child.pid, &status, 0) == child.pid && WIFSIGNALED(status);
+}
+
 /// Runs `body` in a forked child and returns what it reported: empty for success, else its complaint.
 QString inChild(const std::function<std::string()> &body)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child < 0)
-        return "no fork";
-    if (child == 0) {
-        close(pipeEnds[0]);
+    const Child child = startChild([&](int reportTo) {
         std::string complaint;
         try {
             complaint = body();
         } catch (const std::exception &error) {
             complaint = std::string("unexpected error: ") + error.what();
         }
-        const ssize_t written = write(pipeEnds[1], complaint.data(), complaint.size());
+        const ssize_t written = write(reportTo, complaint.data(), complaint.size());
         _exit(written == ssize_t(complaint.size()) && complaint.empty() ? 0 : 1);
-    }
-    close(pipeEnds[1]);
+    });
     std::string report;
     char buffer[512];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = read(child.reports, buffer, sizeof buffer)) > 0;)
         report.append(buffer, std::size_t(got));
-    close(pipeEnds[0]);
+    close(child.reports);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     if (!WIFEXITED(status))
         return "the child died";
     if (WEXITSTATUS(status) != 0 && report.empty())
         return "the child failed";
     return QString::fromStdString(report);
-}
-
-void setFileSizeLimit(rlim_t bytes)
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = bytes;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-        throw std::runtime_error("setrlimit failed");
-}
-
-void liftFileSizeLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    setFileSizeLimit(limit.rlim_max);
 }
 
 enum class Growth { EveryRecordChanged, RecordsAdded };
@@ -210,23 +209,12 @@ void TestSaveFaults::killedWhileSaving()
     int hotJournals = 0;
 
     for (int kill = 0; kill < kKills; ++kill) {
-        int ready[2];
-        QCOMPARE(pipe(ready), 0);
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            close(ready[0]);
-            saveForever(path, ready[1]);
-        }
-        close(ready[1]);
-        const bool started = waitReadable(ready[0], 10000);
-        close(ready[0]);
+        const Child child = startChild([&](int ready) { saveForever(path, ready); });
+        const bool started = waitReadable(child.reports, 10000);
         if (started)
             usleep(useconds_t(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY2(started && WIFSIGNALED(status), "the saving process did not start");
+        const bool killed = killChild(child);
+        QVERIFY2(started && killed, "the saving process did not start");
 
         hotJournals += QFile::exists(QString::fromStdString(journal)) ? 1 : 0;
         int found = 0;
@@ -265,9 +253,8 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
     constexpr int kAdded = 200;
 
     const QString complaint = inChild([&]() -> std::string {
-        std::signal(SIGXFSZ, SIG_IGN);
         const auto table = openPlayers(path);
-        const Rows before = recordsOf(*table);
+        const Rows before = sortedRecords(*table);
         if (growth == Growth::EveryRecordChanged) {
             for (table->first(); !table->eof(); table->next()) {
                 table->edit();
@@ -280,9 +267,9 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
                                                 {"TieBreaker", "4242"}});
         }
         table->PostIfEditing();
-        const Rows changed = recordsOf(*table);
+        const Rows changed = sortedRecords(*table);
 
-        setFileSizeLimit(limitKb > 0 ? rlim_t(limitKb) * 1024 : rlim_t(fileSize));
+        testsupport::FileSizeLimit limit(limitKb > 0 ? rlim_t(limitKb) * 1024 : rlim_t(fileSize));
         try {
             table->SaveTable();
             return "the save went through despite the file size limit";
@@ -290,14 +277,14 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
             if (std::string(error.what()).find(path) == std::string::npos)
                 return std::string("the error does not name the file: ") + error.what();
         }
-        if (recordsOf(*table) != changed || !table->hasUnsavedChanges())
+        if (sortedRecords(*table) != changed || !table->hasUnsavedChanges())
             return "the table lost its changes";
-        if (recordsOf(*openPlayers(path)) != before)
+        if (sortedRecords(*openPlayers(path)) != before)
             return "the file does not hold the table as it was before the save";
 
-        liftFileSizeLimit();
+        limit.lift();
         table->SaveTable();
-        if (recordsOf(*openPlayers(path)) != changed)
+        if (sortedRecords(*openPlayers(path)) != changed)
             return "the save after lifting the limit did not write the table";
         return {};
     });
@@ -312,29 +299,19 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
 void TestSaveFaults::folderLockGoesWithAKilledHolder()
 {
     const auto folder = PoolFolder::empty();
-    int ready[2];
-    QCOMPARE(pipe(ready), 0);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        close(ready[0]);
+    const Child child = startChild([&](int reportTo) {
         FolderLock lock;
         const char held = lock.acquire(folder->folder()) ? 'y' : 'n';
-        if (write(ready[1], &held, 1) != 1)
+        if (write(reportTo, &held, 1) != 1)
             _exit(1);
         pause();
-        _exit(0);
-    }
-    close(ready[1]);
+    });
     char held = 0;
-    const bool answered = waitReadable(ready[0], 10000) && read(ready[0], &held, 1) == 1;
-    close(ready[0]);
+    const bool answered = waitReadable(child.reports, 10000) && read(child.reports, &held, 1) == 1;
 
     FolderLock second;
     const bool takenWhileHeld = second.acquire(folder->folder());
-    ::kill(child, SIGKILL);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(killChild(child));
     QVERIFY2(answered && held == 'y', "the first holder did not get the lock");
     QVERIFY(!takenWhileHeld);
     QVERIFY(second.acquire(folder->folder()));

@@ -26,25 +26,12 @@ Q_DECLARE_METATYPE(const TableDef *)
 
 namespace {
 
-using Rows = std::vector<std::vector<Value>>;
+using testsupport::Rows;
+using testsupport::sortedRecords;
 
 QString q(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-/// Every record of an open table, sorted so that two tables holding the same records compare equal.
-Rows recordsOf(Table &table)
-{
-    Rows rows;
-    for (int row = 0; row < table.recordCount(); ++row) {
-        std::vector<Value> values;
-        for (int field = 0; field < table.fieldCount(); ++field)
-            values.push_back(table.valueAt(row, field));
-        rows.push_back(std::move(values));
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 /// The records the table's file holds, read by a table of its own.
@@ -53,7 +40,7 @@ Rows recordsInFile(const TableDef &def, const std::string &path)
     Table table(def);
     table.setFileName(path);
     table.open();
-    return recordsOf(table);
+    return sortedRecords(table);
 }
 
 QStringList folderListing(const QString &folder)
@@ -355,7 +342,7 @@ void TestTableFile::saveRefusesAFileItCannotRead()
     table->edit();
     table->setText("LastName", "Changed");
     table->post();
-    const Rows inMemory = recordsOf(*table);
+    const Rows inMemory = sortedRecords(*table);
 
     damage(path);
     if (QTest::currentTestFailed())
@@ -373,7 +360,7 @@ void TestTableFile::saveRefusesAFileItCannotRead()
     if (isFile)
         QVERIFY2(readBytes(path) == before, "the file was changed");
     QVERIFY(table->hasUnsavedChanges());
-    QVERIFY(recordsOf(*table) == inMemory);
+    QVERIFY(sortedRecords(*table) == inMemory);
 }
 
 void TestTableFile::secondRecordInASingleRecordTable_data()
@@ -466,7 +453,7 @@ void TestTableFile::saveWritesOnlyWhatChanged()
     table->remove();
     testsupport::addRecord(*table, {{"LastName", "Newcomer"}, {"B1_R2_01", "Ashford"}});
     table->SaveTable();
-    QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+    QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
     // Rows were changed in place: the removed row left a gap and the new one came after the last.
     QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"), std::string("30 31"));
 
@@ -478,7 +465,7 @@ void TestTableFile::saveWritesOnlyWhatChanged()
     table->setText("LastName", "Zimmer");
     table->post();
     table->SaveTable();
-    QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+    QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
     QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"), std::string("29 31"));
 }
 
@@ -506,7 +493,7 @@ void TestTableFile::saveWritesManyRowsChangedAlike()
         table->remove();
         testsupport::addRecord(*table, {{"LastName", "Newcomer " + std::to_string(round)}});
         table->SaveTable();
-        QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+        QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
     }
     // Changed in place: the removed rows left gaps and the new ones came after the last.
     QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"), std::string("150 152"));
@@ -547,7 +534,7 @@ void TestTableFile::saveAfterTheFileChangedBehindOurBack()
     table->setText("LastName", "Ours too");
     table->post();
     table->SaveTable();
-    QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+    QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
     QCOMPARE(queryValue(path, "SELECT count(*) FROM PlayersTbl"), std::to_string(table->recordCount()));
     if (QFileInfo(q(path)).size() > 0) {
         QCOMPARE(queryValue(path, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), std::string("2"));
@@ -559,7 +546,7 @@ void TestTableFile::saveAfterTheFileChangedBehindOurBack()
     table->setText("FirstName", "Last change");
     table->post();
     table->SaveTable();
-    QVERIFY(recordsInFile(playersTableDef(), path) == recordsOf(*table));
+    QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
 }
 
 void TestTableFile::rowIdsAnywhereIn64Bits_data()
@@ -598,7 +585,7 @@ void TestTableFile::rowIdsAnywhereIn64Bits()
             testsupport::addRecord(*table, {{"LastName", "Newcomer " + std::to_string(save)}});
         }
         table->SaveTable();
-        QVERIFY(recordsInFile(*def, path) == recordsOf(*table));
+        QVERIFY(recordsInFile(*def, path) == sortedRecords(*table));
         QCOMPARE(queryValue(path, "SELECT count(*) FROM " + def->name), std::to_string(table->recordCount()));
     }
 }

@@ -3,6 +3,7 @@
 #include "pool/poolfiles.h"
 #include "pool/tabledefs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -87,6 +88,19 @@ std::vector<std::string> columnTexts(const pool::Table &table, const std::string
     for (int row = 0; row < table.rowCount(); ++row)
         texts.push_back(table.textAt(row, position));
     return texts;
+}
+
+Rows sortedRecords(const pool::Table &table)
+{
+    Rows rows;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        std::vector<pool::Value> values;
+        for (int field = 0; field < table.fieldCount(); ++field)
+            values.push_back(table.valueAt(row, field));
+        rows.push_back(std::move(values));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace testsupport

@@ -35,6 +35,11 @@ private:
 /// Adds a record holding the given fields' texts and posts it.
 void addRecord(pool::Table &table, const std::vector<std::pair<std::string, std::string>> &fields);
 
+using Rows = std::vector<std::vector<pool::Value>>;
+
+/// Every record's values, sorted, to compare a table's content whatever its order.
+Rows sortedRecords(const pool::Table &table);
+
 /// The texts of one field for every row, in the active index's order.
 std::vector<std::string> columnTexts(const pool::Table &table, const std::string &field);
 
