@@ -1,9 +1,9 @@
 // How the Players dialog copes with a large pool: opening it and scrolling its grid read the players table
 // directly, so neither should grow slow with thousands of players.
 
-#include "benchsupport.h"
-#include "dbgrid.h"
-#include "playersfrm.h"
+#include "bench/benchsupport.h"
+#include "ui/dbgrid.h"
+#include "ui/playersfrm.h"
 #include "pool/table.h"
 
 #include <QCoreApplication>

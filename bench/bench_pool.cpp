@@ -3,7 +3,7 @@
 // Saves write with synchronous=FULL, so their figures include the disk's flushes; they are measured in
 // wall-clock time, with the edits that prepare each save left out.
 
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 

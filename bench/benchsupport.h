@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pool/tabledefs.h"
-#include "pooldata.h"
+#include "ui/pooldata.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "poolfiles.h"
+#include "pool/poolfiles.h"
 
-#include "tabledefs.h"
-#include "tablefile.h"
+#include "pool/tabledefs.h"
+#include "pool/tablefile.h"
 
 namespace pool {
 

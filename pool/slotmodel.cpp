@@ -1,4 +1,4 @@
-#include "slotmodel.h"
+#include "pool/slotmodel.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "table.h"
+#include "pool/table.h"
 
 #include <algorithm>
 

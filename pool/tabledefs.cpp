@@ -1,7 +1,7 @@
-#include "tabledefs.h"
+#include "pool/tabledefs.h"
 
-#include "slotmodel.h"
-#include "table.h"
+#include "pool/slotmodel.h"
+#include "pool/table.h"
 
 namespace pool {
 

@@ -1,6 +1,6 @@
-#include "tablefile.h"
+#include "pool/tablefile.h"
 
-#include "tableerror.h"
+#include "pool/tableerror.h"
 
 #include <sqlite3.h>
 

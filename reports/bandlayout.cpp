@@ -1,6 +1,6 @@
-#include "bandlayout.h"
+#include "reports/bandlayout.h"
 
-#include "textmetrics.h"
+#include "reports/textmetrics.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "bracketreport.h"
+#include "reports/bracketreport.h"
 
-#include "fonts.h"
+#include "reports/fonts.h"
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playername.h"
-#include "reportdocument.h"
+#include "reports/playername.h"
+#include "reports/reportdocument.h"
 
 #include <QDateTime>
 #include <QList>

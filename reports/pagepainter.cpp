@@ -1,6 +1,6 @@
-#include "pagepainter.h"
+#include "reports/pagepainter.h"
 
-#include "textmetrics.h"
+#include "reports/textmetrics.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

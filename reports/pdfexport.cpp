@@ -1,6 +1,6 @@
-#include "exporters.h"
+#include "reports/exporters.h"
 
-#include "pagepainter.h"
+#include "reports/pagepainter.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

@@ -1,4 +1,4 @@
-#include "safefile.h"
+#include "reports/safefile.h"
 
 #include <QFile>
 #include <QDir>

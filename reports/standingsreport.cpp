@@ -1,7 +1,7 @@
-#include "standingsreport.h"
+#include "reports/standingsreport.h"
 
-#include "bandlayout.h"
-#include "textmetrics.h"
+#include "reports/bandlayout.h"
+#include "reports/textmetrics.h"
 
 #include "pool/table.h"
 #include "scoring/teamlist.h"

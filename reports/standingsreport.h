@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reportdocument.h"
-#include "standingsoptions.h"
+#include "reports/reportdocument.h"
+#include "reports/standingsoptions.h"
 
 #include <QDateTime>
 #include <QString>

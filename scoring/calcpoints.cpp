@@ -1,6 +1,6 @@
-#include "calcpoints.h"
+#include "scoring/calcpoints.h"
 
-#include "teamlist.h"
+#include "scoring/teamlist.h"
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"

@@ -1,6 +1,6 @@
-#include "pickmark.h"
+#include "scoring/pickmark.h"
 
-#include "teamlist.h"
+#include "scoring/teamlist.h"
 
 namespace scoring {
 

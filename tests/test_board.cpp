@@ -1,12 +1,12 @@
 // The bracket board in the main window: its layout, the two modes, clicks on cells, game scores and the
 // player drop-down, driven with real mouse and key events.
 
-#include "mainwindowfixture.h"
+#include "tests/support/mainwindowfixture.h"
 
-#include "bracketboard.h"
-#include "dbedit.h"
-#include "mainfrm.h"
-#include "playerslist.h"
+#include "ui/bracketboard.h"
+#include "ui/dbedit.h"
+#include "ui/mainfrm.h"
+#include "ui/playerslist.h"
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"

@@ -1,7 +1,7 @@
 // The board's rules without any widget: advancing and clearing picks, and how a pick is marked.
 
-#include "poolfixture.h"
-#include "poolgenerator.h"
+#include "tests/support/poolfixture.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/clickrules.h"
 #include "pool/slotmodel.h"

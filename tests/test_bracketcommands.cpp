@@ -1,10 +1,10 @@
 // The two bracket-sheet commands of the Reports menu, run on a main window: their saves, the scoring
 // pass, the selection dialog and the preview, answered through the modal seam.
 
-#include "mainwindowfixture.h"
-#include "viewclicks.h"
+#include "tests/support/mainwindowfixture.h"
+#include "tests/support/viewclicks.h"
 
-#include "reports/playerselectfrm.h"
+#include "ui/playerselectfrm.h"
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"

@@ -1,6 +1,6 @@
 // The bracket sheets as laid out pages: marks, which sheets print and in what order, scores, geometry.
 
-#include "poolfixture.h"
+#include "tests/support/poolfixture.h"
 
 #include "reports/bracketreport.h"
 

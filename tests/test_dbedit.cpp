@@ -1,10 +1,10 @@
 // The bound one-line edit: showing the current record, beginning edits, handing text over, refusing.
 
-#include "modalrecorder.h"
-#include "poolfixture.h"
+#include "tests/support/modalrecorder.h"
+#include "tests/support/poolfixture.h"
 
-#include "datasource.h"
-#include "dbedit.h"
+#include "ui/datasource.h"
+#include "ui/dbedit.h"
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"

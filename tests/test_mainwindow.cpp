@@ -1,9 +1,9 @@
 // Start-up, menu and shutdown of the main window against temporary pool folders.
 
-#include "mainwindowfixture.h"
+#include "tests/support/mainwindowfixture.h"
 
-#include "bracketboard.h"
-#include "mainfrm.h"
+#include "ui/bracketboard.h"
+#include "ui/mainfrm.h"
 
 #include "pool/poolfiles.h"
 #include "pool/table.h"

@@ -1,10 +1,10 @@
 // The player selection dialog driven with the mouse and keyboard: its shape, the ticks, and its answers.
 
-#include "mainwindowfixture.h"
-#include "viewclicks.h"
+#include "tests/support/mainwindowfixture.h"
+#include "tests/support/viewclicks.h"
 
-#include "reports/playercheckmodel.h"
-#include "reports/playerselectfrm.h"
+#include "ui/playercheckmodel.h"
+#include "ui/playerselectfrm.h"
 
 #include "pool/table.h"
 

@@ -1,8 +1,8 @@
-#include "support/modalrecorder.h"
+#include "tests/support/modalrecorder.h"
 
-#include "bandlayout.h"
-#include "reportpreview.h"
-#include "textmetrics.h"
+#include "reports/bandlayout.h"
+#include "ui/reportpreview.h"
+#include "reports/textmetrics.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "safefile.h"
+#include "reports/safefile.h"
 
-#include "filesizelimit.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // file. Either way the table file must still open and hold a whole version of the table. A killed copy's
 // hold on the pool folder goes with it.
 
-#include "support/filesizelimit.h"
-#include "support/poolfixture.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/poolfixture.h"
 
 #include "pool/folderlock.h"
 #include "pool/table.h"

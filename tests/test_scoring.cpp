@@ -1,4 +1,4 @@
-#include "support/poolfixture.h"
+#include "tests/support/poolfixture.h"
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"

@@ -1,8 +1,8 @@
-#include "support/mainwindowfixture.h"
+#include "tests/support/mainwindowfixture.h"
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"
-#include "reportpreviewdialog.h"
+#include "ui/reportpreviewdialog.h"
 #include "scoring/calcpoints.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "support/poolfixture.h"
+#include "tests/support/poolfixture.h"
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"
-#include "standingsreport.h"
+#include "reports/standingsreport.h"
 
 #include <QTest>
 

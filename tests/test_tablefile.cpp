@@ -1,5 +1,5 @@
-#include "support/poolfixture.h"
-#include "support/sqlitefile.h"
+#include "tests/support/poolfixture.h"
+#include "tests/support/sqlitefile.h"
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"

@@ -1,9 +1,9 @@
 // The grid model over the players table, checked by Qt's model tester through adds, moves and removals.
 
-#include "poolfixture.h"
+#include "tests/support/poolfixture.h"
 
-#include "datasource.h"
-#include "tablemodel.h"
+#include "ui/datasource.h"
+#include "ui/tablemodel.h"
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"

@@ -7,7 +7,7 @@
 //                                           a generated pool of N players, the master played through
 //                                           R whole rounds and G games of the next
 
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/poolfiles.h"
 #include "pool/table.h"

@@ -1,4 +1,4 @@
-#include "boardgeometry.h"
+#include "ui/boardgeometry.h"
 
 #include "pool/slotmodel.h"
 

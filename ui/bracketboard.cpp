@@ -1,10 +1,10 @@
-#include "bracketboard.h"
+#include "ui/bracketboard.h"
 
-#include "boardgeometry.h"
-#include "datasource.h"
-#include "dbedit.h"
-#include "fonts.h"
-#include "playerslist.h"
+#include "ui/boardgeometry.h"
+#include "ui/datasource.h"
+#include "ui/dbedit.h"
+#include "reports/fonts.h"
+#include "ui/playerslist.h"
 
 #include "pool/slotmodel.h"
 

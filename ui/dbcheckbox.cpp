@@ -1,7 +1,7 @@
-#include "dbcheckbox.h"
+#include "ui/dbcheckbox.h"
 
-#include "datasource.h"
-#include "errorguard.h"
+#include "ui/datasource.h"
+#include "ui/errorguard.h"
 
 #include <QSignalBlocker>
 

@@ -1,7 +1,7 @@
-#include "dbedit.h"
+#include "ui/dbedit.h"
 
-#include "datasource.h"
-#include "errorguard.h"
+#include "ui/datasource.h"
+#include "ui/errorguard.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>

@@ -1,10 +1,10 @@
-#include "dbgrid.h"
+#include "ui/dbgrid.h"
 
-#include "datasource.h"
-#include "errorguard.h"
+#include "ui/datasource.h"
+#include "ui/errorguard.h"
 #include "pool/tableerror.h"
-#include "rowindicatorheader.h"
-#include "tablemodel.h"
+#include "ui/rowindicatorheader.h"
+#include "ui/tablemodel.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>

@@ -1,6 +1,6 @@
-#include "fieldlink.h"
+#include "ui/fieldlink.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 FieldLink::FieldLink(Control &control, QObject *parent) : QObject(parent), m_control(control) {}
 

@@ -1,6 +1,6 @@
-#include "helpfrm.h"
+#include "ui/helpfrm.h"
 
-#include "themedpanel.h"
+#include "ui/themedpanel.h"
 
 #include <QLabel>
 #include <QPushButton>

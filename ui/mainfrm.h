@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pooldata.h"
+#include "ui/pooldata.h"
 
 #include "pool/folderlock.h"
 

@@ -1,10 +1,10 @@
-#include "playersfrm.h"
+#include "ui/playersfrm.h"
 
-#include "dbgrid.h"
-#include "errorguard.h"
-#include "pooldata.h"
-#include "tablemodel.h"
-#include "themedpanel.h"
+#include "ui/dbgrid.h"
+#include "ui/errorguard.h"
+#include "ui/pooldata.h"
+#include "ui/tablemodel.h"
+#include "ui/themedpanel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "playerslist.h"
+#include "ui/playerslist.h"
 
-#include "fonts.h"
-#include "tablemodel.h"
+#include "reports/fonts.h"
+#include "ui/tablemodel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "pointsfrm.h"
+#include "ui/pointsfrm.h"
 
-#include "dbedit.h"
-#include "pooldata.h"
-#include "themedpanel.h"
+#include "ui/dbedit.h"
+#include "ui/pooldata.h"
+#include "ui/themedpanel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "pooldata.h"
+#include "ui/pooldata.h"
 
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 #include "pool/table.h"
 

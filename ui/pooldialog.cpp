@@ -1,8 +1,8 @@
-#include "pooldialog.h"
+#include "ui/pooldialog.h"
 
-#include "errorguard.h"
-#include "fonts.h"
-#include "themedpanel.h"
+#include "ui/errorguard.h"
+#include "reports/fonts.h"
+#include "ui/themedpanel.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

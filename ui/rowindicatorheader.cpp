@@ -1,6 +1,6 @@
-#include "rowindicatorheader.h"
+#include "ui/rowindicatorheader.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 #include <QPainter>
 #include <QPolygon>

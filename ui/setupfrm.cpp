@@ -1,9 +1,9 @@
-#include "setupfrm.h"
+#include "ui/setupfrm.h"
 
-#include "dbcheckbox.h"
-#include "dbedit.h"
-#include "pooldata.h"
-#include "themedpanel.h"
+#include "ui/dbcheckbox.h"
+#include "ui/dbedit.h"
+#include "ui/pooldata.h"
+#include "ui/themedpanel.h"
 
 #include <QPushButton>
 

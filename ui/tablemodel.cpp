@@ -1,6 +1,6 @@
-#include "tablemodel.h"
+#include "ui/tablemodel.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 TableModel::TableModel(DataSource &source, const QStringList &fieldNames, QObject *parent)
     : QAbstractTableModel(parent), m_source(source)

@@ -1,10 +1,10 @@
-#include "teamsfrm.h"
+#include "ui/teamsfrm.h"
 
-#include "dbedit.h"
-#include "modal.h"
+#include "ui/dbedit.h"
+#include "ui/modal.h"
 #include "pool/slotmodel.h"
-#include "pooldata.h"
-#include "themedpanel.h"
+#include "ui/pooldata.h"
+#include "ui/themedpanel.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "theme.h"
+#include "ui/theme.h"
 
-#include "application.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,4 +1,4 @@
-#include "themedpanel.h"
+#include "ui/themedpanel.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "dialogkit.h"
+#include "tests/dialogs/dialogkit.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindowfixture.h"
+#include "tests/support/mainwindowfixture.h"
 #include "pool/table.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
-#include "dbgrid.h"
-#include "dialogkit.h"
-#include "mainwindowfixture.h"
-#include "playersfrm.h"
+#include "ui/dbgrid.h"
+#include "tests/dialogs/dialogkit.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/playersfrm.h"
 #include "pool/tabledefs.h"
 
 #include <QAbstractItemModelTester>

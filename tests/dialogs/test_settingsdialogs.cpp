@@ -1,7 +1,7 @@
-#include "dialogkit.h"
-#include "mainwindowfixture.h"
+#include "tests/dialogs/dialogkit.h"
+#include "tests/support/mainwindowfixture.h"
 #include "pool/tabledefs.h"
-#include "pooldialog.h"
+#include "ui/pooldialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "bracketboard.h"
-#include "dbedit.h"
-#include "dialogkit.h"
-#include "mainwindowfixture.h"
+#include "ui/bracketboard.h"
+#include "ui/dbedit.h"
+#include "tests/dialogs/dialogkit.h"
+#include "tests/support/mainwindowfixture.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "teamsfrm.h"
+#include "ui/teamsfrm.h"
 
 #include <QApplication>
 #include <QLabel>

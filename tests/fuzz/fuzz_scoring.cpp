@@ -3,10 +3,10 @@
 // round values anywhere in 32 bits. After passes with "All" and "Current" every scored record must match a
 // word-for-word reading of the rules and keep the invariants below.
 
-#include "referencescoring.h"
-#include "scratchfolder.h"
+#include "tests/fuzz/referencescoring.h"
+#include "tests/fuzz/scratchfolder.h"
 
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/poolfiles.h"
 #include "pool/slotmodel.h"

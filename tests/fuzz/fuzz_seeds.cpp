@@ -1,7 +1,7 @@
 // fuzz_seeds DIR: writes seed table files for fuzz_tablefile into DIR: each of the five tables empty and
 // holding a small scored pool, with 512-byte pages so that the fuzzer's inputs stay small.
 
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/poolfiles.h"
 #include "pool/table.h"

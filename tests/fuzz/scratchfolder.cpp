@@ -1,4 +1,4 @@
-#include "scratchfolder.h"
+#include "tests/fuzz/scratchfolder.h"
 
 #include <cstdlib>
 #include <filesystem>

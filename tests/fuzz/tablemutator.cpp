@@ -1,4 +1,4 @@
-#include "tablemutator.h"
+#include "tests/fuzz/tablemutator.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "mainwindowfixture.h"
+#include "tests/support/mainwindowfixture.h"
 
 namespace testsupport {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "modalrecorder.h"
-#include "poolfixture.h"
+#include "tests/support/modalrecorder.h"
+#include "tests/support/poolfixture.h"
 
-#include "mainfrm.h"
+#include "ui/mainfrm.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "modalrecorder.h"
+#include "tests/support/modalrecorder.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "poolfixture.h"
+#include "tests/support/poolfixture.h"
 
 #include "pool/poolfiles.h"
 #include "pool/tabledefs.h"

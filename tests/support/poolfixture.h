@@ -1,6 +1,6 @@
 #pragma once
 
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/table.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "standingsoptions.h"
+#include "reports/standingsoptions.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "playercheckmodel.h"
+#include "ui/playercheckmodel.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 namespace {
 

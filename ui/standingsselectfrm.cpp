@@ -1,7 +1,7 @@
-#include "standingsselectfrm.h"
+#include "ui/standingsselectfrm.h"
 
-#include "fonts.h"
-#include "themedpanel.h"
+#include "reports/fonts.h"
+#include "ui/themedpanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

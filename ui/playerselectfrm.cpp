@@ -1,10 +1,10 @@
-#include "playerselectfrm.h"
+#include "ui/playerselectfrm.h"
 
-#include "fonts.h"
-#include "playercheckmodel.h"
-#include "pooldata.h"
-#include "rowindicatorheader.h"
-#include "themedpanel.h"
+#include "reports/fonts.h"
+#include "ui/playercheckmodel.h"
+#include "ui/pooldata.h"
+#include "ui/rowindicatorheader.h"
+#include "ui/themedpanel.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/poolfiles.h"
 #include "pool/slotmodel.h"

@@ -1,10 +1,10 @@
-#include "reportpreviewdialog.h"
+#include "ui/reportpreviewdialog.h"
 
-#include "errorguard.h"
-#include "pagepainter.h"
-#include "reportfilename.h"
+#include "ui/errorguard.h"
+#include "reports/pagepainter.h"
+#include "ui/reportfilename.h"
 
-#include "modal.h"
+#include "ui/modal.h"
 
 #include <QAction>
 #include <QCoreApplication>

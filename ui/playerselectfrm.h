@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playername.h"
+#include "reports/playername.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "application.h"
-#include "mainfrm.h"
+#include "ui/application.h"
+#include "ui/mainfrm.h"
 
 #include <QApplication>
 
