@@ -25,7 +25,7 @@ void changeTieBreaker(pool::Table &table, int row, int value)
 {
     table.moveTo(row);
     table.edit();
-    table.setNumber("TieBreaker", value);
+    table.setNumber(pool::fields::kTieBreaker, value);
     table.post();
 }
 

@@ -56,7 +56,7 @@ TableDef makeMaster()
         if (slot != "Champion")
             def.fields.push_back(integerField(slot + "_Points"));
     }
-    def.fields.push_back(integerField("TieBreaker"));
+    def.fields.push_back(integerField(std::string(fields::kTieBreaker)));
     return def;
 }
 
@@ -74,18 +74,21 @@ void resolveIndexFields(TableDef &def)
 TableDef makePlayers()
 {
     TableDef def{"PlayersTbl", "players.cds", {}, {}, false, PlayersTblNewRecord};
-    def.fields = {textField("LastName", kNameSize, false, "Last Name"),
-                  textField("FirstName", kNameSize, false, "First Name"), integerField("Points", "Points"),
-                  integerField("TieBreaker", "Tie Breaker")};
+    def.fields = {textField(std::string(fields::kLastName), kNameSize, false, "Last Name"),
+                  textField(std::string(fields::kFirstName), kNameSize, false, "First Name"),
+                  integerField(std::string(fields::kPoints), "Points"),
+                  integerField(std::string(fields::kTieBreaker), "Tie Breaker")};
     for (const std::string &slot : canonicalSlots())
         def.fields.push_back(textField(slot, kNameSize, isRightHalf(slot)));
-    def.fields.push_back(integerField("PossiblePoints"));
-    def.fields.push_back(textField("TeamsLeft", 1500));
-    def.fields.push_back(textField("TeamsLeft4", 100));
-    def.fields.push_back(textField("TeamsLeft2", 50));
-    def.fields.push_back(textField("TeamsLeft1", 25));
-    def.indexes = {IndexDef{"PlayersTblIndex1", {"LastName", "FirstName"}, false, {}, {}, {}},
-                   IndexDef{"PlayersTblIndex2", {"Points"}, true, {"LastName", "FirstName"}, {}, {}}};
+    def.fields.push_back(integerField(std::string(fields::kPossiblePoints)));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft), 1500));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft4), 100));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft2), 50));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft1), 25));
+    const std::vector<std::string> names{std::string(fields::kLastName), std::string(fields::kFirstName)};
+    def.indexes.resize(2);
+    def.indexes[kPlayersByName] = IndexDef{"PlayersTblIndex1", names, false, {}, {}, {}};
+    def.indexes[kPlayersByPoints] = IndexDef{"PlayersTblIndex2", {std::string(fields::kPoints)}, true, names, {}, {}};
     resolveIndexFields(def);
     return def;
 }
@@ -93,7 +96,7 @@ TableDef makePlayers()
 TableDef makeSetup()
 {
     TableDef def{"SetupTbl", "setup.cds", {}, {}, true, nullptr};
-    def.fields = {textField("TournamentYear", 4), textField("ShowScores", 1)};
+    def.fields = {textField(std::string(fields::kTournamentYear), 4), textField(std::string(fields::kShowScores), 1)};
     return def;
 }
 
@@ -152,19 +155,19 @@ void MasterTblNewRecord(Table &table)
         if (slot != "Champion")
             table.setNumber(slot + "_Points", 0);
     }
-    table.setNumber("TieBreaker", 0);
+    table.setNumber(fields::kTieBreaker, 0);
 }
 
 void PlayersTblNewRecord(Table &table)
 {
-    table.setText("LastName", "");
-    table.setText("FirstName", "");
-    table.setNumber("Points", 0);
-    table.setNumber("TieBreaker", 0);
+    table.setText(fields::kLastName, "");
+    table.setText(fields::kFirstName, "");
+    table.setNumber(fields::kPoints, 0);
+    table.setNumber(fields::kTieBreaker, 0);
     for (const std::string &slot : canonicalSlots())
         table.setText(slot, "");
-    table.setNumber("PossiblePoints", 0);
-    for (const char *list : {"TeamsLeft", "TeamsLeft4", "TeamsLeft2", "TeamsLeft1"})
+    table.setNumber(fields::kPossiblePoints, 0);
+    for (std::string_view list : {fields::kTeamsLeft, fields::kTeamsLeft4, fields::kTeamsLeft2, fields::kTeamsLeft1})
         table.setText(list, "");
 }
 

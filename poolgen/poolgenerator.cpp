@@ -94,7 +94,7 @@ std::vector<Value> emptyRecord(const pool::TableDef &def)
     return std::vector<Value>(def.fields.size());
 }
 
-void put(std::vector<Value> &record, const pool::TableDef &def, const std::string &field, Value value)
+void put(std::vector<Value> &record, const pool::TableDef &def, std::string_view field, Value value)
 {
     record[static_cast<std::size_t>(def.fieldIndex(field))] = std::move(value);
 }
@@ -130,13 +130,13 @@ std::vector<Value> playerRecord(std::mt19937 &random, int number, const Bracket 
     std::string lastName = kLastNames[last];
     if (number >= static_cast<int>(kFirstNames.size() * kLastNames.size()) / 4)
         lastName += " " + std::to_string(number);
-    put(record, def, "LastName", lastName);
-    put(record, def, "FirstName", kFirstNames[first]);
-    put(record, def, "Points", 0);
-    put(record, def, "TieBreaker", std::uniform_int_distribution<int>(110, 175)(random));
+    put(record, def, pool::fields::kLastName, lastName);
+    put(record, def, pool::fields::kFirstName, kFirstNames[first]);
+    put(record, def, pool::fields::kPoints, 0);
+    put(record, def, pool::fields::kTieBreaker, std::uniform_int_distribution<int>(110, 175)(random));
     for (const std::string &slot : pool::canonicalSlots())
         put(record, def, slot, picks.at(slot));
-    put(record, def, "PossiblePoints", 0);
+    put(record, def, pool::fields::kPossiblePoints, 0);
     return record;
 }
 
@@ -183,7 +183,7 @@ PoolRecords generatePool(const PoolRecipe &recipe)
         if (slot != "Champion")
             put(records.master, masterDef, slot + "_Points", 0);
     }
-    put(records.master, masterDef, "TieBreaker", 0);
+    put(records.master, masterDef, pool::fields::kTieBreaker, 0);
     const std::vector<std::string> played = playedMasterSlots(recipe);
     const Bracket master = randomBracket(random, played, firstRound());
     for (const std::string &slot : played)
@@ -195,8 +195,8 @@ PoolRecords generatePool(const PoolRecipe &recipe)
         records.players.push_back(playerRecord(random, number, randomBracket(random, pool::canonicalSlots(), firstRound())));
 
     records.setup = emptyRecord(pool::setupTableDef());
-    put(records.setup, pool::setupTableDef(), "TournamentYear", recipe.year);
-    put(records.setup, pool::setupTableDef(), "ShowScores", recipe.showScores);
+    put(records.setup, pool::setupTableDef(), pool::fields::kTournamentYear, recipe.year);
+    put(records.setup, pool::setupTableDef(), pool::fields::kShowScores, recipe.showScores);
     return records;
 }
 

@@ -5,6 +5,7 @@
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/value.h"
+#include "pool/tabledefs.h"
 
 #include <algorithm>
 #include <array>
@@ -36,12 +37,12 @@ struct PlayerFields {
     int teamsLeft1;
 
     explicit PlayerFields(const pool::Table &players)
-        : points(players.fieldIndex("Points"))
-        , possiblePoints(players.fieldIndex("PossiblePoints"))
-        , teamsLeft(players.fieldIndex("TeamsLeft"))
-        , teamsLeft4(players.fieldIndex("TeamsLeft4"))
-        , teamsLeft2(players.fieldIndex("TeamsLeft2"))
-        , teamsLeft1(players.fieldIndex("TeamsLeft1"))
+        : points(players.fieldIndex(pool::fields::kPoints))
+        , possiblePoints(players.fieldIndex(pool::fields::kPossiblePoints))
+        , teamsLeft(players.fieldIndex(pool::fields::kTeamsLeft))
+        , teamsLeft4(players.fieldIndex(pool::fields::kTeamsLeft4))
+        , teamsLeft2(players.fieldIndex(pool::fields::kTeamsLeft2))
+        , teamsLeft1(players.fieldIndex(pool::fields::kTeamsLeft1))
     {
     }
 };
@@ -256,9 +257,6 @@ private:
     pool::Table &m_table;
 };
 
-/// The players index that orders by last and first name.
-constexpr int kNamesIndex = 0;
-
 /// Gives the table back the order it was shown in, past its last record as a pass over all leaves it.
 void restoreIndexAtEnd(pool::Table &players, int index)
 {
@@ -280,9 +278,9 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     // the scores do, and a walk through it would skip players or score them twice; the names order, which
     // scoring leaves alone, meets each player once.
     const int shownIndex = players.indexPosition();
-    const bool reorder = all && shownIndex != kNamesIndex && shownIndex >= 0;
+    const bool reorder = all && shownIndex != pool::kPlayersByName && shownIndex >= 0;
     if (reorder)
-        players.setIndex(kNamesIndex);
+        players.setIndex(pool::kPlayersByName);
     if (all)
         players.first();
     while (!players.eof()) {

@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         auto playersTbl = openTable(pool::playersTableDef(), folder);
         auto setup = openTable(pool::setupTableDef(), folder);
         report::BracketSheetOptions options =
-            report::BracketSheetOptions::masterSheet(setup->text("ShowScores"));
+            report::BracketSheetOptions::masterSheet(setup->text(pool::fields::kShowScores));
         if (players) {
             // Score in memory only: the pass saves the players table, so point it at a scratch copy first.
             playersTbl->setFileName(QDir::tempPath().toStdString() + "/tarvesta-sheetspdf-players.cds");

@@ -16,6 +16,7 @@
 
 #include "pool/clickrules.h"
 #include "pool/tablefile.h"
+#include "pool/tabledefs.h"
 #include "reports/bracketreport.h"
 #include "ui/playerselectfrm.h"
 #include "ui/reportpreview.h"
@@ -240,9 +241,9 @@ void TMainFrm::FormCreate()
         table->open();
     for (pool::Table *table : tables)
         table->setLogChanges(false);
-    m_board->screenTitle()->setText(QString::fromStdString(m_pool.setupTbl().text("TournamentYear")) +
+    m_board->screenTitle()->setText(QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear)) +
                                     QStringLiteral(" Kestra Tournament"));
-    const bool show = m_pool.setupTbl().text("ShowScores") == "Y";
+    const bool show = m_pool.setupTbl().text(pool::fields::kShowScores) == "Y";
     action(QStringLiteral("ShowScores1"))->setChecked(show);
     if (show)
         ShowScores();
@@ -265,7 +266,7 @@ bool TMainFrm::FormClose()
     const bool saved = runGuarded(this, [this] {
         for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
             if (table->isOpen())
-                saveTable(*table);
+                postAndSave(*table);
         }
         // Every write happens before any table closes, so a failed write leaves all tables open in memory.
         const auto tables = m_pool.tablesInOpeningOrder();
@@ -318,11 +319,11 @@ void TMainFrm::ShowScores1Click()
     if (item->isChecked()) {
         item->setChecked(false);
         HideScores();
-        setup.setText("ShowScores", "N");
+        setup.setText(pool::fields::kShowScores, "N");
     } else {
         item->setChecked(true);
         ShowScores();
-        setup.setText("ShowScores", "Y");
+        setup.setText(pool::fields::kShowScores, "Y");
     }
     setup.post();
 }
@@ -331,7 +332,7 @@ void TMainFrm::ShowScores1Click()
 
 void TMainFrm::MasterBtnClick()
 {
-    saveTable(m_pool.playersTbl());
+    postAndSave(m_pool.playersTbl());
     m_board->playerName()->setText(QStringLiteral("Master Bracket"));
     const bool showScores = action(QStringLiteral("ShowScores1"))->isChecked();
     for (DbEdit *cell : m_board->cells()) {
@@ -351,7 +352,7 @@ void TMainFrm::MasterBtnClick()
             break;
         }
     }
-    saveTable(m_pool.masterTbl());
+    postAndSave(m_pool.masterTbl());
 }
 
 void TMainFrm::PlayerBtnClick()
@@ -371,9 +372,9 @@ void TMainFrm::PlayersListCloseUp()
     const std::vector<std::string> names{list->currentLastName().toStdString(),
                                          list->currentFirstName().toStdString()};
     pool::Table &players = m_pool.playersTbl();
-    saveTable(players);
-    saveTable(m_pool.masterTbl());
-    players.locate("LastName;FirstName", names);
+    postAndSave(players);
+    postAndSave(m_pool.masterTbl());
+    players.locate(pool::fields::kPlayerKey, names);
     if (list->displayText().isEmpty())
         return;
     CalcPoints(QStringLiteral("Current"));
@@ -394,9 +395,9 @@ void TMainFrm::PlayersListCloseUp()
         }
     }
     m_board->playerName()->setText(
-        QString::fromStdString(players.text("FirstName") + " " + players.text("LastName") + " - " +
-                               std::to_string(players.number("Points")) + " Points"));
-    saveTable(players);
+        QString::fromStdString(players.text(pool::fields::kFirstName) + " " + players.text(pool::fields::kLastName) +
+                               " - " + std::to_string(players.number(pool::fields::kPoints)) + " Points"));
+    postAndSave(players);
 }
 
 /// Lime for a hit, gray for a team that can no longer score, white for a pick still alive.
@@ -406,8 +407,9 @@ void TMainFrm::colourPick(DbEdit *cell)
     static const QColor kGray(0x80, 0x80, 0x80);
     const std::string field = BracketBoard::bracketField(cell).toStdString();
     const pool::Table &players = m_pool.playersTbl();
-    const std::string teamsLeft = players.text("TeamsLeft");
-    switch (scoring::boardPickMark(players.text(field), m_pool.masterTbl().text(field), teamsLeft)) {
+    const std::string teamsLeft = players.text(pool::fields::kTeamsLeft);
+    switch (scoring::pickMark(scoring::Played::WhenNotEmpty, m_pool.masterTbl().text(field), players.text(field),
+                              teamsLeft)) {
     case scoring::PickMark::Hit:
         BracketBoard::setCellColor(cell, kLime);
         break;
@@ -487,17 +489,17 @@ report::BracketTables TMainFrm::bracketTables()
 
 void TMainFrm::MasterBracketClick()
 {
-    saveTable(m_pool.masterTbl());
-    saveTable(m_pool.teamsTbl());
-    const auto options = report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text("ShowScores"));
+    postAndSave(m_pool.masterTbl());
+    postAndSave(m_pool.teamsTbl());
+    const auto options = report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text(pool::fields::kShowScores));
     report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
 }
 
 void TMainFrm::PlayersBracketClick()
 {
-    saveTable(m_pool.masterTbl());
+    postAndSave(m_pool.masterTbl());
     CalcPoints(QStringLiteral("All"));
-    saveTable(m_pool.teamsTbl());
+    postAndSave(m_pool.teamsTbl());
     TPlayerSelectFrm selection(m_pool, this);
     if (Modal::exec(&selection) != QDialog::Accepted)
         return;
@@ -511,16 +513,16 @@ void TMainFrm::PlayersBracketClick()
 
 void TMainFrm::StandingsClick()
 {
-    saveTable(m_pool.masterTbl());
+    postAndSave(m_pool.masterTbl());
     CalcPoints(QStringLiteral("All"));
-    saveTable(m_pool.teamsTbl());
+    postAndSave(m_pool.teamsTbl());
     TStandingsSelectFrm select(this);
     if (Modal::exec(&select) != QDialog::Accepted)
         return;
     const report::StandingsOptions options = select.options();
     pool::Table &players = m_pool.playersTbl();
     const auto preview = [&] {
-        const QString year = QString::fromStdString(m_pool.setupTbl().text("TournamentYear"));
+        const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
         const QDateTime now = QDateTime::currentDateTime();
         report::showPreview(report::standingsReport(players, year, options, now), this);
     };
@@ -530,16 +532,14 @@ void TMainFrm::StandingsClick()
     }
     // Name order is the table's normal order, and the one the player sheets rely on: it comes back even
     // when the preview fails.
-    constexpr int kNameIndex = 0;
-    constexpr int kPointsIndex = 1;
-    players.setIndex(kPointsIndex);
+    players.setIndex(pool::kPlayersByPoints);
     try {
         preview();
     } catch (...) {
-        players.setIndex(kNameIndex);
+        players.setIndex(pool::kPlayersByName);
         throw;
     }
-    players.setIndex(kNameIndex);
+    players.setIndex(pool::kPlayersByName);
 }
 
 // --- help ---

@@ -5,6 +5,7 @@
 #include "ui/pooldata.h"
 #include "ui/tablemodel.h"
 #include "ui/themedpanel.h"
+#include "pool/tabledefs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,14 +21,14 @@ constexpr int kRowHeight = 18;
 /// A column of the grid: its name, the field it shows and its width (0: it takes the width left over).
 struct GridColumn {
     const char *name;
-    const char *field;
+    std::string_view field;
     int width;
 };
 
 constexpr GridColumn kColumns[] = {
-    {"PlayersGridViewLastName", "LastName", 0},
-    {"PlayersGridViewFirstName", "FirstName", 85},
-    {"PlayersGridViewPoints", "Points", 50},
+    {"PlayersGridViewLastName", pool::fields::kLastName, 0},
+    {"PlayersGridViewFirstName", pool::fields::kFirstName, 85},
+    {"PlayersGridViewPoints", pool::fields::kPoints, 50},
 };
 constexpr int kLastNameColumn = 0;
 
@@ -80,7 +81,7 @@ QWidget *TPlayersFrm::createBottomBar() {
 void TPlayersFrm::createGrid() {
     QStringList fields;
     for (const GridColumn &column : kColumns)
-        fields.append(QString::fromUtf8(column.field));
+        fields.append(fieldName(column.field));
     m_grid = new DbGrid(*m_pool.playersSrc(), fields, this);
     m_grid->setObjectName(QStringLiteral("PlayersGrid"));
     m_grid->tableModel()->setObjectName(QStringLiteral("PlayersGridView"));

@@ -1,7 +1,9 @@
 #include "ui/playerslist.h"
 
 #include "reports/fonts.h"
+#include "ui/datasource.h"
 #include "ui/tablemodel.h"
+#include "pool/tabledefs.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,7 +55,7 @@ PlayersList::~PlayersList()
 void PlayersList::setSource(DataSource *players)
 {
     delete m_model;
-    m_model = new TableModel(*players, {QStringLiteral("LastName"), QStringLiteral("FirstName")}, this);
+    m_model = new TableModel(*players, {fieldName(pool::fields::kLastName), fieldName(pool::fields::kFirstName)}, this);
     m_model->setEditable(false);
     m_view->setModel(m_model);
 }

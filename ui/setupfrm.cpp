@@ -4,6 +4,7 @@
 #include "ui/dbedit.h"
 #include "ui/pooldata.h"
 #include "ui/themedpanel.h"
+#include "pool/tabledefs.h"
 
 #include <QPushButton>
 
@@ -17,7 +18,7 @@ TSetupFrm::TSetupFrm(PoolData &pool, QWidget *parent)
     m_tournamentYear = new DbEdit(panel);
     m_tournamentYear->setObjectName(QStringLiteral("TournamentYear"));
     m_tournamentYear->setGeometry(97, 8, 51, 21);
-    m_tournamentYear->bind(pool.setupSrc(), QStringLiteral("TournamentYear"));
+    m_tournamentYear->bind(pool.setupSrc(), fieldName(pool::fields::kTournamentYear));
 
     addLabel(panel, QStringLiteral("ShowScoresLabel"), QStringLiteral("Show Scores"), {10, 40, 0, 0}, font());
     m_showScores = new DbCheckBox(panel);
@@ -25,7 +26,7 @@ TSetupFrm::TSetupFrm(PoolData &pool, QWidget *parent)
     m_showScores->move(94, 37);
     m_showScores->adjustSize();
     m_showScores->setCursor(Qt::PointingHandCursor);
-    m_showScores->bind(pool.setupSrc(), QStringLiteral("ShowScores"));
+    m_showScores->bind(pool.setupSrc(), fieldName(pool::fields::kShowScores));
 
     m_closeBtn = addButton(panel, QStringLiteral("CloseBtn"), QStringLiteral("&Close"), {74, 64, 75, 25},
                            [this] { CloseBtnClick(); });

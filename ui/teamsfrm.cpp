@@ -3,6 +3,7 @@
 #include "ui/dbedit.h"
 #include "ui/modal.h"
 #include "pool/slotmodel.h"
+#include "pool/tabledefs.h"
 #include "ui/pooldata.h"
 #include "ui/themedpanel.h"
 
@@ -98,7 +99,7 @@ DbEdit *TTeamsFrm::addTeamBox(QWidget *panel, const RegionColumn &column, int ro
 }
 
 void TTeamsFrm::FormCreate() {
-    const std::string year = m_pool.setupTbl().text("TournamentYear");
+    const std::string year = m_pool.setupTbl().text(pool::fields::kTournamentYear);
     m_screenTitle->setText(QString::fromStdString(year) + QStringLiteral(" Tournament Teams"));
 }
 

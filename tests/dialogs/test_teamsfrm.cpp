@@ -267,7 +267,7 @@ void TestTeamsFrm::closeBoxLeavesNamesPending() {
              withTeams ? storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_09") : std::string());
     QVERIFY(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08") != "Renamed");
 
-    saveTable(teams);
+    postAndSave(teams);
     QCOMPARE(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08"), std::string("Renamed"));
 }
 
