@@ -3,6 +3,7 @@
 #include "ui/application.h"
 #include "ui/bracketboard.h"
 #include "ui/dbedit.h"
+#include "ui/dialogframe.h"
 #include "ui/errorguard.h"
 #include "reports/fonts.h"
 #include "ui/helpfrm.h"
@@ -31,11 +32,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 
@@ -123,7 +122,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
     m_email->hide();
 
     resize(kClientSize);
-    centreOnScreen();
+    centreOnScreen(this);
     runGuarded(this, [this] { FormCreate(); });
 }
 
@@ -206,17 +205,6 @@ void TMainFrm::connectBoard()
 void TMainFrm::runCommand(Handler handler)
 {
     runGuarded(this, [this, handler] { (this->*handler)(); });
-}
-
-void TMainFrm::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(available.center());
-    move(frame.topLeft());
 }
 
 // --- start-up and shutdown ---

@@ -77,7 +77,6 @@ private:
     void colourPick(DbEdit *cell);
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler);
     void runCommand(Handler handler);
-    void centreOnScreen();
 
     void FormCreate();
     /// Saves and closes the tables; false when the window should stay open.

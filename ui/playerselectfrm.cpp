@@ -6,11 +6,9 @@
 #include "ui/rowindicatorheader.h"
 #include "ui/themedpanel.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -63,19 +61,16 @@ QPushButton *createButton(QWidget *panel, const ButtonDescriptor &descriptor)
 
 } // namespace
 
-TPlayerSelectFrm::TPlayerSelectFrm(PoolData &pool, QWidget *parent) : QDialog(parent)
+TPlayerSelectFrm::TPlayerSelectFrm(PoolData &pool, QWidget *parent)
+    : DialogFrame(parent, QStringLiteral("Player Selection"), Border::Sizeable, kClientSize, uiFont(Face::Sans, 11))
 {
     setObjectName(QStringLiteral("PlayerSelectFrm"));
-    setWindowTitle(QStringLiteral("Player Selection"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(uiFont(Face::Sans, 11));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     createGrid(pool);
     createButtonPanel();
     resize(kClientSize);
-    centreOnScreen();
 }
 
 TPlayerSelectFrm::~TPlayerSelectFrm() = default;
@@ -144,18 +139,8 @@ void TPlayerSelectFrm::placeButtons()
 
 void TPlayerSelectFrm::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    DialogFrame::resizeEvent(event);
     placeButtons();
-}
-
-void TPlayerSelectFrm::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 QList<report::PlayerName> TPlayerSelectFrm::chosenPlayers() const

@@ -2,7 +2,8 @@
 
 #include "reports/playername.h"
 
-#include <QDialog>
+#include "ui/dialogframe.h"
+
 #include <QList>
 
 class PlayerCheckModel;
@@ -12,7 +13,7 @@ class QTableView;
 
 /// Lets the organiser tick the players whose bracket sheets print. The ticks live in the dialog only and
 /// start unticked at every opening; the dialog posts and saves nothing.
-class TPlayerSelectFrm : public QDialog {
+class TPlayerSelectFrm : public DialogFrame {
     Q_OBJECT
 
 public:
@@ -36,7 +37,6 @@ private:
     void createButtonPanel();
     void moveTableTo(int row);
     void placeButtons();
-    void centreOnScreen();
 
     void resizeEvent(QResizeEvent *event) override;
 

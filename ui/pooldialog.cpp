@@ -4,26 +4,12 @@
 #include "reports/fonts.h"
 #include "ui/themedpanel.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSize clientSize)
-    : QDialog(parent) {
-    Qt::WindowFlags flags =
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (border == Border::Fixed)
-        flags |= Qt::MSWindowsFixedSizeDialogHint;
-    setWindowFlags(flags);
-    setWindowTitle(title);
-    setFont(textFont(11));
-    if (border == Border::Fixed)
-        setFixedSize(clientSize);
-    else
-        resize(clientSize);
-    centreOnScreen();
+    : DialogFrame(parent, title, border, clientSize, textFont(11)) {
 }
 
 QFont PoolDialog::textFont(int pixelSize, bool bold) {
@@ -75,14 +61,4 @@ void PoolDialog::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void PoolDialog::centreOnScreen() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The frame is not known before the window is first shown; place it as if it had the usual one.
-    QRect frame({0, 0}, size() + kFrameExtra);
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
