@@ -2,9 +2,9 @@
 // directly, so neither should grow slow with thousands of players.
 
 #include "bench/benchsupport.h"
+#include "pool/table.h"
 #include "ui/dbgrid.h"
 #include "ui/playersfrm.h"
-#include "pool/table.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

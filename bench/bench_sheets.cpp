@@ -2,9 +2,9 @@
 // the master sheet. At 10,000 players 500 sheets are printed, the first 500 players in name order.
 
 #include "bench/benchsupport.h"
-#include "reports/exportformat.h"
 #include "pool/table.h"
 #include "reports/bracketreport.h"
+#include "reports/exportformat.h"
 
 #include <QDateTime>
 #include <QFileInfo>

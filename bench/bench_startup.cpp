@@ -4,6 +4,7 @@
 #include "ui/mainfrm.h"
 
 #include <QTest>
+
 #include <memory>
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>

@@ -88,7 +88,8 @@ TableDef makePlayers()
     const std::vector<std::string> names{std::string(fields::kLastName), std::string(fields::kFirstName)};
     def.indexes.resize(2);
     def.indexes[kPlayersByName] = IndexDef{"PlayersTblIndex1", names, false, {}, {}, {}};
-    def.indexes[kPlayersByPoints] = IndexDef{"PlayersTblIndex2", {std::string(fields::kPoints)}, true, names, {}, {}};
+    def.indexes[kPlayersByPoints] =
+        IndexDef{"PlayersTblIndex2", {std::string(fields::kPoints)}, true, names, {}, {}};
     resolveIndexFields(def);
     return def;
 }
@@ -96,7 +97,8 @@ TableDef makePlayers()
 TableDef makeSetup()
 {
     TableDef def{"SetupTbl", "setup.cds", {}, {}, true, nullptr};
-    def.fields = {textField(std::string(fields::kTournamentYear), 4), textField(std::string(fields::kShowScores), 1)};
+    def.fields = {textField(std::string(fields::kTournamentYear), 4),
+                  textField(std::string(fields::kShowScores), 1)};
     return def;
 }
 
@@ -167,7 +169,8 @@ void PlayersTblNewRecord(Table &table)
     for (const std::string &slot : canonicalSlots())
         table.setText(slot, "");
     table.setNumber(fields::kPossiblePoints, 0);
-    for (std::string_view list : {fields::kTeamsLeft, fields::kTeamsLeft4, fields::kTeamsLeft2, fields::kTeamsLeft1})
+    for (std::string_view list :
+         {fields::kTeamsLeft, fields::kTeamsLeft4, fields::kTeamsLeft2, fields::kTeamsLeft1})
         table.setText(list, "");
 }
 

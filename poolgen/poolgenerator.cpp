@@ -15,13 +15,14 @@ namespace {
 
 using pool::Value;
 
-const std::vector<std::string> kFirstNames{"Mary",  "John",   "Aiko",   "Bruno", "Chiara", "Dmitri", "Esther",
-                                           "Farid", "Greta",  "Hamish", "Ines",  "Jonas",  "Kalani", "Lena",
-                                           "Mateo", "Noor",   "Otto",   "Priya", "Quinn",  "Rosa"};
-const std::vector<std::string> kLastNames{"Smith",  "Okafor",  "Lindqvist", "Moreau", "Brzęczyszczykiewicz",
-                                          "Tanaka", "Haddad",  "O'Neill",   "Novak",  "Alvarez",
-                                          "Kowalski", "Ferreira", "Nakamura", "Schulz", "Dubois",
-                                          "Eriksen", "Costa",   "Yilmaz",    "Park",   "Rossi"};
+const std::vector<std::string> kFirstNames{"Mary",  "John",  "Aiko",   "Bruno", "Chiara", "Dmitri", "Esther",
+                                           "Farid", "Greta", "Hamish", "Ines",  "Jonas",  "Kalani", "Lena",
+                                           "Mateo", "Noor",  "Otto",   "Priya", "Quinn",  "Rosa"};
+const std::vector<std::string> kLastNames{
+    "Smith",    "Okafor",   "Lindqvist", "Moreau", "Brzęczyszczykiewicz",
+    "Tanaka",   "Haddad",   "O'Neill",   "Novak",  "Alvarez",
+    "Kowalski", "Ferreira", "Nakamura",  "Schulz", "Dubois",
+    "Eriksen",  "Costa",    "Yilmaz",    "Park",   "Rossi"};
 
 /// A bracket being filled: slot or first-round field name to team name.
 using Bracket = std::map<std::string, std::string, std::less<>>;
@@ -76,7 +77,8 @@ std::vector<std::string> playedMasterSlots(const PoolRecipe &recipe)
         if (round <= recipe.fullRounds + 1) {
             played.insert(played.end(), slots.begin(), slots.end());
         } else if (round == recipe.fullRounds + 2) {
-            const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(recipe.extraGames, 0)), slots.size());
+            const auto count =
+                std::min<std::size_t>(static_cast<std::size_t>(std::max(recipe.extraGames, 0)), slots.size());
             played.insert(played.end(), slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(count));
         }
     }
@@ -125,8 +127,9 @@ std::vector<Value> playerRecord(std::mt19937 &random, int number, const Bracket 
     const pool::TableDef &def = pool::playersTableDef();
     std::vector<Value> record = emptyRecord(def);
     const auto first = static_cast<std::size_t>(number) % kFirstNames.size();
-    const auto last = (static_cast<std::size_t>(number) / kFirstNames.size() + static_cast<std::size_t>(number) * 7) %
-                      kLastNames.size();
+    const auto last =
+        (static_cast<std::size_t>(number) / kFirstNames.size() + static_cast<std::size_t>(number) * 7) %
+        kLastNames.size();
     std::string lastName = kLastNames[last];
     if (number >= static_cast<int>(kFirstNames.size() * kLastNames.size()) / 4)
         lastName += " " + std::to_string(number);
@@ -146,11 +149,13 @@ const std::vector<std::string> &sampleTeamNames()
 {
     static const std::vector<std::string> names{
         // B1
-        "Ashford", "Birch Hollow", "Calder Tech", "Dunmore", "Elm Ridge", "Fairhaven", "Glenrock", "Harlow State",
-        "Ironvale", "Juniper Bay", "Kestrel Point", "Larkspur", "Millbrook", "Northgate", "Oakmere", "Pinecrest",
+        "Ashford", "Birch Hollow", "Calder Tech", "Dunmore", "Elm Ridge", "Fairhaven", "Glenrock",
+        "Harlow State", "Ironvale", "Juniper Bay", "Kestrel Point", "Larkspur", "Millbrook", "Northgate",
+        "Oakmere", "Pinecrest",
         // B2
-        "Quarry Falls", "Redwater", "Silverton", "Thornbury", "Umber Valley", "Vantage", "Willowdale", "Yarrow",
-        "Zephyr Hills", "Amberley", "Brightwater", "Coldspring", "Deepdale", "Eastwick", "Foxmoor", "Granite City",
+        "Quarry Falls", "Redwater", "Silverton", "Thornbury", "Umber Valley", "Vantage", "Willowdale",
+        "Yarrow", "Zephyr Hills", "Amberley", "Brightwater", "Coldspring", "Deepdale", "Eastwick", "Foxmoor",
+        "Granite City",
         // B3
         "Hawthorne", "Islington", "Jasper Lake", "Kingsbridge", "Łódź Tech", "Marigold", "Newhaven", "Oriel",
         "Port Alder", "Quillon", "Ravenscar", "Stonehill", "Tidewater", "Upland", "Verity", "Westmarch",
@@ -192,7 +197,8 @@ PoolRecords generatePool(const PoolRecipe &recipe)
 
     records.players.reserve(static_cast<std::size_t>(std::max(recipe.players, 0)));
     for (int number = 0; number < recipe.players; ++number)
-        records.players.push_back(playerRecord(random, number, randomBracket(random, pool::canonicalSlots(), firstRound())));
+        records.players.push_back(
+            playerRecord(random, number, randomBracket(random, pool::canonicalSlots(), firstRound())));
 
     records.setup = emptyRecord(pool::setupTableDef());
     put(records.setup, pool::setupTableDef(), pool::fields::kTournamentYear, recipe.year);

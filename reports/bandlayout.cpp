@@ -73,7 +73,8 @@ TextItem placedItem(const BandItem &item, qreal top, qreal growth, int pageNumbe
 class PageStacker {
 public:
     explicit PageStacker(const BandReport &report)
-        : m_report(report), m_pageHeight(printableHeight(report.pageLayout))
+        : m_report(report)
+        , m_pageHeight(printableHeight(report.pageLayout))
     {
         startPage();
     }

@@ -1,10 +1,9 @@
 #include "reports/bracketreport.h"
 
-#include "reports/fonts.h"
-
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/fonts.h"
 #include "scoring/teamlist.h"
 
 #include <QFontMetricsF>
@@ -249,9 +248,9 @@ void addConnectors(Page &page)
 
 /// Field positions of the tables, looked up once per report.
 struct Fields {
-    std::vector<int> teams;       ///< the 64 first-round teams
-    std::vector<int> teamScores;  ///< their game scores
-    std::vector<int> masterSlots; ///< the 63 slots, canonical order
+    std::vector<int> teams;        ///< the 64 first-round teams
+    std::vector<int> teamScores;   ///< their game scores
+    std::vector<int> masterSlots;  ///< the 63 slots, canonical order
     std::vector<int> masterScores; ///< their game scores; -1 for the champion
     std::vector<int> playerSlots;
     int masterTieBreaker;
@@ -374,7 +373,8 @@ Page SheetLayout::sharedPage() const
     addSeeds(page);
     for (const Caption &caption : kCentreCaptions) {
         page.texts.append(textItem(QString::fromUtf8(caption.name), caption.rect,
-                                   QString::fromUtf8(caption.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+                                   QString::fromUtf8(caption.text), m_slotFont,
+                                   Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (!masterMode())
         addLegend(page);
@@ -386,9 +386,9 @@ void SheetLayout::addHeading(Page &page) const
     const QString printed = QLocale::c().toString(m_printedAt, QStringLiteral("M/d/yyyy h:mm AP"));
     page.texts.append(textItem(QStringLiteral("PrintedAt"), {4, 4, 200, 18}, printed, m_dateFont,
                                Qt::AlignLeft | Qt::AlignTop));
-    const QString title =
-        QString::fromStdString(m_tables.setup.textAt(0, m_tables.setup.fieldIndex(pool::fields::kTournamentYear))) +
-        QStringLiteral(" Kestra Basketball Tournament");
+    const QString title = QString::fromStdString(m_tables.setup.textAt(
+                              0, m_tables.setup.fieldIndex(pool::fields::kTournamentYear))) +
+                          QStringLiteral(" Kestra Basketball Tournament");
     // Centred on x = 509, wide enough that the title is never cut.
     page.texts.append(textItem(QStringLiteral("TitleLabel"), {149, 4, 720, 34}, title, m_titleFont,
                                Qt::AlignHCenter | Qt::AlignTop));
@@ -398,10 +398,11 @@ void SheetLayout::addLegend(Page &page) const
 {
     for (const LegendLine &line : kLegend) {
         const QString name = QString::fromUtf8(line.name);
-        page.texts.append(textItem(name + QStringLiteral("Swatch"), {428, kSheetHeight + line.top, 73, 15}, {},
-                                   m_slotFont, Qt::AlignCenter, AllSides, markColor(line.mark)));
-        page.texts.append(textItem(name + QStringLiteral("Legend"), {507, kSheetHeight + line.top + 1, 260, 15},
-                                   QString::fromUtf8(line.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+        page.texts.append(textItem(name + QStringLiteral("Swatch"), {428, kSheetHeight + line.top, 73, 15},
+                                   {}, m_slotFont, Qt::AlignCenter, AllSides, markColor(line.mark)));
+        page.texts.append(textItem(name + QStringLiteral("Legend"),
+                                   {507, kSheetHeight + line.top + 1, 260, 15}, QString::fromUtf8(line.text),
+                                   m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
     }
 }
 
@@ -425,9 +426,8 @@ QString SheetLayout::playerHeading(int playerRow) const
 void SheetLayout::addSheet(const QString &whichOne, int playerRow)
 {
     Page page = m_shared;
-    page.texts.append(
-        textItem(QStringLiteral("WhichOne"), {267, 36, 485, 32}, whichOne, m_whichOneFont,
-                 Qt::AlignHCenter | Qt::AlignTop));
+    page.texts.append(textItem(QStringLiteral("WhichOne"), {267, 36, 485, 32}, whichOne, m_whichOneFont,
+                               Qt::AlignHCenter | Qt::AlignTop));
     addTeams(page, whichOne);
     if (playerRow < 0)
         addMasterBracket(page, whichOne);
@@ -441,8 +441,8 @@ void SheetLayout::addTeams(Page &page, const QString &whichOne)
     const pool::Table &teams = m_tables.teams;
     for (std::size_t i = 0; i < m_fields.teams.size(); ++i) {
         const QString score = scoresPrinted() ? qText(teams, 0, m_fields.teamScores[i]) : QString();
-        addBox(page, whichOne, pool::firstRoundFields()[i], qText(teams, 0, m_fields.teams[i]),
-               std::nullopt, score);
+        addBox(page, whichOne, pool::firstRoundFields()[i], qText(teams, 0, m_fields.teams[i]), std::nullopt,
+               score);
     }
 }
 
@@ -504,9 +504,8 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
     }
     const QFontMetricsF &metrics = box.large ? m_centreMetrics : m_slotMetrics;
     // A name too long for its box is cut at its end, whichever way the box aligns it.
-    const Qt::Alignment alignment = metrics.horizontalAdvance(text) > rect.width()
-                                        ? Qt::AlignLeft | Qt::AlignVCenter
-                                        : box.alignment;
+    const Qt::Alignment alignment =
+        metrics.horizontalAdvance(text) > rect.width() ? Qt::AlignLeft | Qt::AlignVCenter : box.alignment;
     const QString name = QString::fromStdString(field);
     page.texts.append(textItem(name, rect, text, box.large ? m_centreFont : m_slotFont, alignment,
                                box.frameSides, markColor(mark)));

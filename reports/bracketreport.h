@@ -8,8 +8,8 @@
 #include <QList>
 #include <QRectF>
 
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pool {

@@ -1,5 +1,4 @@
 #include "reports/exporters.h"
-
 #include "reports/pagepainter.h"
 
 #include <QBuffer>

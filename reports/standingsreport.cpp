@@ -1,10 +1,9 @@
 #include "reports/standingsreport.h"
 
-#include "reports/bandlayout.h"
-#include "reports/textmetrics.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/bandlayout.h"
+#include "reports/textmetrics.h"
 #include "scoring/teamlist.h"
 
 namespace report {

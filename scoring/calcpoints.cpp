@@ -1,11 +1,10 @@
 #include "scoring/calcpoints.h"
 
-#include "scoring/teamlist.h"
-
 #include "pool/slotmodel.h"
 #include "pool/table.h"
-#include "pool/value.h"
 #include "pool/tabledefs.h"
+#include "pool/value.h"
+#include "scoring/teamlist.h"
 
 #include <algorithm>
 #include <array>
@@ -54,7 +53,8 @@ std::vector<SlotInfo> slotInfos(const ScoringTables &tables)
     for (const std::string &slot : pool::canonicalSlots()) {
         const int round = pool::roundOfSlotField(slot);
         const std::int64_t value = tables.points.number(pool::pointsFieldOfRound(round));
-        infos.push_back(SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round, value});
+        infos.push_back(
+            SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round, value});
     }
     return infos;
 }
@@ -106,7 +106,10 @@ struct Pick {
 /// searching the text. One list serves every record of a pass, started afresh for each.
 class TeamList {
 public:
-    explicit TeamList(std::size_t size = 0) : m_size(size) {}
+    explicit TeamList(std::size_t size = 0)
+        : m_size(size)
+    {
+    }
 
     void restart()
     {
@@ -197,7 +200,8 @@ public:
             const std::string_view pick = textOf(players.valueRef(slot.playerField));
             const std::string &master = m_masterPicks[i];
             const Pick entry = pickOf(pick);
-            TeamList *finalList = slot.round >= 5 ? &m_finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
+            TeamList *finalList =
+                slot.round >= 5 ? &m_finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
             const bool isOut = m_out.holds(entry);
             if (isDecided(master)) {
                 if (pick == master) {
@@ -248,7 +252,11 @@ private:
 /// Stops refreshing the players' views for the pass and refreshes them once when it ends, however it ends.
 class ControlsDisabled {
 public:
-    explicit ControlsDisabled(pool::Table &table) : m_table(table) { m_table.disableControls(); }
+    explicit ControlsDisabled(pool::Table &table)
+        : m_table(table)
+    {
+        m_table.disableControls();
+    }
     ~ControlsDisabled() { m_table.enableControls(); }
     ControlsDisabled(const ControlsDisabled &) = delete;
     ControlsDisabled &operator=(const ControlsDisabled &) = delete;

@@ -1,13 +1,12 @@
 // The board's rules without any widget: advancing and clearing picks, and how a pick is marked.
 
-#include "tests/support/poolfixture.h"
-#include "poolgen/poolgenerator.h"
-
 #include "pool/clickrules.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "poolgen/poolgenerator.h"
 #include "scoring/pickmark.h"
+#include "tests/support/poolfixture.h"
 
 #include <QTest>
 
@@ -232,42 +231,84 @@ void TestBoardRules::pickMark_data()
 
     // The board: any text in the master's slot counts as played.
     const Played board = Played::WhenNotEmpty;
-    QTest::newRow("board: hit") << board << "Ashford" << "Ashford" << ",Oriel," << PickMark::Hit;
-    QTest::newRow("board: hit of a team out since") << board << "Ashford" << "Ashford" << "," << PickMark::Hit;
-    QTest::newRow("board: open and alive") << board << "" << "Ashford" << ",Oriel,Ashford," << PickMark::Alive;
-    QTest::newRow("board: open and out") << board << "" << "Ashford" << ",Oriel," << PickMark::Dead;
-    QTest::newRow("board: miss") << board << "Ironvale" << "Ashford" << ",Oriel," << PickMark::Dead;
-    QTest::newRow("board: name inside another name is no entry")
-        << board << "" << "Oak" << ",Oakmere," << PickMark::Dead;
-    QTest::newRow("board: blanks around the pick are trimmed")
-        << board << "" << " Ashford " << ",Ashford," << PickMark::Alive;
-    QTest::newRow("board: other letter case is no hit") << board << "Ashford" << "ashford" << ",Oriel,"
-                                                        << PickMark::Dead;
-    QTest::newRow("board: trailing blank is no hit") << board << "Ashford" << "Ashford " << ",Oriel,"
-                                                     << PickMark::Dead;
-    QTest::newRow("board: empty pick, empty entry alive") << board << "" << "" << ",Oriel,," << PickMark::Alive;
-    QTest::newRow("board: a lone blank counts as played") << board << " " << " " << "," << PickMark::Hit;
+    QTest::newRow("board: hit") << board << "Ashford"
+                                << "Ashford"
+                                << ",Oriel," << PickMark::Hit;
+    QTest::newRow("board: hit of a team out since") << board << "Ashford"
+                                                    << "Ashford"
+                                                    << "," << PickMark::Hit;
+    QTest::newRow("board: open and alive") << board << ""
+                                           << "Ashford"
+                                           << ",Oriel,Ashford," << PickMark::Alive;
+    QTest::newRow("board: open and out") << board << ""
+                                         << "Ashford"
+                                         << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: miss") << board << "Ironvale"
+                                 << "Ashford"
+                                 << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: name inside another name is no entry") << board << ""
+                                                                 << "Oak"
+                                                                 << ",Oakmere," << PickMark::Dead;
+    QTest::newRow("board: blanks around the pick are trimmed") << board << ""
+                                                               << " Ashford "
+                                                               << ",Ashford," << PickMark::Alive;
+    QTest::newRow("board: other letter case is no hit") << board << "Ashford"
+                                                        << "ashford"
+                                                        << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: trailing blank is no hit") << board << "Ashford"
+                                                     << "Ashford "
+                                                     << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: empty pick, empty entry alive") << board << ""
+                                                          << ""
+                                                          << ",Oriel,," << PickMark::Alive;
+    QTest::newRow("board: a lone blank counts as played") << board << " "
+                                                          << " "
+                                                          << "," << PickMark::Hit;
 
     // The printed sheets: only a text greater than a single space counts as played.
     const Played sheet = Played::WhenDecided;
-    QTest::newRow("sheet: hit") << sheet << "Duke" << "Duke" << ",Duke," << PickMark::Hit;
-    QTest::newRow("sheet: hit, team lost since") << sheet << "Duke" << "Duke" << "," << PickMark::Hit;
-    QTest::newRow("sheet: miss") << sheet << "Kansas" << "Duke" << ",Kansas," << PickMark::Dead;
-    QTest::newRow("sheet: open, team alive") << sheet << "" << "Duke" << ",Kansas,Duke," << PickMark::Alive;
-    QTest::newRow("sheet: open, team out") << sheet << "" << "Duke" << ",Kansas," << PickMark::Dead;
-    QTest::newRow("sheet: open, name is part of a listed name")
-        << sheet << "" << "Duke" << ",Duke State," << PickMark::Dead;
-    QTest::newRow("sheet: lone space is not decided") << sheet << " " << " " << ",," << PickMark::Alive;
-    QTest::newRow("sheet: open, both empty, empty entry listed")
-        << sheet << "" << "" << ",Duke,," << PickMark::Alive;
-    QTest::newRow("sheet: open, both empty, no empty entry") << sheet << "" << "" << ",Duke," << PickMark::Dead;
-    QTest::newRow("sheet: empty pick in a decided slot, empty entry listed")
-        << sheet << "Duke" << "" << ",Duke,," << PickMark::Alive;
-    QTest::newRow("sheet: letter case differs") << sheet << "Duke" << "duke" << "," << PickMark::Dead;
-    QTest::newRow("sheet: trailing blank on a decided slot") << sheet << "Duke" << "Duke " << ","
-                                                             << PickMark::Dead;
-    QTest::newRow("sheet: trailing blank, open slot") << sheet << "" << "Duke " << ",Duke," << PickMark::Alive;
-    QTest::newRow("sheet: name holding a comma") << sheet << "" << "A,B" << ",A,B," << PickMark::Alive;
+    QTest::newRow("sheet: hit") << sheet << "Duke"
+                                << "Duke"
+                                << ",Duke," << PickMark::Hit;
+    QTest::newRow("sheet: hit, team lost since") << sheet << "Duke"
+                                                 << "Duke"
+                                                 << "," << PickMark::Hit;
+    QTest::newRow("sheet: miss") << sheet << "Kansas"
+                                 << "Duke"
+                                 << ",Kansas," << PickMark::Dead;
+    QTest::newRow("sheet: open, team alive") << sheet << ""
+                                             << "Duke"
+                                             << ",Kansas,Duke," << PickMark::Alive;
+    QTest::newRow("sheet: open, team out") << sheet << ""
+                                           << "Duke"
+                                           << ",Kansas," << PickMark::Dead;
+    QTest::newRow("sheet: open, name is part of a listed name") << sheet << ""
+                                                                << "Duke"
+                                                                << ",Duke State," << PickMark::Dead;
+    QTest::newRow("sheet: lone space is not decided") << sheet << " "
+                                                      << " "
+                                                      << ",," << PickMark::Alive;
+    QTest::newRow("sheet: open, both empty, empty entry listed") << sheet << ""
+                                                                 << ""
+                                                                 << ",Duke,," << PickMark::Alive;
+    QTest::newRow("sheet: open, both empty, no empty entry") << sheet << ""
+                                                             << ""
+                                                             << ",Duke," << PickMark::Dead;
+    QTest::newRow("sheet: empty pick in a decided slot, empty entry listed") << sheet << "Duke"
+                                                                             << ""
+                                                                             << ",Duke,," << PickMark::Alive;
+    QTest::newRow("sheet: letter case differs") << sheet << "Duke"
+                                                << "duke"
+                                                << "," << PickMark::Dead;
+    QTest::newRow("sheet: trailing blank on a decided slot") << sheet << "Duke"
+                                                             << "Duke "
+                                                             << "," << PickMark::Dead;
+    QTest::newRow("sheet: trailing blank, open slot") << sheet << ""
+                                                      << "Duke "
+                                                      << ",Duke," << PickMark::Alive;
+    QTest::newRow("sheet: name holding a comma") << sheet << ""
+                                                 << "A,B"
+                                                 << ",A,B," << PickMark::Alive;
 }
 
 void TestBoardRules::pickMark()
@@ -278,7 +319,8 @@ void TestBoardRules::pickMark()
     QFETCH(QString, teamsLeft);
     QFETCH(PickMark, mark);
 
-    QCOMPARE(scoring::pickMark(played, master.toStdString(), pick.toStdString(), teamsLeft.toStdString()), mark);
+    QCOMPARE(scoring::pickMark(played, master.toStdString(), pick.toStdString(), teamsLeft.toStdString()),
+             mark);
 }
 
 QTEST_GUILESS_MAIN(TestBoardRules)

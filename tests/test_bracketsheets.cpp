@@ -1,13 +1,11 @@
 // The bracket sheets as laid out pages: marks, which sheets print and in what order, scores, geometry.
 
-#include "tests/support/poolfixture.h"
-
-#include "reports/bracketreport.h"
-
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/bracketreport.h"
 #include "scoring/calcpoints.h"
+#include "tests/support/poolfixture.h"
 
 #include <QtTest>
 
@@ -15,7 +13,6 @@
 
 using scoring::PickMark;
 using testsupport::PoolFolder;
-
 
 namespace {
 
@@ -192,11 +189,9 @@ void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
     const report::Page &page = document.pages.first();
 
     const std::map<std::string, PickMark> expected{
-        {"B1_R2_01", PickMark::Hit},   {"B1_R2_02", PickMark::Dead},
-        {"B1_R3_01", PickMark::Alive}, {"B3_R2_01", PickMark::Hit},
-        {"B3_R2_02", PickMark::Dead},   {"B3_R3_01", PickMark::Hit},
-        {"B3_R4_01", PickMark::Alive}, {"R6_02", PickMark::Alive},
-        {"Champion", PickMark::Dead},
+        {"B1_R2_01", PickMark::Hit},   {"B1_R2_02", PickMark::Dead}, {"B1_R3_01", PickMark::Alive},
+        {"B3_R2_01", PickMark::Hit},   {"B3_R2_02", PickMark::Dead}, {"B3_R3_01", PickMark::Hit},
+        {"B3_R4_01", PickMark::Alive}, {"R6_02", PickMark::Alive},   {"Champion", PickMark::Dead},
     };
     for (const auto &[slot, mark] : expected) {
         const report::TextItem *box = itemAt(page, report::bracketBoxRect(slot));
@@ -348,12 +343,12 @@ void TestBracketSheets::playersMatchOnWholeNames_data()
     // Run together as keys, ",Lee~Ann,Ray~Bob," holds Bob Ray's ",Ray~Bob,".
     QTest::newRow("comma in a first name") << QStringList{"Lee|Ann,Ray~Bob", "Ray|Bob"} << "Lee|Ann,Ray~Bob"
                                            << QStringList{"Ann,Ray~Bob Lee - 0 Points"};
-    QTest::newRow("tilde splits differently") << QStringList{"A~B|C", "A|B~C"} << "A|B~C"
-                                              << QStringList{"B~C A - 0 Points"};
+    QTest::newRow("tilde splits differently")
+        << QStringList{"A~B|C", "A|B~C"} << "A|B~C" << QStringList{"B~C A - 0 Points"};
     QTest::newRow("same names share a sheet") << QStringList{"Lee|Ann", "Lee|Ann", "Lee|Anna"} << "Lee|Ann"
                                               << QStringList{"Ann Lee - 0 Points", "Ann Lee - 0 Points"};
-    QTest::newRow("letter case counts") << QStringList{"Lee|Ann", "lee|Ann"} << "lee|Ann"
-                                        << QStringList{"Ann lee - 0 Points"};
+    QTest::newRow("letter case counts")
+        << QStringList{"Lee|Ann", "lee|Ann"} << "lee|Ann" << QStringList{"Ann lee - 0 Points"};
 }
 
 void TestBracketSheets::playersMatchOnWholeNames()

@@ -1,13 +1,11 @@
 // Start-up, menu and shutdown of the main window against temporary pool folders.
 
-#include "tests/support/mainwindowfixture.h"
-
-#include "ui/bracketboard.h"
-#include "ui/mainfrm.h"
-
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/bracketboard.h"
+#include "ui/mainfrm.h"
 
 #include <QAction>
 #include <QDir>
@@ -81,7 +79,8 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
           QStringLiteral("P&oints"), QStringLiteral("&Enter Players"), QStringLiteral("&Setup"),
           QStringLiteral("Sho&w Scores")}},
         {QStringLiteral("&Reports"),
-         {QStringLiteral("&Master Bracket"), QStringLiteral("&Player(s) Bracket"), QStringLiteral("&Standings")}},
+         {QStringLiteral("&Master Bracket"), QStringLiteral("&Player(s) Bracket"),
+          QStringLiteral("&Standings")}},
         {QStringLiteral("&Help"), {QStringLiteral("&How To Use"), QStringLiteral("&Email ?")}},
     };
     const QList<QAction *> menus = fixture.window->menuBar()->actions();
@@ -122,11 +121,21 @@ void TestMainWindow::startUpReadsTitleAndScoreSetting_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("scoresShown");
 
-    QTest::newRow("year and Y") << "2007" << "Y" << "2007 Kestra Tournament" << true;
-    QTest::newRow("empty year keeps its blank") << "" << "Y" << " Kestra Tournament" << true;
-    QTest::newRow("N hides") << "2026" << "N" << "2026 Kestra Tournament" << false;
-    QTest::newRow("lower-case y hides") << "2026" << "y" << "2026 Kestra Tournament" << false;
-    QTest::newRow("empty setting hides") << "2026" << "" << "2026 Kestra Tournament" << false;
+    QTest::newRow("year and Y") << "2007"
+                                << "Y"
+                                << "2007 Kestra Tournament" << true;
+    QTest::newRow("empty year keeps its blank") << ""
+                                                << "Y"
+                                                << " Kestra Tournament" << true;
+    QTest::newRow("N hides") << "2026"
+                             << "N"
+                             << "2026 Kestra Tournament" << false;
+    QTest::newRow("lower-case y hides") << "2026"
+                                        << "y"
+                                        << "2026 Kestra Tournament" << false;
+    QTest::newRow("empty setting hides") << "2026"
+                                         << ""
+                                         << "2026 Kestra Tournament" << false;
 }
 
 void TestMainWindow::startUpReadsTitleAndScoreSetting()
@@ -136,7 +145,8 @@ void TestMainWindow::startUpReadsTitleAndScoreSetting()
     QFETCH(QString, title);
     QFETCH(bool, scoresShown);
 
-    MainWindowFixture fixture(PoolFolder::generated(recipeWithSetup(year.toStdString(), showScores.toStdString())));
+    MainWindowFixture fixture(
+        PoolFolder::generated(recipeWithSetup(year.toStdString(), showScores.toStdString())));
     QVERIFY(fixture.modal.messages().isEmpty());
     QCOMPARE(fixture.window->board()->screenTitle()->text(), title);
     QCOMPARE(fixture.window->action(QStringLiteral("ShowScores1"))->isChecked(), scoresShown);
@@ -215,7 +225,8 @@ void TestMainWindow::dataFolderIsTheExecutablesFolder()
         QCOMPARE(window.dataFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
         const auto messages = modal.messages();
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].text.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/master.cds")));
+        QVERIFY(messages[0].text.contains(QCoreApplication::applicationDirPath() +
+                                          QStringLiteral("/master.cds")));
         window.close();
     }
     QDir::setCurrent(previous);

@@ -1,5 +1,4 @@
 #include "reports/safefile.h"
-
 #include "tests/support/filesizelimit.h"
 
 #include <QDir>

@@ -5,17 +5,16 @@
 //
 // The pool files are read and scored in memory only; nothing in DIR changes.
 
-#include "reports/bracketreport.h"
-#include "reports/exporters.h"
-
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/bracketreport.h"
+#include "reports/exporters.h"
 #include "scoring/calcpoints.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>

@@ -7,12 +7,11 @@
 //                                           a generated pool of N players, the master played through
 //                                           R whole rounds and G games of the next
 
-#include "poolgen/poolgenerator.h"
-
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
+#include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
 
 #include <charconv>
@@ -31,7 +30,8 @@ struct Options {
 
 void printUsage()
 {
-    std::cerr << "usage: tarvesta-pool [--sample | --players N [--rounds R] [--extra-games G] [--seed S]] DIR\n";
+    std::cerr
+        << "usage: tarvesta-pool [--sample | --players N [--rounds R] [--extra-games G] [--seed S]] DIR\n";
 }
 
 std::optional<int> numberArgument(const char *text)

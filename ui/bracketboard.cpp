@@ -1,12 +1,11 @@
 #include "ui/bracketboard.h"
 
+#include "pool/slotmodel.h"
+#include "reports/fonts.h"
 #include "ui/boardgeometry.h"
 #include "ui/datasource.h"
 #include "ui/dbedit.h"
-#include "reports/fonts.h"
 #include "ui/playerslist.h"
-
-#include "pool/slotmodel.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -8,7 +8,8 @@ DialogFrame::DialogFrame(QWidget *parent, const QString &title, Border border, Q
                          const QFont &font)
     : QDialog(parent)
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (border == Border::Fixed)
         flags |= Qt::MSWindowsFixedSizeDialogHint;
     setWindowFlags(flags);

@@ -2,7 +2,11 @@
 
 #include "ui/datasource.h"
 
-FieldLink::FieldLink(Control &control, QObject *parent) : QObject(parent), m_control(control) {}
+FieldLink::FieldLink(Control &control, QObject *parent)
+    : QObject(parent)
+    , m_control(control)
+{
+}
 
 FieldLink::~FieldLink()
 {

@@ -1,31 +1,28 @@
 #include "ui/mainfrm.h"
 
+#include "pool/clickrules.h"
+#include "pool/tabledefs.h"
+#include "pool/tablefile.h"
+#include "reports/bracketreport.h"
+#include "reports/fonts.h"
+#include "reports/standingsreport.h"
+#include "scoring/pickmark.h"
 #include "ui/application.h"
 #include "ui/bracketboard.h"
 #include "ui/dbedit.h"
 #include "ui/dialogframe.h"
 #include "ui/errorguard.h"
-#include "reports/fonts.h"
 #include "ui/helpfrm.h"
 #include "ui/modal.h"
+#include "ui/playerselectfrm.h"
 #include "ui/playersfrm.h"
 #include "ui/playerslist.h"
 #include "ui/pointsfrm.h"
+#include "ui/reportpreview.h"
 #include "ui/setupfrm.h"
+#include "ui/standingsselectfrm.h"
 #include "ui/teamsfrm.h"
 #include "ui/theme.h"
-
-#include "pool/clickrules.h"
-#include "pool/tablefile.h"
-#include "pool/tabledefs.h"
-#include "reports/bracketreport.h"
-#include "ui/playerselectfrm.h"
-#include "ui/reportpreview.h"
-#include "scoring/pickmark.h"
-
-#include "ui/reportpreview.h"
-#include "reports/standingsreport.h"
-#include "ui/standingsselectfrm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -97,7 +94,9 @@ const MenuItem kMenuItems[] = {
 
 } // namespace
 
-TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
+TMainFrm::TMainFrm(QWidget *parent)
+    : QMainWindow(parent)
+    , m_pool(this)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Tarvesta"));
@@ -155,8 +154,8 @@ void TMainFrm::createMenu()
         for (const MenuItem &item : kMenuItems) {
             if (qstrcmp(item.menu, submenu.objectName) != 0)
                 continue;
-            QAction *action = addCommand(menu, QString::fromUtf8(item.objectName), QString::fromUtf8(item.caption),
-                                         item.handler);
+            QAction *action = addCommand(menu, QString::fromUtf8(item.objectName),
+                                         QString::fromUtf8(item.caption), item.handler);
             action->setEnabled(item.available);
         }
     }
@@ -213,7 +212,7 @@ void TMainFrm::FormCreate()
 {
     selectTheme(QStringLiteral("office2003"));
     m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                     : testDataFolder());
+                                                                    : testDataFolder());
     if (!m_folderLock.acquire(m_dataFolder.toStdString())) {
         m_poolHeldElsewhere = true;
         throw std::runtime_error("The pool in \"" + m_dataFolder.toStdString() +
@@ -224,13 +223,15 @@ void TMainFrm::FormCreate()
     for (pool::Table *table : tables)
         table->close();
     for (pool::Table *table : tables)
-        table->setFileName((m_dataFolder + QString::fromStdString(table->definition().fileName)).toStdString());
+        table->setFileName(
+            (m_dataFolder + QString::fromStdString(table->definition().fileName)).toStdString());
     for (pool::Table *table : tables)
         table->open();
     for (pool::Table *table : tables)
         table->setLogChanges(false);
-    m_board->screenTitle()->setText(QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear)) +
-                                    QStringLiteral(" Kestra Tournament"));
+    m_board->screenTitle()->setText(
+        QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear)) +
+        QStringLiteral(" Kestra Tournament"));
     const bool show = m_pool.setupTbl().text(pool::fields::kShowScores) == "Y";
     action(QStringLiteral("ShowScores1"))->setChecked(show);
     if (show)
@@ -382,9 +383,9 @@ void TMainFrm::PlayersListCloseUp()
             break;
         }
     }
-    m_board->playerName()->setText(
-        QString::fromStdString(players.text(pool::fields::kFirstName) + " " + players.text(pool::fields::kLastName) +
-                               " - " + std::to_string(players.number(pool::fields::kPoints)) + " Points"));
+    m_board->playerName()->setText(QString::fromStdString(
+        players.text(pool::fields::kFirstName) + " " + players.text(pool::fields::kLastName) + " - " +
+        std::to_string(players.number(pool::fields::kPoints)) + " Points"));
     postAndSave(players);
 }
 
@@ -396,8 +397,8 @@ void TMainFrm::colourPick(DbEdit *cell)
     const std::string field = BracketBoard::bracketField(cell).toStdString();
     const pool::Table &players = m_pool.playersTbl();
     const std::string teamsLeft = players.text(pool::fields::kTeamsLeft);
-    switch (scoring::pickMark(scoring::Played::WhenNotEmpty, m_pool.masterTbl().text(field), players.text(field),
-                              teamsLeft)) {
+    switch (scoring::pickMark(scoring::Played::WhenNotEmpty, m_pool.masterTbl().text(field),
+                              players.text(field), teamsLeft)) {
     case scoring::PickMark::Hit:
         BracketBoard::setCellColor(cell, kLime);
         break;
@@ -479,7 +480,8 @@ void TMainFrm::MasterBracketClick()
 {
     postAndSave(m_pool.masterTbl());
     postAndSave(m_pool.teamsTbl());
-    const auto options = report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text(pool::fields::kShowScores));
+    const auto options =
+        report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text(pool::fields::kShowScores));
     report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
 }
 

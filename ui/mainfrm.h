@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/pooldata.h"
-
 #include "pool/folderlock.h"
+#include "ui/pooldata.h"
 
 #include <QMainWindow>
 #include <QString>

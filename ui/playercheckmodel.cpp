@@ -1,7 +1,7 @@
 #include "ui/playercheckmodel.h"
 
-#include "ui/datasource.h"
 #include "pool/tabledefs.h"
+#include "ui/datasource.h"
 
 namespace {
 

@@ -62,7 +62,8 @@ QPushButton *createButton(QWidget *panel, const ButtonDescriptor &descriptor)
 } // namespace
 
 TPlayerSelectFrm::TPlayerSelectFrm(PoolData &pool, QWidget *parent)
-    : DialogFrame(parent, QStringLiteral("Player Selection"), Border::Sizeable, kClientSize, uiFont(Face::Sans, 11))
+    : DialogFrame(parent, QStringLiteral("Player Selection"), Border::Sizeable, kClientSize,
+                  uiFont(Face::Sans, 11))
 {
     setObjectName(QStringLiteral("PlayerSelectFrm"));
     auto *layout = new QVBoxLayout(this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reports/playername.h"
-
 #include "ui/dialogframe.h"
 
 #include <QList>

@@ -1,11 +1,11 @@
 #include "ui/playersfrm.h"
 
+#include "pool/tabledefs.h"
 #include "ui/dbgrid.h"
 #include "ui/errorguard.h"
 #include "ui/pooldata.h"
 #include "ui/tablemodel.h"
 #include "ui/themedpanel.h"
-#include "pool/tabledefs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,7 +32,8 @@ constexpr GridColumn kColumns[] = {
 };
 constexpr int kLastNameColumn = 0;
 
-ThemedPanel *makeBar(QWidget *parent, const QString &objectName) {
+ThemedPanel *makeBar(QWidget *parent, const QString &objectName)
+{
     auto *bar = new ThemedPanel(parent);
     bar->setObjectName(objectName);
     bar->setFixedHeight(kBarHeight);
@@ -43,7 +44,8 @@ ThemedPanel *makeBar(QWidget *parent, const QString &objectName) {
 
 TPlayersFrm::TPlayersFrm(PoolData &pool, QWidget *parent)
     : PoolDialog(parent, QStringLiteral("Players"), Border::Sizeable, kOverallSize - kFrameExtra)
-    , m_pool(pool) {
+    , m_pool(pool)
+{
     setObjectName(QStringLiteral("PlayersFrm"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +56,8 @@ TPlayersFrm::TPlayersFrm(PoolData &pool, QWidget *parent)
     layout->addWidget(createBottomBar());
 }
 
-QWidget *TPlayersFrm::createTopBar() {
+QWidget *TPlayersFrm::createTopBar()
+{
     ThemedPanel *bar = makeBar(this, QStringLiteral("Panel1"));
     m_addBtn = addButton(bar, QStringLiteral("AddBtn"), QStringLiteral("&Add"), {8, 4, 77, 25},
                          [this] { AddBtnClick(); });
@@ -65,7 +68,8 @@ QWidget *TPlayersFrm::createTopBar() {
     return bar;
 }
 
-QWidget *TPlayersFrm::createBottomBar() {
+QWidget *TPlayersFrm::createBottomBar()
+{
     ThemedPanel *bar = makeBar(this, QStringLiteral("Panel2"));
     m_closeBtn =
         addButton(bar, QStringLiteral("CloseBtn"), QStringLiteral("&Close"), {}, [this] { CloseBtnClick(); });
@@ -78,7 +82,8 @@ QWidget *TPlayersFrm::createBottomBar() {
     return bar;
 }
 
-void TPlayersFrm::createGrid() {
+void TPlayersFrm::createGrid()
+{
     QStringList fields;
     for (const GridColumn &column : kColumns)
         fields.append(fieldName(column.field));
@@ -97,13 +102,15 @@ void TPlayersFrm::createGrid() {
     }
 }
 
-void TPlayersFrm::closeEvent(QCloseEvent *event) {
+void TPlayersFrm::closeEvent(QCloseEvent *event)
+{
     // The close box saves nothing, but what was typed into a cell still reaches the pending record.
     runGuarded(this, [this] { m_grid->commitEdit(); });
     PoolDialog::closeEvent(event);
 }
 
-void TPlayersFrm::AddBtnClick() {
+void TPlayersFrm::AddBtnClick()
+{
     m_grid->commitEdit();
     m_addBtn->setFocus();
     pool::Table &players = m_pool.playersTbl();
@@ -112,13 +119,15 @@ void TPlayersFrm::AddBtnClick() {
     m_grid->focusCurrentRecord(kLastNameColumn);
 }
 
-void TPlayersFrm::RemoveBtnClick() {
+void TPlayersFrm::RemoveBtnClick()
+{
     // The cell hands its text over first, as it does whenever the focus leaves it; the row goes all the same.
     m_grid->commitEdit();
     m_pool.playersTbl().remove();
 }
 
-void TPlayersFrm::CloseBtnClick() {
+void TPlayersFrm::CloseBtnClick()
+{
     m_grid->commitEdit();
     m_closeBtn->setFocus();
     m_pool.playersTbl().SaveTable();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ui/datasource.h"
-
 #include "pool/table.h"
+#include "ui/datasource.h"
 
 #include <QObject>
 #include <QString>

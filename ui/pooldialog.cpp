@@ -1,7 +1,7 @@
 #include "ui/pooldialog.h"
 
-#include "ui/errorguard.h"
 #include "reports/fonts.h"
+#include "ui/errorguard.h"
 #include "ui/themedpanel.h"
 
 #include <QKeyEvent>
@@ -9,16 +9,19 @@
 #include <QPushButton>
 
 PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSize clientSize)
-    : DialogFrame(parent, title, border, clientSize, textFont(11)) {
+    : DialogFrame(parent, title, border, clientSize, textFont(11))
+{
 }
 
-QFont PoolDialog::textFont(int pixelSize, bool bold) {
+QFont PoolDialog::textFont(int pixelSize, bool bold)
+{
     QFont font = uiFont(Face::Sans, pixelSize, bold);
     font.setStretch(96);
     return font;
 }
 
-ThemedPanel *PoolDialog::fillWithPanel() {
+ThemedPanel *PoolDialog::fillWithPanel()
+{
     auto *panel = new ThemedPanel(this);
     panel->setObjectName(QStringLiteral("ThemedPanel"));
     panel->setGeometry(rect());
@@ -26,7 +29,8 @@ ThemedPanel *PoolDialog::fillWithPanel() {
 }
 
 QPushButton *PoolDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
-                                   const QRect &geometry, std::function<void()> handler) {
+                                   const QRect &geometry, std::function<void()> handler)
+{
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
@@ -37,7 +41,8 @@ QPushButton *PoolDialog::addButton(QWidget *parent, const QString &objectName, c
 }
 
 QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const QString &text,
-                             const QRect &geometry, const QFont &font) {
+                             const QRect &geometry, const QFont &font)
+{
     auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
@@ -54,7 +59,8 @@ QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const Q
     return label;
 }
 
-void PoolDialog::keyPressEvent(QKeyEvent *event) {
+void PoolDialog::keyPressEvent(QKeyEvent *event)
+{
     // Without a cancel button Esc has nothing to press.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();

@@ -1,16 +1,17 @@
 #include "ui/setupfrm.h"
 
+#include "pool/tabledefs.h"
 #include "ui/dbcheckbox.h"
 #include "ui/dbedit.h"
 #include "ui/pooldata.h"
 #include "ui/themedpanel.h"
-#include "pool/tabledefs.h"
 
 #include <QPushButton>
 
 TSetupFrm::TSetupFrm(PoolData &pool, QWidget *parent)
     : PoolDialog(parent, QStringLiteral("Setup"), Border::Fixed, {156, 94})
-    , m_pool(pool) {
+    , m_pool(pool)
+{
     setObjectName(QStringLiteral("SetupFrm"));
     ThemedPanel *panel = fillWithPanel();
     addLabel(panel, QStringLiteral("YearLabel"), QStringLiteral("Tournament Year"), {10, 12, 0, 0}, font());
@@ -32,7 +33,8 @@ TSetupFrm::TSetupFrm(PoolData &pool, QWidget *parent)
                            [this] { CloseBtnClick(); });
 }
 
-void TSetupFrm::CloseBtnClick() {
+void TSetupFrm::CloseBtnClick()
+{
     // Taking the focus makes the control being edited hand its value to its field.
     m_closeBtn->setFocus();
     m_pool.setupTbl().SaveTable();

@@ -35,8 +35,7 @@ const Option kOptions[] = {
 constexpr int kCheckBoxLeft = 8;
 constexpr int kCheckBoxWidth = 220;
 
-template <typename Widget>
-Widget *placed(Widget *widget, const char *objectName, const QRect &geometry)
+template <typename Widget> Widget *placed(Widget *widget, const char *objectName, const QRect &geometry)
 {
     widget->setObjectName(QLatin1String(objectName));
     widget->setGeometry(geometry);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reports/standingsoptions.h"
-
 #include "ui/dialogframe.h"
 
 class QCheckBox;

@@ -3,7 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-ThemedPanel::ThemedPanel(QWidget *parent) : QWidget(parent)
+ThemedPanel::ThemedPanel(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(false);
 }

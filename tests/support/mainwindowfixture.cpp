@@ -2,7 +2,8 @@
 
 namespace testsupport {
 
-MainWindowFixture::MainWindowFixture(std::unique_ptr<PoolFolder> poolFolder) : folder(std::move(poolFolder))
+MainWindowFixture::MainWindowFixture(std::unique_ptr<PoolFolder> poolFolder)
+    : folder(std::move(poolFolder))
 {
     TMainFrm::setDataFolderForTesting(folder->path());
     window = std::make_unique<TMainFrm>();

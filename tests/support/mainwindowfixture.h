@@ -2,7 +2,6 @@
 
 #include "tests/support/modalrecorder.h"
 #include "tests/support/poolfixture.h"
-
 #include "ui/mainfrm.h"
 
 #include <memory>
