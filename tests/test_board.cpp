@@ -179,7 +179,8 @@ private slots:
     void tabWalksScoreCellsThenTieBreaker();
     void scoreCellTakesWholeNumbers_data();
     void scoreCellTakesWholeNumbers();
-    void typedFirstRoundScoreSurvivesClosing();
+    void typedTextSurvivesClosing_data();
+    void typedTextSurvivesClosing();
 };
 
 void TestBoard::cellGeometry_data()
@@ -697,18 +698,62 @@ void TestBoard::scoreCellTakesWholeNumbers()
     QVERIFY(board.fixture.modal.steps().isEmpty());
 }
 
-void TestBoard::typedFirstRoundScoreSurvivesClosing()
+void TestBoard::typedTextSurvivesClosing_data()
 {
-    Board board;
-    DbEdit *score = board.cell(QStringLiteral("B4_R1_03_Points"));
-    board.click(score->objectName());
-    QTest::keyClicks(score, QStringLiteral("81"));
-    QTest::keyClick(score, Qt::Key_Tab);
-    QVERIFY(!board.pool().teamsTbl().isEditing());
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("playerMode");
+    QTest::addColumn<bool>("leaveWithTab");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("field");
 
+    QTest::newRow("first-round score, left with Tab") << "B4_R1_03_Points" << false << true << "teams.cds"
+                                                      << "B4_08_Points";
+    QTest::newRow("first-round score, cursor still in the cell")
+        << "B4_R1_03_Points" << false << false << "teams.cds"
+        << "B4_08_Points";
+    QTest::newRow("master's game score, cursor still in the cell")
+        << "B1_R2_01_Points" << false << false << "master.cds"
+        << "B1_R2_01_Points";
+    QTest::newRow("master's tie-breaker, cursor still in the cell")
+        << "TieBreaker" << false << false << "master.cds"
+        << "TieBreaker";
+    QTest::newRow("player's tie-breaker, cursor still in the cell")
+        << "TieBreaker" << true << false << "players.cds"
+        << "TieBreaker";
+}
+
+void TestBoard::typedTextSurvivesClosing()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, playerMode);
+    QFETCH(bool, leaveWithTab);
+    QFETCH(QString, file);
+    QFETCH(QString, field);
+
+    Board board;
+    if (playerMode)
+        board.pickPlayer(1);
+    const std::vector<std::string> player{board.pool().playersTbl().text("LastName"),
+                                          board.pool().playersTbl().text("FirstName")};
+    DbEdit *edit = board.cell(cell);
+    board.click(cell);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("81"));
+    if (leaveWithTab)
+        QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget() == edit, !leaveWithTab);
+
+    // The title bar's close box closes the window without moving the focus first.
     QVERIFY(board.fixture.closeWindow());
 
-    QCOMPARE(board.onDisk(pool::teamsTableDef())->text("B4_08_Points"), std::string("81"));
+    QVERIFY(board.fixture.modal.messages().isEmpty());
+    const pool::TableDef &def = file == QLatin1String("teams.cds")    ? pool::teamsTableDef()
+                                : file == QLatin1String("master.cds") ? pool::masterTableDef()
+                                                                      : pool::playersTableDef();
+    const auto stored = board.onDisk(def);
+    if (playerMode)
+        QVERIFY(stored->locate("LastName;FirstName", player));
+    QCOMPARE(stored->text(field.toStdString()), std::string("81"));
 }
 
 QTEST_MAIN(TestBoard)

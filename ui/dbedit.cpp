@@ -100,11 +100,17 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
     handOverWithErrorBox();
 }
 
-void DbEdit::handOverWithErrorBox()
+void DbEdit::handOver()
 {
     const bool typed = m_typed && m_link.source();
-    if (runGuarded(this, [this] { m_link.handOver(); }) && typed)
+    m_link.handOver();
+    if (typed)
         emit textHandedOver(this);
+}
+
+void DbEdit::handOverWithErrorBox()
+{
+    runGuarded(this, [this] { handOver(); });
 }
 
 void DbEdit::mouseReleaseEvent(QMouseEvent *event)

@@ -16,6 +16,9 @@ public:
     void bind(DataSource *source, const QString &fieldName);
     FieldLink &link() { return m_link; }
     const FieldLink &link() const { return m_link; }
+    /// Hands text typed and not yet handed over to its field, as leaving the edit does; a refused value
+    /// throws, and the edit shows the field's value again.
+    void handOver();
 
 signals:
     /// A mouse button was released over the edit.

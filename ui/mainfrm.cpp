@@ -253,6 +253,10 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 bool TMainFrm::FormClose()
 {
     const bool saved = runGuarded(this, [this] {
+        // Closing the window takes the focus from no cell, so what a cell holds is handed to its record
+        // here, before the saves; a typed score is then posted like one left with Tab.
+        for (DbEdit *cell : m_board->cells())
+            cell->handOver();
         for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
             if (table->isOpen())
                 postAndSave(*table);
