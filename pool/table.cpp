@@ -468,6 +468,18 @@ bool Table::locate(std::string_view fieldNames, const std::vector<std::string> &
     return false;
 }
 
+bool Table::moveToRecord(std::uint64_t recordId)
+{
+    requireOpen();
+    checkBrowseMode();
+    const auto found = std::find_if(m_order.begin(), m_order.end(),
+                                    [recordId](const Record *record) { return record->serial == recordId; });
+    if (recordId == 0 || found == m_order.end())
+        return false;
+    setCurrent(static_cast<int>(found - m_order.begin()), false);
+    return true;
+}
+
 // --- index ---
 
 void Table::setIndex(int position)

@@ -96,6 +96,9 @@ public:
     void moveTo(int row);
     /// Finds the first record, in index order, whose fields equal the values exactly.
     bool locate(std::string_view fieldNames, const std::vector<std::string> &values);
+    /// Makes the record with this identity (see recordIdAt) current wherever the active index puts it;
+    /// false, and nothing moves, when no record has it.
+    bool moveToRecord(std::uint64_t recordId);
 
     // --- index ---
     void setIndex(int position);

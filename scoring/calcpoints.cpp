@@ -265,14 +265,6 @@ private:
     pool::Table &m_table;
 };
 
-/// Gives the table back the order it was shown in, past its last record as a pass over all leaves it.
-void restoreIndexAtEnd(pool::Table &players, int index)
-{
-    players.setIndex(index);
-    players.moveTo(players.recordCount() - 1);
-    players.next();
-}
-
 } // namespace
 
 void calcPoints(const ScoringTables &tables, std::string_view scope)
@@ -286,6 +278,9 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     // the scores do, and a walk through it would skip players or score them twice; the names order, which
     // scoring leaves alone, meets each player once.
     const int shownIndex = players.indexPosition();
+    // The record current before a pass over all is current after it, so that whatever shows it (the
+    // board's player, its name and colours) still points at the record that every click changes.
+    const std::uint64_t shownRecord = players.recordIdAt(players.currentRow());
     const bool reorder = all && shownIndex != pool::kPlayersByName && shownIndex >= 0;
     if (reorder)
         players.setIndex(pool::kPlayersByName);
@@ -300,7 +295,9 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     }
     players.PostIfEditing();
     if (reorder)
-        restoreIndexAtEnd(players, shownIndex);
+        players.setIndex(shownIndex);
+    if (all)
+        players.moveToRecord(shownRecord);
     players.SaveTable();
 }
 

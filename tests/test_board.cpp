@@ -11,6 +11,7 @@
 #include "ui/playerslist.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -167,6 +168,8 @@ private slots:
     void pickingPlayerScoresSavesAndColours();
     void clicksInPlayerModeEditThePlayerAndKeepColours();
     void tieBreakerFollowsTheMode();
+    void reportsLeaveTheShownPlayerCurrent_data();
+    void reportsLeaveTheShownPlayerCurrent();
 
     void playerListDropsDownBelowTheBox();
     void playerListPicksByMouseAndIgnoresTyping();
@@ -503,6 +506,56 @@ void TestBoard::tieBreakerFollowsTheMode()
 
     QCOMPARE(tieBreaker->text(), QStringLiteral("0"));
     QCOMPARE(board.onDisk(pool::playersTableDef())->number("TieBreaker"), 163);
+}
+
+void TestBoard::reportsLeaveTheShownPlayerCurrent_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("answers"); ///< object names clicked in the report's dialog, then OK
+    QTest::addColumn<int>("player");          ///< the row picked from the list
+
+    QTest::newRow("Standings, cancelled") << "Standings" << QStringList() << 0;
+    QTest::newRow("Standings by points, previewed") << "Standings" << QStringList{"SortPoints"} << 1;
+    QTest::newRow("Player(s) Bracket, cancelled") << "PlayersBracket" << QStringList() << 0;
+}
+
+void TestBoard::reportsLeaveTheShownPlayerCurrent()
+{
+    QFETCH(QString, report);
+    QFETCH(QStringList, answers);
+    QFETCH(int, player);
+
+    poolgen::PoolRecipe recipe; // played into round 3, so the players' points differ
+    recipe.players = 6;
+    Board board(recipe);
+    pool::Table &players = board.pool().playersTbl();
+    board.pickPlayer(player);
+    const QString label = board.board().playerName()->text();
+    const std::vector<std::string> shown{players.text("LastName"), players.text("FirstName")};
+    QVERIFY(!players.text("Champion").empty());
+
+    if (!answers.isEmpty()) {
+        board.fixture.modal.answerNext([answers](const Modal::Step &step) {
+            for (const QString &name : answers)
+                QTest::mouseClick(step.widget->findChild<QAbstractButton *>(name), Qt::LeftButton, {},
+                                  QPoint(6, 6));
+            QTest::mouseClick(step.widget->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+            return int(QDialog::Accepted);
+        });
+    }
+    board.window().action(report)->trigger();
+    board.click(QStringLiteral("R7_01"), Qt::RightButton);
+
+    QCOMPARE(board.board().playerName()->text(), label);
+    QCOMPARE(players.text("LastName"), shown[0]);
+    QCOMPARE(players.text("FirstName"), shown[1]);
+    QCOMPARE(players.text("Champion"), std::string());
+    QCOMPARE(board.shown(QStringLiteral("R7_01")), QString());
+    // Nobody else lost a champion.
+    for (int row = 0; row < players.recordCount(); ++row) {
+        if (row != players.currentRow())
+            QVERIFY(!players.textAt(row, players.fieldIndex("Champion")).empty());
+    }
 }
 
 void TestBoard::playerListDropsDownBelowTheBox()

@@ -372,10 +372,12 @@ void TestScoring::scopeAllScoresEveryPlayer()
     Table &players = *pool.players;
     players.setIndex(index);
     players.moveTo(2);
+    const std::string current = players.text("LastName");
     pool.score("All");
 
-    QVERIFY(players.eof());
-    QCOMPARE(players.currentRow(), players.recordCount() - 1);
+    // The record current before the pass is current after it, wherever its new points put it.
+    QVERIFY(!players.eof());
+    QCOMPARE(players.text("LastName"), current);
     QCOMPARE(players.indexPosition(), index);
     QVERIFY(!players.hasUnsavedChanges());
     const auto inFile = pool.folder->open(playersTableDef());

@@ -303,9 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Bracket master = storedBracket(*t.master, 0);
 
     t.players->setIndex(input.ConsumeBool() ? 1 : 0);
+    if (t.players->recordCount() > 0)
+        t.players->moveTo(input.ConsumeIntegralInRange(0, t.players->recordCount() - 1));
+    const std::uint64_t shown = t.players->recordIdAt(t.players->currentRow());
     scoring::calcPoints({*t.players, *t.master, *t.points}, "All");
-    if (!t.players->eof())
-        finding("a pass over all players does not end past the last one");
+    if (t.players->recordIdAt(t.players->currentRow()) != shown)
+        finding("a pass over all players does not leave the player it started on current");
     t.players->setIndex(0);
     for (int row = 0; row < t.players->recordCount(); ++row)
         checkRow(row, master, values);
