@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <tuple>
 
 using testsupport::MainWindowFixture;
 using testsupport::PoolFolder;
@@ -66,6 +67,8 @@ private slots:
     void closingWritesPostedChangesAndDropsPendingOnes();
     void saveErrorAtShutdownAsksBeforeClosing();
     void saveErrorAtShutdownCanCloseWithoutSaving();
+    void saveErrorsAtShutdownStopNoOtherSave_data();
+    void saveErrorsAtShutdownStopNoOtherSave();
     void emailOpensMailLinkToSupport();
     void secondCopyOnTheSamePoolEndsWithoutTouchingIt();
 };
@@ -321,6 +324,66 @@ void TestMainWindow::saveErrorAtShutdownCanCloseWithoutSaving()
     fixture.modal.answerNextMessage(QMessageBox::Yes);
     QVERIFY(fixture.closeWindow());
     QCOMPARE(fixture.modal.messages().size(), 2);
+}
+
+void TestMainWindow::saveErrorsAtShutdownStopNoOtherSave_data()
+{
+    QTest::addColumn<bool>("closeWithoutSaving");
+    QTest::newRow("stays open") << false;
+    QTest::newRow("closes without saving") << true;
+}
+
+void TestMainWindow::saveErrorsAtShutdownStopNoOtherSave()
+{
+    QFETCH(bool, closeWithoutSaving);
+    MainWindowFixture fixture(PoolFolder::generated(recipeWithSetup("2026", "Y")));
+    PoolData &pool = fixture.window->pool();
+    pool.masterTbl().edit();
+    pool.masterTbl().setNumber("TieBreaker", 151);
+    pool.playersTbl().first();
+    pool.playersTbl().edit();
+    pool.playersTbl().setText("FirstName", "Renamed");
+    for (const auto &[table, field, value] :
+         {std::tuple{&pool.pointsTbl(), "R2", "5"}, std::tuple{&pool.teamsTbl(), "B1_01", "Posted Name"},
+          std::tuple{&pool.setupTbl(), "TournamentYear", "1999"}}) {
+        table->edit();
+        table->setText(field, value);
+        table->post();
+    }
+    // The first and the fourth table of the closing order cannot be written.
+    std::vector<std::string> unwritable;
+    for (const char *file : {"master.cds", "players.cds"}) {
+        unwritable.push_back(fixture.folder->file(file));
+        std::filesystem::remove(unwritable.back());
+        std::filesystem::create_directory(unwritable.back());
+    }
+
+    fixture.modal.answerNextMessage(QMessageBox::Ok);
+    fixture.modal.answerNextMessage(closeWithoutSaving ? QMessageBox::Yes : QMessageBox::No);
+    QCOMPARE(fixture.closeWindow(), closeWithoutSaving);
+
+    const auto messages = fixture.modal.messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    for (const std::string &path : unwritable)
+        QVERIFY2(messages[0].text.contains(QString::fromStdString(path)), qPrintable(messages[0].text));
+    QCOMPARE(messages[1].icon, QMessageBox::Question);
+    // The tables that could be written were, whatever the answer.
+    QCOMPARE(storedText(*fixture.folder, pool::pointsTableDef(), "R2"), std::string("5"));
+    QCOMPARE(storedText(*fixture.folder, pool::teamsTableDef(), "B1_01"), std::string("Posted Name"));
+    QCOMPARE(storedText(*fixture.folder, pool::setupTableDef(), "TournamentYear"), std::string("1999"));
+    if (closeWithoutSaving)
+        return;
+
+    for (pool::Table *table : pool.tablesInOpeningOrder())
+        QVERIFY(table->isOpen());
+    for (const std::string &path : unwritable)
+        std::filesystem::remove(path);
+    fixture.modal.clear();
+    QVERIFY(fixture.closeWindow());
+    QVERIFY(fixture.modal.messages().isEmpty());
+    QCOMPARE(storedText(*fixture.folder, pool::masterTableDef(), "TieBreaker"), std::string("151"));
+    QCOMPARE(storedText(*fixture.folder, pool::playersTableDef(), "FirstName"), std::string("Renamed"));
 }
 
 void TestMainWindow::emailOpensMailLinkToSupport()

@@ -35,8 +35,10 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #ifndef TARVESTA_SUPPORT_EMAIL
 #define TARVESTA_SUPPORT_EMAIL "support@tarvesta.example"
@@ -59,6 +61,17 @@ QString withTrailingSeparator(QString folder)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+/// A failed save as the closing error box lists it: the store's message, which names the file it could not
+/// write, or else the table's file followed by the reason.
+QString failureText(const pool::Table &table, const std::exception &error)
+{
+    const QString reason = QString::fromUtf8(error.what());
+    const QString file = QString::fromStdString(table.fileName());
+    if (reason.contains(file))
+        return reason;
+    return QStringLiteral("\"%1\" was not written: %2").arg(file, reason);
 }
 
 /// One menu item: its submenu, component name, caption, handler, and whether its command is built yet.
@@ -252,29 +265,62 @@ void TMainFrm::closeEvent(QCloseEvent *event)
 
 bool TMainFrm::FormClose()
 {
-    const bool saved = runGuarded(this, [this] {
-        // Closing the window takes the focus from no cell, so what a cell holds is handed to its record
-        // here, before the saves; a typed score is then posted like one left with Tab.
-        for (DbEdit *cell : m_board->cells())
-            cell->handOver();
-        for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
-            if (table->isOpen())
-                postAndSave(*table);
-        }
-        // Every write happens before any table closes, so a failed write leaves all tables open in memory.
-        const auto tables = m_pool.tablesInOpeningOrder();
-        for (pool::Table *table : tables) {
-            if (!table->isOpen())
-                continue;
-            if (table->isEditing())
-                table->cancel();
-            if (table->hasUnsavedChanges() || !pool::tablefile::exists(table->fileName()))
-                table->SaveTable();
-        }
-        for (pool::Table *table : tables)
+    // Every save is tried, so that a file that cannot be written costs only its own table's changes.
+    QStringList failures = handOverTypedText();
+    failures += saveEveryTable();
+    if (failures.isEmpty()) {
+        for (pool::Table *table : m_pool.tablesInOpeningOrder())
             table->close();
-    });
-    return saved || askCloseWithoutSaving();
+        return true;
+    }
+    showError(this, QStringLiteral("The pool could not be saved whole.\r\r") +
+                        failures.join(QStringLiteral("\r\r")));
+    return askCloseWithoutSaving();
+}
+
+QStringList TMainFrm::handOverTypedText()
+{
+    // Closing the window takes the focus from no cell, so what a cell holds is handed to its record here,
+    // before the saves; a typed score is then posted like one left with Tab.
+    QStringList refusals;
+    for (DbEdit *cell : m_board->cells()) {
+        try {
+            cell->handOver();
+        } catch (const std::exception &error) {
+            refusals.append(QString::fromUtf8(error.what()));
+        }
+    }
+    return refusals;
+}
+
+QStringList TMainFrm::saveEveryTable()
+{
+    QStringList failures;
+    std::vector<const pool::Table *> failed;
+    const auto attempt = [&](pool::Table &table, void (*save)(pool::Table &)) {
+        if (std::find(failed.begin(), failed.end(), &table) != failed.end())
+            return;
+        try {
+            save(table);
+        } catch (const std::exception &error) {
+            failures.append(failureText(table, error));
+            failed.push_back(&table);
+        }
+    };
+    for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
+        if (table->isOpen())
+            attempt(*table, postAndSave);
+    }
+    // Every write happens before any table closes, so a failed write leaves all tables open in memory.
+    for (pool::Table *table : m_pool.tablesInOpeningOrder()) {
+        if (!table->isOpen())
+            continue;
+        if (table->isEditing())
+            table->cancel();
+        if (table->hasUnsavedChanges() || !pool::tablefile::exists(table->fileName()))
+            attempt(*table, [](pool::Table &t) { t.SaveTable(); });
+    }
+    return failures;
 }
 
 bool TMainFrm::askCloseWithoutSaving()

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class BracketBoard;
 class DbEdit;
@@ -80,6 +81,10 @@ private:
     void FormCreate();
     /// Saves and closes the tables; false when the window should stay open.
     bool FormClose();
+    /// Hands every cell's typed text to its record; the refusals' messages.
+    QStringList handOverTypedText();
+    /// Tries every table's shutdown save; one message for each table that could not be saved.
+    QStringList saveEveryTable();
     bool askCloseWithoutSaving();
 
     template <typename Dialog> void showDialog();
