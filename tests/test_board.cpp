@@ -175,6 +175,8 @@ private slots:
     void playerListPicksByMouseAndIgnoresTyping();
     void closingListWithoutPickStopsAfterSaving();
     void noPlayers();
+    void listStartsFromThePlayersAsTheyAreNow_data();
+    void listStartsFromThePlayersAsTheyAreNow();
     void sameNamesShowTheFirst();
     void playerButtonPostsWithoutSaving();
 
@@ -624,6 +626,52 @@ void TestBoard::noPlayers()
     QCOMPARE(board.board().playerName()->text(), QString());
     QCOMPARE(board.cell(QStringLiteral("R7_01"))->link().source(), board.pool().masterSrc());
     QCOMPARE(board.onDisk(pool::masterTableDef())->text("B1_R2_01"), std::string("Ashford"));
+    QVERIFY(board.fixture.modal.steps().isEmpty());
+}
+
+void TestBoard::listStartsFromThePlayersAsTheyAreNow_data()
+{
+    QTest::addColumn<bool>("everyPlayer"); ///< every player removed, or only the one shown
+    QTest::addColumn<int>("closingKey");
+
+    QTest::newRow("every player removed, list closed with Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("every player removed, list closed with Esc") << true << int(Qt::Key_Escape);
+    QTest::newRow("the shown player removed, list closed with Esc") << false << int(Qt::Key_Escape);
+}
+
+void TestBoard::listStartsFromThePlayersAsTheyAreNow()
+{
+    QFETCH(bool, everyPlayer);
+    QFETCH(int, closingKey);
+
+    poolgen::PoolRecipe recipe; // played into round 3, so the shown player's cells have colours
+    recipe.players = 4;
+    Board board(recipe);
+    board.pickPlayer(2);
+    const QString label = board.board().playerName()->text();
+    QList<QColor> colours;
+    for (DbEdit *cell : board.board().cells())
+        colours.append(BracketBoard::cellColor(cell));
+
+    // Removed as the Players dialog removes them.
+    pool::Table &players = board.pool().playersTbl();
+    if (everyPlayer) {
+        while (players.recordCount() > 0)
+            players.remove();
+    } else {
+        players.remove();
+    }
+    players.SaveTable();
+    board.press(QStringLiteral("PlayerBtn"));
+    QTest::keyClick(board.list().view(), Qt::Key(closingKey));
+
+    QVERIFY(!board.list().isDroppedDown());
+    QCOMPARE(board.board().playerName()->text(), label);
+    QCOMPARE(board.list().displayText(), QString());
+    QList<QColor> coloursAfter;
+    for (DbEdit *cell : board.board().cells())
+        coloursAfter.append(BracketBoard::cellColor(cell));
+    QCOMPARE(coloursAfter, colours);
     QVERIFY(board.fixture.modal.steps().isEmpty());
 }
 

@@ -55,6 +55,7 @@ PlayersList::~PlayersList()
 
 void PlayersList::setSource(DataSource *players)
 {
+    m_source = players;
     delete m_model;
     m_model = new TableModel(*players,
                              {fieldName(pool::fields::kLastName), fieldName(pool::fields::kFirstName)}, this);
@@ -64,6 +65,8 @@ void PlayersList::setSource(DataSource *players)
 
 void PlayersList::dropDown()
 {
+    // The list starts from the players table as it is now, not from a pick made before players left it.
+    forgetPickIfGone();
     emit popup();
     fitToContents();
     m_view->move(mapToGlobal(QPoint(0, height())));
@@ -127,9 +130,28 @@ QString PlayersList::currentFirstName() const
 void PlayersList::pick()
 {
     // An empty list closes without a pick.
-    if (currentRow() >= 0)
+    if (currentRow() >= 0) {
         m_displayText = currentLastName();
+        m_pickedFirstName = currentFirstName();
+    }
     m_view->hide();
+}
+
+void PlayersList::forgetPickIfGone()
+{
+    if (m_displayText.isEmpty() || !m_source)
+        return;
+    const pool::Table &players = m_source->table();
+    const int lastName = players.fieldIndex(pool::fields::kLastName);
+    const int firstName = players.fieldIndex(pool::fields::kFirstName);
+    const std::string last = m_displayText.toStdString();
+    const std::string first = m_pickedFirstName.toStdString();
+    for (int row = 0; row < players.rowCount(); ++row) {
+        if (players.textAt(row, lastName) == last && players.textAt(row, firstName) == first)
+            return;
+    }
+    m_displayText.clear();
+    m_pickedFirstName.clear();
 }
 
 bool PlayersList::handleKey(const QKeyEvent *event)

@@ -33,7 +33,8 @@ public:
     int currentRow() const;
     QString currentLastName() const;
     QString currentFirstName() const;
-    /// The picked player's last name; unchanged by a drop-down closed without a pick.
+    /// The picked player's last name; unchanged by a drop-down closed without a pick, and emptied when the
+    /// list drops down after that player has left the players table.
     QString displayText() const { return m_displayText; }
 
     QTableView *view() const { return m_view; }
@@ -51,9 +52,13 @@ private:
     QString currentText(int column) const;
     void fitToContents();
     void pick();
+    /// Empties the display text when the picked player is no longer in the players table.
+    void forgetPickIfGone();
     bool handleKey(const QKeyEvent *event);
 
     QTableView *m_view = nullptr;
     TableModel *m_model = nullptr;
+    DataSource *m_source = nullptr;
     QString m_displayText;
+    QString m_pickedFirstName;
 };
