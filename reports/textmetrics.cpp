@@ -85,17 +85,22 @@ qreal lineWidth(const QString &line, const QFont &font)
     return textWidth(line.left(end), font);
 }
 
-/// Splits a piece wider than the box between characters; every line takes at least one character.
+/// Splits a piece wider than the box between characters, never inside a character that takes two 16-bit
+/// units; every line takes at least one character.
 QStringList splitWidePiece(const QString &piece, const QFont &font, qreal width)
 {
     QStringList lines;
     QString line;
-    for (QChar c : piece) {
-        if (!line.isEmpty() && lineWidth(line + c, font) > width) {
+    for (qsizetype i = 0; i < piece.size();) {
+        const qsizetype units =
+            piece.at(i).isHighSurrogate() && i + 1 < piece.size() && piece.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = piece.mid(i, units);
+        i += units;
+        if (!line.isEmpty() && lineWidth(line + character, font) > width) {
             lines.append(line);
             line.clear();
         }
-        line += c;
+        line += character;
     }
     if (!line.isEmpty())
         lines.append(line);

@@ -50,9 +50,13 @@ int teamListCount(std::string_view list)
 
 std::string teamListInnerText(std::string_view list)
 {
-    if (pool::characterCount(list) < 4)
+    const std::size_t characters = pool::characterCount(list);
+    if (characters < 4)
         return {};
-    return std::string(list.substr(1, list.size() - 2));
+    // The outer characters go by characters, not bytes: a list cut to its field's size can end on a
+    // character of several bytes.
+    const std::string_view withoutFirst = list.substr(pool::cutToCharacters(list, 1).size());
+    return std::string(pool::cutToCharacters(withoutFirst, characters - 2));
 }
 
 } // namespace scoring

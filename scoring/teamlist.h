@@ -20,7 +20,8 @@ bool listHolds(std::string_view list, std::string_view name);
 /// The number of entries of a list, an empty entry counted like any other; 0 for ",".
 int teamListCount(std::string_view list);
 
-/// The names of a list without its outer commas ("Alpha,Beta"); blank for texts shorter than 4 characters.
+/// The names of a list without its first and last character, its outer commas unless the list was cut
+/// ("Alpha,Beta"); blank for texts shorter than 4 characters.
 std::string teamListInnerText(std::string_view list);
 
 } // namespace scoring

@@ -234,6 +234,9 @@ void TestBandLayout::linesBreak_data()
     QTest::newRow("a word wider than the box breaks anywhere")
         << QStringLiteral("xxxxxxxxxx") << textWidth(QStringLiteral("xxxx"), reportFont(10)) + 0.5
         << QStringList{QStringLiteral("xxxx"), QStringLiteral("xxxx"), QStringLiteral("xx")};
+    const QString pair = QStringLiteral("\U0001F3C0\U0001F3C0"); // two characters beyond 16 bits
+    QTest::newRow("a wide word beyond 16-bit characters breaks between characters")
+        << pair + pair + pair << textWidth(pair, reportFont(10)) + 0.5 << QStringList{pair, pair, pair};
     QTest::newRow("line break kept") << QStringLiteral("one\ntwo") << qreal(500)
                                      << QStringList{QStringLiteral("one"), QStringLiteral("two")};
     QTest::newRow("empty text is one empty line") << QString() << qreal(100) << QStringList{QString()};

@@ -163,6 +163,13 @@ void TestStandingsReport::rowValues_data()
                                            << ", Alpha ,"
                                            << "2"
                                            << " Alpha ";
+    QTest::newRow("names beyond ASCII")
+        << QStringLiteral(",Łódź Tech,Würzburg,") << QStringLiteral(",Łódź Tech,Würzburg,") << "2"
+        << QStringLiteral("Łódź Tech,Würzburg");
+    // The champion's list holds 25 characters and ends inside the name, on a character of two bytes.
+    QTest::newRow("a list cut inside a name beyond ASCII")
+        << QStringLiteral(",Bayerische Hochschule Würzburg,") << QStringLiteral(",Bayerische Hochschule Wü")
+        << "1" << QStringLiteral("Bayerische Hochschule W");
 }
 
 void TestStandingsReport::rowValues()
