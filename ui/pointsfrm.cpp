@@ -46,6 +46,8 @@ TPointsFrm::TPointsFrm(PoolData &pool, QWidget *parent)
         m_boxes.append(addRoundRow(panel, row));
     m_closeBtn = addButton(panel, QStringLiteral("CloseBtn"), QStringLiteral("&Close"), {152, 211, 75, 25},
                            [this] { OKBtnClick(); });
+    // A click on Close leaves the cursor where it was, so that OKBtnClick can take the box's number first.
+    m_closeBtn->setFocusPolicy(Qt::TabFocus);
 }
 
 DbEdit *TPointsFrm::addRoundRow(QWidget *panel, const RoundRow &row)
@@ -63,7 +65,10 @@ DbEdit *TPointsFrm::addRoundRow(QWidget *panel, const RoundRow &row)
 
 void TPointsFrm::OKBtnClick()
 {
-    // Taking the focus makes the box being edited hand its number to its field.
+    // The box being edited hands its number to its field first: a refused value ends the command with its
+    // error, and the dialog stays open with the cursor still in that box.
+    if (auto *box = qobject_cast<DbEdit *>(focusWidget()))
+        box->handOver();
     m_closeBtn->setFocus();
     m_pool.pointsTbl().SaveTable();
     accept();

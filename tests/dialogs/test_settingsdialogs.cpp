@@ -59,6 +59,8 @@ private slots:
     void closeSavesTheRecord();
     void closeBoxLeavesTheValuePending_data();
     void closeBoxLeavesTheValuePending();
+    void refusedPointsKeepTheDialogOpen_data();
+    void refusedPointsKeepTheDialogOpen();
     void showScoresBoxShowsAndWritesTheFlag_data();
     void showScoresBoxShowsAndWritesTheFlag();
     void helpShowsEveryTextWhole();
@@ -179,6 +181,57 @@ void TestSettingsDialogs::closeBoxLeavesTheValuePending()
     QCOMPARE(
         QString::fromStdString(storedTable(*fixture.folder, tableOfFile(file))->text(field.toStdString())),
         stored);
+}
+
+void TestSettingsDialogs::refusedPointsKeepTheDialogOpen_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accessKey"); ///< Close reached by Alt+C rather than clicked
+
+    QTest::newRow("a sign alone, Close clicked") << "-" << false;
+    QTest::newRow("a sign alone, Alt+C") << "-" << true;
+    QTest::newRow("beyond 32 bits, Close clicked") << "99999999999" << false;
+    QTest::newRow("beyond 32 bits, Alt+C") << "-2147483649" << true;
+}
+
+void TestSettingsDialogs::refusedPointsKeepTheDialogOpen()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accessKey);
+    MainWindowFixture fixture(poolFolder(true));
+    const QByteArray before = fileBytes(*fixture.folder, pool::pointsTableDef());
+    bool openAfterRefusal = false;
+    bool cursorInTheBox = false;
+    QString shownAfterRefusal;
+    bool closedOnceRight = false;
+    runDialogCommand(fixture, QStringLiteral("Points1"), [&](QDialog *dialog) {
+        auto *box = child<QLineEdit>(dialog, QStringLiteral("R4_Points"));
+        retype(box, typed);
+        if (accessKey) {
+            // An access key clicks its button a moment later, as the button shows itself pressed.
+            QTest::keyClick(QApplication::focusWidget(), 'c', Qt::AltModifier);
+            QVERIFY(QTest::qWaitFor([&] { return !fixture.modal.messages().isEmpty(); }, 2000));
+        } else {
+            click(dialog, QStringLiteral("CloseBtn"));
+        }
+        openAfterRefusal = dialog->isVisible();
+        cursorInTheBox = QApplication::focusWidget() == box;
+        shownAfterRefusal = box->text();
+
+        retype(box, QStringLiteral("7"));
+        click(dialog, QStringLiteral("CloseBtn"));
+        closedOnceRight = !dialog->isVisible();
+    });
+    QVERIFY(openAfterRefusal);
+    QVERIFY(cursorInTheBox);
+    QCOMPARE(shownAfterRefusal, QStringLiteral("4")); // the field keeps its value
+    const auto messages = fixture.modal.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    QVERIFY(messages[0].text.contains(QStringLiteral("is not a valid integer value")));
+    QVERIFY(closedOnceRight);
+    QVERIFY(fileBytes(*fixture.folder, pool::pointsTableDef()) != before);
+    QCOMPARE(storedTable(*fixture.folder, pool::pointsTableDef())->text("R4"), std::string("7"));
 }
 
 void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data()
