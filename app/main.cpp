@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Application::setTitle(QStringLiteral("Kestra Basketball"));
     TMainFrm mainFrm;
-    if (mainFrm.poolHeldElsewhere())
+    if (mainFrm.poolUnavailable())
         return 1;
     Application::setToolTipTimings({200, 1, 3000});
     mainFrm.show();

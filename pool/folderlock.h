@@ -16,14 +16,23 @@ public:
 
     static constexpr const char *kFileName = "tarvesta.lock";
 
-    /// Takes the folder's lock; false when another process holds it. A folder where no lock file can be
-    /// made (read-only) is not locked and counts as taken: nothing can be written there anyway.
-    bool acquire(const std::string &folder);
+    enum class Outcome {
+        Taken,
+        HeldElsewhere, ///< another process holds the lock
+        Failed,        ///< the lock file could not be made or locked; failure() says why
+    };
+
+    /// Takes the folder's lock. Only a lock that another process holds is HeldElsewhere; any other trouble
+    /// with the lock file (a read-only folder, a full disk, a folder in its place) is Failed.
+    Outcome acquire(const std::string &folder);
     void release();
     bool held() const { return m_fd >= 0; }
+    /// What went wrong in the last Failed acquire: the lock file's path and the system's reason.
+    const std::string &failure() const { return m_failure; }
 
 private:
     int m_fd = -1;
+    std::string m_failure;
 };
 
 } // namespace pool

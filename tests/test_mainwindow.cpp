@@ -4,6 +4,7 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "tests/support/mainwindowfixture.h"
+#include "tests/support/tmpfsmount.h"
 #include "ui/bracketboard.h"
 #include "ui/mainfrm.h"
 
@@ -17,8 +18,12 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <tuple>
+#include <unistd.h>
 
 using testsupport::MainWindowFixture;
 using testsupport::PoolFolder;
@@ -71,6 +76,8 @@ private slots:
     void saveErrorsAtShutdownStopNoOtherSave();
     void emailOpensMailLinkToSupport();
     void secondCopyOnTheSamePoolEndsWithoutTouchingIt();
+    void lockFileTroubleEndsWithoutTouchingThePool_data();
+    void lockFileTroubleEndsWithoutTouchingThePool();
 };
 
 void TestMainWindow::menuHoldsEveryItemInOrder()
@@ -400,13 +407,13 @@ void TestMainWindow::emailOpensMailLinkToSupport()
 void TestMainWindow::secondCopyOnTheSamePoolEndsWithoutTouchingIt()
 {
     MainWindowFixture first(PoolFolder::generated(recipeWithSetup("2026", "Y")));
-    QVERIFY(!first.window->poolHeldElsewhere());
+    QVERIFY(!first.window->poolUnavailable());
     const std::string players = first.folder->file("players.cds");
     const QByteArray before = fileBytes(players);
     {
         testsupport::ModalRecorder modal;
         TMainFrm second;
-        QVERIFY(second.poolHeldElsewhere());
+        QVERIFY(second.poolUnavailable());
         const auto messages = modal.messages();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].text.contains(QStringLiteral("already open in another copy")));
@@ -422,9 +429,66 @@ void TestMainWindow::secondCopyOnTheSamePoolEndsWithoutTouchingIt()
     first.window.reset();
     testsupport::ModalRecorder modal;
     TMainFrm third;
-    QVERIFY(!third.poolHeldElsewhere());
+    QVERIFY(!third.poolUnavailable());
     QVERIFY(modal.messages().isEmpty());
     third.close();
+}
+
+void TestMainWindow::lockFileTroubleEndsWithoutTouchingThePool_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder"); ///< else a folder stands in the lock file's place
+    QTest::newRow("a folder in the lock file's place") << false;
+    QTest::newRow("a read-only folder") << true;
+}
+
+void TestMainWindow::lockFileTroubleEndsWithoutTouchingThePool()
+{
+    QFETCH(bool, readOnlyFolder);
+    auto folder = PoolFolder::generated(recipeWithSetup("2026", "Y"));
+    const std::string path = folder->folder();
+    const std::string lockFile = folder->file("tarvesta.lock");
+    std::unique_ptr<testsupport::TmpfsMount> readOnlyMount;
+    int reason = EISDIR;
+    if (!readOnlyFolder) {
+        std::filesystem::create_directory(lockFile);
+    } else if (geteuid() != 0) {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        reason = EACCES;
+    } else {
+        // Root writes into a folder whatever its permission bits say; a read-only mount stops it.
+        readOnlyMount = std::make_unique<testsupport::TmpfsMount>(path, 1 << 20);
+        if (!readOnlyMount->isMounted())
+            QSKIP(
+                qPrintable(QStringLiteral("running as root, where a folder's permission bits stop no write, "
+                                          "and %1")
+                               .arg(QString::fromStdString(readOnlyMount->whyNot()))));
+        readOnlyMount->makeReadOnly();
+        reason = EROFS;
+    }
+    std::map<std::string, QByteArray> before;
+    for (const pool::TableDef *def : pool::poolTableDefs())
+        before[def->fileName] = fileBytes(folder->file(def->fileName));
+
+    {
+        MainWindowFixture fixture(std::move(folder));
+        QVERIFY(fixture.window->poolUnavailable());
+        const auto messages = fixture.modal.messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QVERIFY2(messages[0].text.contains(QString::fromStdString(lockFile)), qPrintable(messages[0].text));
+        QVERIFY2(messages[0].text.contains(QString::fromUtf8(std::strerror(reason))),
+                 qPrintable(messages[0].text));
+        QVERIFY(!messages[0].text.contains(QStringLiteral("another copy")));
+        for (pool::Table *table : fixture.window->pool().tablesInOpeningOrder())
+            QVERIFY(!table->isOpen());
+        QVERIFY(fixture.closeWindow());
+        QCOMPARE(fixture.modal.messages().size(), 1);
+        for (const auto &[file, bytes] : before)
+            QVERIFY2(fileBytes(fixture.folder->file(file)) == bytes, file.c_str());
+        readOnlyMount.reset();
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -303,7 +303,7 @@ void TestSaveFaults::folderLockGoesWithAKilledHolder()
     const auto folder = PoolFolder::empty();
     const Child child = startChild([&](int reportTo) {
         FolderLock lock;
-        const char held = lock.acquire(folder->folder()) ? 'y' : 'n';
+        const char held = lock.acquire(folder->folder()) == FolderLock::Outcome::Taken ? 'y' : 'n';
         if (write(reportTo, &held, 1) != 1)
             _exit(1);
         pause();
@@ -312,11 +312,11 @@ void TestSaveFaults::folderLockGoesWithAKilledHolder()
     const bool answered = waitReadable(child.reports, 10000) && read(child.reports, &held, 1) == 1;
 
     FolderLock second;
-    const bool takenWhileHeld = second.acquire(folder->folder());
+    const FolderLock::Outcome whileHeld = second.acquire(folder->folder());
     QVERIFY(killChild(child));
     QVERIFY2(answered && held == 'y', "the first holder did not get the lock");
-    QVERIFY(!takenWhileHeld);
-    QVERIFY(second.acquire(folder->folder()));
+    QCOMPARE(whileHeld, FolderLock::Outcome::HeldElsewhere);
+    QCOMPARE(second.acquire(folder->folder()), FolderLock::Outcome::Taken);
 }
 
 QTEST_APPLESS_MAIN(TestSaveFaults)

@@ -226,12 +226,7 @@ void TMainFrm::FormCreate()
     selectTheme(QStringLiteral("office2003"));
     m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
                                                                     : testDataFolder());
-    if (!m_folderLock.acquire(m_dataFolder.toStdString())) {
-        m_poolHeldElsewhere = true;
-        throw std::runtime_error("The pool in \"" + m_dataFolder.toStdString() +
-                                 "\" is already open in another copy of Tarvesta. This copy closes without "
-                                 "touching it.");
-    }
+    takeFolderLock();
     const auto tables = m_pool.tablesInOpeningOrder();
     for (pool::Table *table : tables)
         table->close();
@@ -253,9 +248,25 @@ void TMainFrm::FormCreate()
         HideScores();
 }
 
+void TMainFrm::takeFolderLock()
+{
+    const std::string folder = m_dataFolder.toStdString();
+    const pool::FolderLock::Outcome outcome = m_folderLock.acquire(folder);
+    if (outcome == pool::FolderLock::Outcome::Taken)
+        return;
+    m_poolUnavailable = true;
+    if (outcome == pool::FolderLock::Outcome::HeldElsewhere)
+        throw std::runtime_error("The pool in \"" + folder +
+                                 "\" is already open in another copy of Tarvesta. This copy closes without "
+                                 "touching it.");
+    throw std::runtime_error(m_folderLock.failure() +
+                             ". This copy cannot keep other copies off the pool in \"" + folder +
+                             "\" and closes without touching it.");
+}
+
 void TMainFrm::closeEvent(QCloseEvent *event)
 {
-    if (m_closeApproved || m_poolHeldElsewhere || FormClose()) {
+    if (m_closeApproved || m_poolUnavailable || FormClose()) {
         m_closeApproved = true;
         event->accept();
     } else {

@@ -37,8 +37,9 @@ public:
     /// The folder of the table files, with its trailing separator.
     QString dataFolder() const { return m_dataFolder; }
     QAction *action(const QString &objectName) const;
-    /// True when another copy of the program has this pool open; this copy then ends without touching it.
-    bool poolHeldElsewhere() const { return m_poolHeldElsewhere; }
+    /// True when the pool's lock could not be taken: another copy of the program has the pool open, or the
+    /// lock file could not be made or locked. This copy then ends without touching the pool.
+    bool poolUnavailable() const { return m_poolUnavailable; }
 
     /// Scores players against the master bracket: "All" for every player, any other text for the current.
     void CalcPoints(const QString &scope);
@@ -79,6 +80,8 @@ private:
     void runCommand(Handler handler);
 
     void FormCreate();
+    /// Takes the pool folder's lock; an error, after which the program ends, when it cannot.
+    void takeFolderLock();
     /// Saves and closes the tables; false when the window should stay open.
     bool FormClose();
     /// Hands every cell's typed text to its record; the refusals' messages.
@@ -98,5 +101,5 @@ private:
     QLabel *m_email = nullptr;
     bool m_closeApproved = false;
     pool::FolderLock m_folderLock;
-    bool m_poolHeldElsewhere = false;
+    bool m_poolUnavailable = false;
 };
