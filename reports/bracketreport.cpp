@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMarginsF>
 #include <QPageSize>
+#include <QTextBoundaryFinder>
 
 #include <array>
 #include <map>
@@ -26,6 +27,8 @@ constexpr qreal kSlotWidth = 80;
 constexpr qreal kRowHeight = 15;
 constexpr qreal kScoreWidth = 16;
 constexpr qreal kScoreGap = 2;
+/// A name centred in a box with side lines keeps this far from them.
+constexpr qreal kCentredInset = 2;
 /// A region in the lower half lies this far below its partner in the upper half.
 constexpr qreal kLowerRegionOffset = 344;
 
@@ -201,6 +204,24 @@ QFont reportFont(qreal pointSize, bool bold = false)
     QFont font = uiFont(Face::Report, qRound(pointSize * 96 / 72), bold);
     font.setPointSizeF(pointSize);
     return font;
+}
+
+/// The text cut at its end, by whole characters, to the longest start that fits the width (measured at the
+/// whole pixel size just above the printed one, so that what fits here fits on paper).
+QString cutToWidth(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.toEnd();
+    while (characters.toPreviousBoundary() > 0) {
+        QString start = text.left(characters.position());
+        while (start.endsWith(QLatin1Char(' ')))
+            start.chop(1);
+        if (metrics.horizontalAdvance(start) <= width)
+            return start;
+    }
+    return {};
 }
 
 TextItem textItem(const QString &name, const QRectF &rect, const QString &text, const QFont &font,
@@ -493,22 +514,28 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
                          SheetMark mark, const QString &score)
 {
     const Box &box = boxOf(field);
+    const bool scored = !score.isEmpty() && !box.score.isEmpty();
+    const bool centred = (box.alignment & Qt::AlignHCenter) != 0;
     QRectF rect = box.rect;
-    if (!score.isEmpty()) {
-        // A printed score covers one end of the box; the name is cut short of it, a little apart, instead
-        // of running under it.
+    qreal room = rect.width();
+    if (centred) {
+        // A centred name keeps the middle of its box and its frame the whole box: the room is what stays
+        // clear of the side lines and, on both sides alike, of a printed score.
+        const qreal inset = (box.frameSides & (LeftSide | RightSide)) ? kCentredInset : 0;
+        room -= 2 * (inset + (scored ? box.score.width() + kScoreGap : 0));
+    } else if (scored) {
+        // A printed score covers one end of the box; the name stops short of it, a little apart.
         if (box.score.left() > rect.left())
             rect.setRight(box.score.left() - kScoreGap);
         else
             rect.setLeft(box.score.right() + kScoreGap);
+        room = rect.width();
     }
     const QFontMetricsF &metrics = box.large ? m_centreMetrics : m_slotMetrics;
-    // A name too long for its box is cut at its end, whichever way the box aligns it.
-    const Qt::Alignment alignment =
-        metrics.horizontalAdvance(text) > rect.width() ? Qt::AlignLeft | Qt::AlignVCenter : box.alignment;
     const QString name = QString::fromStdString(field);
-    page.texts.append(textItem(name, rect, text, box.large ? m_centreFont : m_slotFont, alignment,
-                               box.frameSides, markColor(mark)));
+    page.texts.append(textItem(name, rect, cutToWidth(text, metrics, room),
+                               box.large ? m_centreFont : m_slotFont, box.alignment, box.frameSides,
+                               markColor(mark)));
     if (scoresPrinted() && !box.score.isEmpty()) {
         page.texts.append(textItem(name + QStringLiteral("_Points"), box.score, score, m_slotFont,
                                    box.alignment, box.frameSides));

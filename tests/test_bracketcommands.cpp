@@ -172,9 +172,9 @@ void TestBracketCommands::masterSheetSavesMasterAndTeamsWithoutRescoring()
     makePointsStale(pool.playersTbl());
     const QByteArray playersFile = fileBytes(fixture->folder->file("players.cds"));
     pool.masterTbl().edit();
-    pool.masterTbl().setText("B1_R2_01", "Pending Winner");
+    pool.masterTbl().setText("B1_R2_01", "Newcomer");
     pool.teamsTbl().edit();
-    pool.teamsTbl().setText("B1_01", "Pending Team");
+    pool.teamsTbl().setText("B1_01", "New Team");
     QStringList pages;
     answerPreview(*fixture, &pages);
 
@@ -182,16 +182,15 @@ void TestBracketCommands::masterSheetSavesMasterAndTeamsWithoutRescoring()
 
     QCOMPARE(stepTitles(*fixture), QStringList{QStringLiteral("Master Bracket")});
     QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
-             std::string("Pending Winner"));
-    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"),
-             std::string("Pending Team"));
+             std::string("Newcomer"));
+    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"), std::string("New Team"));
     QCOMPARE(fileBytes(fixture->folder->file("players.cds")), playersFile);
     QCOMPARE(pool.playersTbl().textAt(0, pool.playersTbl().fieldIndex("Points")),
              std::to_string(kStalePoints));
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.first().contains(QStringLiteral("Master Sheet")));
-    QVERIFY(pages.first().contains(QStringLiteral("Pending Winner")));
-    QVERIFY(pages.first().contains(QStringLiteral("Pending Team")));
+    QVERIFY(pages.first().contains(QStringLiteral("Newcomer")));
+    QVERIFY(pages.first().contains(QStringLiteral("New Team")));
     QVERIFY(!pages.first().contains(QStringLiteral("Dead Team")));
 }
 
@@ -242,9 +241,9 @@ void TestBracketCommands::playerSheetsRescoreAndSaveWhateverTheAnswer()
     PoolData &pool = fixture->window->pool();
     makePointsStale(pool.playersTbl());
     pool.masterTbl().edit();
-    pool.masterTbl().setText("B1_R2_01", "Pending Winner");
+    pool.masterTbl().setText("B1_R2_01", "Newcomer");
     pool.teamsTbl().edit();
-    pool.teamsTbl().setText("B1_01", "Pending Team");
+    pool.teamsTbl().setText("B1_01", "New Team");
     QStringList pointsShown;
     QStringList ticked;
     answerSelection(*fixture, {{}, selectAll, ok}, &pointsShown, &ticked);
@@ -259,9 +258,8 @@ void TestBracketCommands::playerSheetsRescoreAndSaveWhateverTheAnswer()
     QCOMPARE(stepTitles(*fixture), expectedSteps);
     QCOMPARE(pages.size(), previewed ? kPlayers : 0);
     QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
-             std::string("Pending Winner"));
-    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"),
-             std::string("Pending Team"));
+             std::string("Newcomer"));
+    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"), std::string("New Team"));
     // The dialog showed the fresh points, which the players file holds whatever the answer.
     const auto stored = storedTable(*fixture->folder, pool::playersTableDef());
     QCOMPARE(pointsShown.size(), kPlayers);
@@ -316,7 +314,7 @@ void TestBracketCommands::failedSaveEndsTheCommand()
     auto fixture = fixtureWithPool();
     PoolData &pool = fixture->window->pool();
     pool.masterTbl().edit();
-    pool.masterTbl().setText("B1_R2_01", "Pending Winner");
+    pool.masterTbl().setText("B1_R2_01", "Newcomer");
     // A folder where the file should be makes every write of that table fail.
     const std::string blocked = fixture->folder->file(unwritable.toStdString());
     std::filesystem::remove(blocked);
@@ -331,7 +329,7 @@ void TestBracketCommands::failedSaveEndsTheCommand()
     QCOMPARE(steps.first().title, QStringLiteral("Kestra Basketball"));
     // The master was saved before the failing step.
     QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
-             std::string("Pending Winner"));
+             std::string("Newcomer"));
     std::filesystem::remove(blocked);
 }
 

@@ -4,6 +4,7 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "reports/bracketreport.h"
+#include "reports/textmetrics.h"
 #include "scoring/calcpoints.h"
 #include "tests/support/poolfixture.h"
 
@@ -160,6 +161,8 @@ private slots:
     void playersMatchOnWholeNames();
     void sheetsComeInNameOrderAfterAPointsSort();
     void sheetsFitTheLandscapeLetterPage();
+    void longNamesAreCutToTheirRoom_data();
+    void longNamesAreCutToTheirRoom();
 };
 
 void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
@@ -205,7 +208,9 @@ void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
         QVERIFY2(itemAt(page, report::bracketBoxRect(slot))->background.isValid(), slot.c_str());
     for (const std::string &field : pool::firstRoundFields()) {
         const report::TextItem *box = itemAt(page, report::bracketBoxRect(field));
-        QCOMPARE(box->text, QString::fromStdString(team(field)));
+        // A name too long for its box ("Cedar Rapids Tech") prints cut to the box.
+        const QString whole = QString::fromStdString(team(field));
+        QVERIFY2(!box->text.isEmpty() && whole.startsWith(box->text), field.c_str());
         QVERIFY(!box->background.isValid());
     }
     const report::TextItem *tieBreaker = itemAt(page, report::bracketBoxRect("TieBreaker"));
@@ -414,6 +419,76 @@ void TestBracketSheets::sheetsFitTheLandscapeLetterPage()
         QCOMPARE(itemNamed(page, QStringLiteral("TitleLabel"))->rect.center().x(), 509.0);
         QCOMPARE(itemNamed(page, QStringLiteral("WhichOne"))->rect, QRectF(267, 36, 485, 32));
     }
+}
+
+void TestBracketSheets::longNamesAreCutToTheirRoom_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("scored");
+
+    const QString cedarRapids = QStringLiteral("Cedar Rapids Technical Institute");
+    const QString wuerzburg = QStringLiteral("Bayerische Hochschule Würzburg");
+    QTest::newRow("right half, beside its seed") << "B3_01" << cedarRapids << false;
+    QTest::newRow("right half, score and seed") << "B4_16" << wuerzburg << true;
+    QTest::newRow("left half, beside its score") << "B1_01" << QStringLiteral("Łódź Tech Institute") << true;
+    QTest::newRow("right half, round 2, beside its score") << "B3_R2_01" << cedarRapids << true;
+    QTest::newRow("first finalist, score to its right") << "R6_01" << wuerzburg << true;
+    QTest::newRow("second finalist, score to its left") << "R6_02" << cedarRapids << true;
+    QTest::newRow("first finalist, short name") << "R6_01" << QStringLiteral("Ironvale") << true;
+    QTest::newRow("champion") << "Champion" << wuerzburg << false;
+}
+
+void TestBracketSheets::longNamesAreCutToTheirRoom()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(bool, scored);
+
+    PoolTables pool;
+    const std::string slot = field.toStdString();
+    const bool firstRound = pool.teams.definition().fieldIndex(slot) >= 0;
+    pool.setFields(firstRound ? pool.teams : pool.master, {{slot, name.toStdString()}});
+    if (scored)
+        pool.setFields(firstRound ? pool.teams : pool.master, {{slot + "_Points", "81"}});
+    const report::ReportDocument document =
+        report::bracketSheets(pool.tables(), report::BracketSheetOptions::masterSheet("Y"), kPrintedAt);
+    const report::Page &page = document.pages.first();
+    const report::TextItem *item = itemNamed(page, field);
+    QVERIFY(item);
+
+    // Cut at its end by whole characters, and no wider than the room it is given.
+    QVERIFY2(!item->text.isEmpty() && name.startsWith(item->text), qPrintable(item->text));
+    QVERIFY(!item->text.endsWith(QLatin1Char(' ')));
+    const qreal width = report::textWidth(item->text, item->font);
+    QVERIFY2(width <= item->rect.width(), qPrintable(item->text));
+    const QRectF box = report::bracketBoxRect(slot);
+    const QRectF score = report::bracketScoreRect(slot);
+    // The text's extent as the painter places it in its box.
+    const Qt::Alignment alignment = item->alignment & Qt::AlignHorizontal_Mask;
+    const qreal left = alignment == Qt::AlignRight     ? item->rect.right() - width
+                       : alignment == Qt::AlignHCenter ? item->rect.center().x() - width / 2
+                                                       : item->rect.left();
+    const qreal right = left + width;
+    if (scored) {
+        QVERIFY2(right <= score.left() || left >= score.right(),
+                 qPrintable(QStringLiteral("%1 to %2 under the score").arg(left).arg(right)));
+    }
+    if (const report::TextItem *seed = itemNamed(page, field + QStringLiteral("_Seed")))
+        QVERIFY(right < seed->rect.left() || left > seed->rect.right());
+    if (box.center().x() > 509 && firstRound)
+        QCOMPARE(alignment, Qt::AlignRight);
+    if (field.startsWith(QLatin1Char('R')) || field == QLatin1String("Champion")) {
+        // A centred box stays centred, and its frame (the finalists' underline) spans the whole box.
+        QCOMPARE(alignment, Qt::AlignHCenter);
+        QCOMPARE(item->rect, box);
+        QCOMPARE(item->text.size() == name.size(), field == QLatin1String("R6_01") && name.size() < 10);
+    }
+    // The data exports keep the whole name.
+    bool exported = false;
+    for (const QStringList &row : document.data.rows)
+        exported = exported || (row.value(1) == field && row.value(2) == name);
+    QVERIFY(exported);
 }
 
 QTEST_MAIN(TestBracketSheets)
