@@ -3,11 +3,11 @@
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/bandlayout.h"
 #include "reports/fonts.h"
 #include "scoring/teamlist.h"
 
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QTextBoundaryFinder>
@@ -404,9 +404,9 @@ Page SheetLayout::sharedPage() const
 
 void SheetLayout::addHeading(Page &page) const
 {
-    const QString printed = QLocale::c().toString(m_printedAt, QStringLiteral("M/d/yyyy h:mm AP"));
-    page.texts.append(textItem(QStringLiteral("PrintedAt"), {4, 4, 200, 18}, printed, m_dateFont,
-                               Qt::AlignLeft | Qt::AlignTop));
+    // Written as every report writes it.
+    page.texts.append(textItem(QStringLiteral("PrintedAt"), {4, 4, 200, 18}, printedAtText(m_printedAt),
+                               m_dateFont, Qt::AlignLeft | Qt::AlignTop));
     const QString title = QString::fromStdString(m_tables.setup.textAt(
                               0, m_tables.setup.fieldIndex(pool::fields::kTournamentYear))) +
                           QStringLiteral(" Kestra Basketball Tournament");

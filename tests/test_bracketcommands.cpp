@@ -131,10 +131,13 @@ QStringList stepTitles(const MainWindowFixture &fixture)
     return titles;
 }
 
-/// Whole numbers above the highest seed standing alone on a page: game scores, and maybe the tie-breaker.
-int largeNumbers(const QString &page)
+/// Whole numbers above the highest seed standing alone on a page, the printed date and time aside: game
+/// scores, and maybe the tie-breaker.
+int largeNumbers(QString page)
 {
+    static const QRegularExpression printedAt(QStringLiteral("[A-Z][a-z]+ \\d+, \\d{4} \\d+:\\d\\d [AP]M"));
     static const QRegularExpression number(QStringLiteral("(?<![\\w/:])(\\d+)(?![\\w/:])"));
+    page.remove(printedAt);
     int count = 0;
     for (auto match = number.globalMatch(page); match.hasNext();)
         count += match.next().captured(1).toInt() > 16 ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "reports/bracketreport.h"
+#include "reports/standingsreport.h"
 #include "reports/textmetrics.h"
 #include "scoring/calcpoints.h"
 #include "tests/support/poolfixture.h"
@@ -163,6 +164,8 @@ private slots:
     void sheetsFitTheLandscapeLetterPage();
     void longNamesAreCutToTheirRoom_data();
     void longNamesAreCutToTheirRoom();
+    void printedDateReadsAsOnTheStandings_data();
+    void printedDateReadsAsOnTheStandings();
 };
 
 void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
@@ -413,7 +416,6 @@ void TestBracketSheets::sheetsFitTheLandscapeLetterPage()
         QCOMPARE(page.lines.size(), 62 * 3);
         for (const report::LineItem &line : page.lines)
             QVERIFY(printable.contains(line.line.p1()) && printable.contains(line.line.p2()));
-        QCOMPARE(itemNamed(page, QStringLiteral("PrintedAt"))->text, QStringLiteral("3/19/2026 6:05 PM"));
         // The heading's places, both centred on x = 509.
         QCOMPARE(itemNamed(page, QStringLiteral("PrintedAt"))->rect.topLeft(), QPointF(4, 4));
         QCOMPARE(itemNamed(page, QStringLiteral("TitleLabel"))->rect.center().x(), 509.0);
@@ -489,6 +491,31 @@ void TestBracketSheets::longNamesAreCutToTheirRoom()
     for (const QStringList &row : document.data.rows)
         exported = exported || (row.value(1) == field && row.value(2) == name);
     QVERIFY(exported);
+}
+
+void TestBracketSheets::printedDateReadsAsOnTheStandings_data()
+{
+    QTest::addColumn<QDateTime>("printedAt");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("an evening in March") << kPrintedAt << "March 19, 2026 6:05 PM";
+    QTest::newRow("the longest date")
+        << QDateTime(QDate(2026, 9, 30), QTime(12, 59)) << "September 30, 2026 12:59 PM";
+}
+
+void TestBracketSheets::printedDateReadsAsOnTheStandings()
+{
+    QFETCH(QDateTime, printedAt);
+    QFETCH(QString, expected);
+    PoolTables pool;
+    const report::ReportDocument sheets =
+        report::bracketSheets(pool.tables(), report::BracketSheetOptions::masterSheet("Y"), printedAt);
+    const report::ReportDocument standings =
+        report::standingsReport(pool.players, QStringLiteral("2026"), {}, printedAt);
+
+    const report::TextItem *date = itemNamed(sheets.pages.first(), QStringLiteral("PrintedAt"));
+    QCOMPARE(date->text, expected);
+    QCOMPARE(itemNamed(standings.pages.first(), QStringLiteral("QRSysData1"))->text, expected);
+    QVERIFY(report::textWidth(date->text, date->font) <= date->rect.width());
 }
 
 QTEST_MAIN(TestBracketSheets)
