@@ -41,6 +41,10 @@ std::unique_ptr<pool::Table> openTable(const pool::TableDef &definition, const s
 
 int main(int argc, char **argv)
 {
+    // The sheets are drawn into a PDF only: the tool needs no display, and runs without one unless a
+    // platform is named.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::cerr << "usage: tarvesta-sheetspdf DIR OUT.pdf [master | players]\n";
