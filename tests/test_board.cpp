@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QValidator>
 
 #include <memory>
 
@@ -508,6 +509,10 @@ void TestBoard::tieBreakerFollowsTheMode()
 
     QCOMPARE(tieBreaker->text(), QStringLiteral("0"));
     QCOMPARE(board.onDisk(pool::playersTableDef())->number("TieBreaker"), 163);
+    // Every switch rebinds the cell; it keeps one validator all the same.
+    board.pickPlayer(1);
+    board.press(QStringLiteral("MasterBtn"));
+    QCOMPARE(tieBreaker->findChildren<QValidator *>().size(), 1);
 }
 
 void TestBoard::reportsLeaveTheShownPlayerCurrent_data()

@@ -7,6 +7,7 @@
 #include "ui/datasource.h"
 #include "ui/dbedit.h"
 
+#include <QValidator>
 #include <QtTest>
 
 using testsupport::PoolFolder;
@@ -44,6 +45,7 @@ private slots:
     void followsTheCurrentRecordAndRebinds();
     void integerFieldTakesOnlyWholeNumbers();
     void escapeShowsTheFieldAgain();
+    void rebindingKeepsOneValidator();
 };
 
 void TestDbEdit::firstKeystrokeBeginsTheRecordOfAnEmptyTable()
@@ -143,6 +145,29 @@ void TestDbEdit::escapeShowsTheFieldAgain()
     QCOMPARE(edit.text(), QStringLiteral("2026"));
     setup.table.PostIfEditing();
     QCOMPARE(setup.table.text("TournamentYear"), std::string("2026"));
+}
+
+void TestDbEdit::rebindingKeepsOneValidator()
+{
+    auto folder = PoolFolder::generated(twoPlayers());
+    BoundTable points(*folder, pool::pointsTableDef());
+    BoundTable setup(*folder, pool::setupTableDef());
+    DbEdit edit;
+    edit.show();
+    // As the tie-breaker cell is rebound at every switch between the master and a player, text fields
+    // between.
+    const std::pair<DataSource *, const char *> bindings[] = {
+        {&points.source, "R4"},       {&points.source, "R2"}, {&setup.source, "TournamentYear"},
+        {&points.source, "Champion"}, {&points.source, "R4"}, {&points.source, "R3"},
+    };
+    for (const auto &[source, field] : bindings) {
+        edit.bind(source, QString::fromLatin1(field));
+        QVERIFY(edit.findChildren<QValidator *>().size() <= 1);
+        edit.selectAll();
+        QTest::keyClicks(&edit, QStringLiteral("a7"));
+        QCOMPARE(edit.text(), source == &setup.source ? QStringLiteral("a7") : QStringLiteral("7"));
+        QTest::keyClick(&edit, Qt::Key_Escape);
+    }
 }
 
 QTEST_MAIN(TestDbEdit)

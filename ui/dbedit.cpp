@@ -42,8 +42,12 @@ void DbEdit::bind(DataSource *source, const QString &fieldName)
 void DbEdit::applyFieldFormat()
 {
     if (m_link.isIntegerField()) {
-        static const QRegularExpression wholeNumber(QStringLiteral("[+-]?[0-9]*"));
-        setValidator(new QRegularExpressionValidator(wholeNumber, this));
+        // One validator for the edit's life, however often it is rebound.
+        if (!m_wholeNumber) {
+            static const QRegularExpression wholeNumber(QStringLiteral("[+-]?[0-9]*"));
+            m_wholeNumber = new QRegularExpressionValidator(wholeNumber, this);
+        }
+        setValidator(m_wholeNumber);
         setMaxLength(11);
     } else {
         setValidator(nullptr);

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+class QValidator;
+
 /// A one-line edit bound to a table field. It shows the current record's field and follows record changes;
 /// typing begins an edit of the record; the text goes into the field when the edit loses focus, when Enter
 /// is pressed, and before the table posts or saves. Integer fields take only whole numbers.
@@ -44,4 +46,5 @@ private:
 
     FieldLink m_link;
     bool m_typed = false;
+    QValidator *m_wholeNumber = nullptr;
 };
