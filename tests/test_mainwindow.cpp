@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -472,6 +473,11 @@ void TestMainWindow::lockFileTroubleEndsWithoutTouchingThePool()
 
     {
         MainWindowFixture fixture(std::move(folder));
+        // The folder is made writable again before it is removed, whatever the test's outcome.
+        const auto writableAgain = qScopeGuard([&] {
+            readOnlyMount.reset();
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        });
         QVERIFY(fixture.window->poolUnavailable());
         const auto messages = fixture.modal.messages();
         QCOMPARE(messages.size(), 1);
@@ -486,8 +492,6 @@ void TestMainWindow::lockFileTroubleEndsWithoutTouchingThePool()
         QCOMPARE(fixture.modal.messages().size(), 1);
         for (const auto &[file, bytes] : before)
             QVERIFY2(fileBytes(fixture.folder->file(file)) == bytes, file.c_str());
-        readOnlyMount.reset();
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
 }
 

@@ -1,11 +1,13 @@
 // A save that fails in the middle, for each table at the moment the program saves it: the error is shown,
 // every table keeps its data in memory, the previous file stays whole, and a later save succeeds once the
-// cause is gone.
+// cause is gone. The full disk is a small tmpfs, filled to the last byte, where the machine lets the test
+// mount one.
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/mainwindowfixture.h"
+#include "tests/support/tmpfsmount.h"
 #include "ui/mainfrm.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <filesystem>
@@ -25,7 +28,10 @@ using testsupport::PoolFolder;
 
 namespace {
 
-enum class Fault { WriteError, DirectoryInPlace, FolderRemoved };
+enum class Fault { WriteError, DirectoryInPlace, FolderRemoved, DiskFull };
+
+/// Room for the pool's five files with some to spare; what is left is filled before the save.
+constexpr std::size_t kDiskBytes = 4 << 20;
 
 /// One table, the change made to it, and the program's moment that saves it.
 struct SaveCase {
@@ -104,7 +110,8 @@ void TestSaveFailures::failedSaveKeepsDataAndFile_data()
     QTest::addColumn<Fault>("fault");
     const std::vector<std::pair<Fault, const char *>> faults{{Fault::WriteError, "write error"},
                                                              {Fault::DirectoryInPlace, "directory in place"},
-                                                             {Fault::FolderRemoved, "folder removed"}};
+                                                             {Fault::FolderRemoved, "folder removed"},
+                                                             {Fault::DiskFull, "disk full"}};
     for (int table = 0; table < 5; ++table) {
         for (const auto &[fault, name] : faults) {
             const std::string row = saveCase(table).def->name + ", " + name;
@@ -118,7 +125,21 @@ void TestSaveFailures::failedSaveKeepsDataAndFile()
     QFETCH(int, table);
     QFETCH(Fault, fault);
     const SaveCase save = saveCase(table);
-    MainWindowFixture fixture(PoolFolder::generated());
+    auto poolFolder = PoolFolder::generated();
+    // The tables keep their files open, so the small disk is under the folder before the window opens them.
+    std::unique_ptr<testsupport::TmpfsMount> disk;
+    if (fault == Fault::DiskFull) {
+        disk = std::make_unique<testsupport::TmpfsMount>(poolFolder->folder(), kDiskBytes);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(
+                QStringLiteral("no small disk to fill: %1").arg(QString::fromStdString(disk->whyNot()))));
+    }
+    MainWindowFixture fixture(std::move(poolFolder));
+    // The small disk goes before the folder under it is removed.
+    const auto unmountFirst = qScopeGuard([&] {
+        fixture.window.reset();
+        disk.reset();
+    });
     QVERIFY(fixture.modal.messages().isEmpty());
     const std::string folder = fixture.folder->folder();
     const std::string file = fixture.folder->file(save.def->fileName);
@@ -144,6 +165,9 @@ void TestSaveFailures::failedSaveKeepsDataAndFile()
         case Fault::FolderRemoved:
             std::filesystem::rename(folder, movedFolder);
             break;
+        case Fault::DiskFull:
+            disk->fill();
+            break;
         }
         save.saveMoment(fixture);
     }
@@ -167,6 +191,10 @@ void TestSaveFailures::failedSaveKeepsDataAndFile()
     case Fault::FolderRemoved:
         QCOMPARE(storedValue(movedFolder + "/" + save.def->fileName, *save.def, save.field), previous);
         std::filesystem::create_directory(folder);
+        break;
+    case Fault::DiskFull:
+        QCOMPARE(storedValue(file, *save.def, save.field), previous);
+        disk->unfill();
         break;
     }
     fixture.modal.clear();
