@@ -234,6 +234,8 @@ Outcome runTrial(const std::string &tableName, const std::string &folder, std::u
     copyPool(folder, scratch);
     changeAndSave(tableName, scratch, seed, [] {});
     const Rows after = storedRows(def, scratch);
+    if (after == before)
+        return {false, false, "unchanged", 0}; // a change that changed nothing proves nothing
 
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -330,9 +332,18 @@ int main(int argc, char **argv)
         poolgen::writePool(poolgen::generatePool(recipe), a.folder);
 
         // The save's own length, from undisturbed saves, sets the range of the moments to kill at.
+        std::uint32_t nextSeed = a.seed * 7919u;
+        // A trial whose change happens to change nothing is drawn again with the next seed.
+        const auto trial = [&](long delay) {
+            for (;;) {
+                Outcome outcome = runTrial(a.table, a.folder, ++nextSeed, delay);
+                if (outcome.found != "unchanged")
+                    return outcome;
+            }
+        };
         std::vector<double> lengths;
         for (int i = 0; i < kCalibrationSaves; ++i) {
-            const Outcome undisturbed = runTrial(a.table, a.folder, a.seed + 1000000u + i, -1);
+            const Outcome undisturbed = trial(-1);
             if (undisturbed.found != "new")
                 throw std::runtime_error("an undisturbed save left " + undisturbed.found);
             lengths.push_back(undisturbed.saveMs);
@@ -343,17 +354,16 @@ int main(int argc, char **argv)
         std::uniform_int_distribution<long> delayUs(0, std::max(50L, static_cast<long>(saveMs * 1100)));
 
         int failures = 0, killed = 0, journals = 0, old = 0, fresh = 0;
-        for (int trial = 1; trial <= a.trials; ++trial) {
+        for (int number = 1; number <= a.trials; ++number) {
             const long delay = delayUs(random);
-            const Outcome outcome =
-                runTrial(a.table, a.folder, a.seed * 7919u + static_cast<std::uint32_t>(trial), delay);
+            const Outcome outcome = trial(delay);
             const bool failed = outcome.found != "old" && outcome.found != "new";
             failures += failed ? 1 : 0;
             killed += outcome.killed ? 1 : 0;
             journals += outcome.journalLeft ? 1 : 0;
             old += outcome.found == "old" ? 1 : 0;
             fresh += outcome.found == "new" ? 1 : 0;
-            std::cout << "trial " << a.table << " " << trial << ": kill after " << delay << " us, "
+            std::cout << "trial " << a.table << " " << number << ": kill after " << delay << " us, "
                       << (outcome.killed ? "killed" : "finished first")
                       << (outcome.journalLeft ? ", journal left" : "") << ", file holds " << outcome.found
                       << (failed ? "  FAILED" : "") << "\n";
