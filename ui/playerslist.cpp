@@ -146,8 +146,14 @@ void PlayersList::forgetPickIfGone()
     const int firstName = players.fieldIndex(pool::fields::kFirstName);
     const std::string last = m_displayText.toStdString();
     const std::string first = m_pickedFirstName.toStdString();
+    const auto isPicked = [&](int row) {
+        return players.textAt(row, lastName) == last && players.textAt(row, firstName) == first;
+    };
+    // The player shown is as a rule the current record, so the search seldom walks the table.
+    if (players.currentRow() >= 0 && isPicked(players.currentRow()))
+        return;
     for (int row = 0; row < players.rowCount(); ++row) {
-        if (players.textAt(row, lastName) == last && players.textAt(row, firstName) == first)
+        if (isPicked(row))
             return;
     }
     m_displayText.clear();
