@@ -280,9 +280,11 @@ bool TMainFrm::FormClose()
     QStringList failures = handOverTypedText();
     failures += saveEveryTable();
     if (failures.isEmpty()) {
-        for (pool::Table *table : m_pool.tablesInOpeningOrder())
-            table->close();
-        return true;
+        const bool closed = runGuarded(this, [this] {
+            for (pool::Table *table : m_pool.tablesInOpeningOrder())
+                table->close();
+        });
+        return closed || askCloseWithoutSaving();
     }
     showError(this, QStringLiteral("The pool could not be saved whole.\r\r") +
                         failures.join(QStringLiteral("\r\r")));
