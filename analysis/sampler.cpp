@@ -1,0 +1,143 @@
+#include "analysis/sampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+std::uint64_t splitMix(std::uint64_t &state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+} // namespace
+
+void SampleTotals::reset(int entities, int readyGames) {
+    const auto n = static_cast<std::size_t>(entities);
+    samples = 0;
+    wins.assign(n, 0);
+    ties.assign(n, 0);
+    share.assign(n, 0);
+    shareSquares.assign(n, 0);
+    readyWins.assign(static_cast<std::size_t>(readyGames), {0, 0});
+    readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, 0);
+}
+
+void SampleTotals::add(const SampleTotals &other) {
+    samples += other.samples;
+    const auto sum = [](std::vector<std::uint64_t> &into, const std::vector<std::uint64_t> &from) {
+        for (std::size_t i = 0; i < into.size(); ++i)
+            into[i] += from[i];
+    };
+    sum(wins, other.wins);
+    sum(ties, other.ties);
+    sum(share, other.share);
+    sum(shareSquares, other.shareSquares);
+    sum(readyShare, other.readyShare);
+    for (std::size_t i = 0; i < readyWins.size(); ++i) {
+        readyWins[i][0] += other.readyWins[i][0];
+        readyWins[i][1] += other.readyWins[i][1];
+    }
+}
+
+Sampler::Sampler(const Problem &problem)
+    : m_problem(problem)
+    , m_winner(kSlotCount, kNone)
+    , m_step(kSlotCount, 0)
+    , m_scores(static_cast<std::size_t>(problem.entityCount())) {
+    const std::size_t count = problem.entries().size();
+    m_threshold.resize(count * count);
+    for (std::size_t a = 0; a < count; ++a) {
+        for (std::size_t b = 0; b < count; ++b) {
+            const double chance = problem.beats(int(a), int(b));
+            m_threshold[a * count + b] = std::min<std::uint64_t>(
+                kShareOne, static_cast<std::uint64_t>(std::llround(chance * double(kShareOne))));
+        }
+    }
+}
+
+void Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint64_t count,
+                        SampleTotals &totals) {
+    std::uint64_t state = randomSeed ^ (chunk * 0xD1B54A32D192ED03ull);
+    splitMix(state);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        drawOutcome(state);
+        credit(totals);
+    }
+}
+
+void Sampler::drawOutcome(std::uint64_t &state) {
+    const Problem &problem = m_problem;
+    const std::size_t entries = problem.entries().size();
+    std::uint64_t bits = 0;
+    int bitsLeft = 0;
+    for (int e = 0; e < problem.entityCount(); ++e)
+        m_scores[static_cast<std::size_t>(e)] = problem.entity(e).points;
+    for (int slot : problem.openSlots()) {
+        int team[2];
+        int step[2];
+        for (int side = 0; side < 2; ++side) {
+            const int child = problem.childOf(slot, side);
+            const bool open = isSlotNode(child) && problem.isOpen(child);
+            team[side] = open ? m_winner[static_cast<std::size_t>(child)] : problem.entryOfNode(child);
+            step[side] = open ? m_step[static_cast<std::size_t>(child)] + 1 : 0;
+        }
+        if (bitsLeft == 0) {
+            bits = splitMix(state);
+            bitsLeft = 2;
+        }
+        const std::uint64_t draw = bits & 0xFFFFFFFFull;
+        bits >>= 32;
+        --bitsLeft;
+        const std::size_t threshold =
+            static_cast<std::size_t>(team[0]) * entries + static_cast<std::size_t>(team[1]);
+        const int side = draw < m_threshold[threshold] ? 0 : 1;
+        const int winner = team[side];
+        m_winner[static_cast<std::size_t>(slot)] = winner;
+        m_step[static_cast<std::size_t>(slot)] = step[side];
+        const Score *hits = problem.hitRow(problem.entry(winner).pairs[static_cast<std::size_t>(step[side])]);
+        Score *scores = m_scores.data();
+        for (std::size_t e = 0; e < m_scores.size(); ++e)
+            scores[e] += hits[e];
+    }
+}
+
+void Sampler::credit(SampleTotals &totals) {
+    const Problem &problem = m_problem;
+    ++totals.samples;
+    const Score top = *std::max_element(m_scores.begin(), m_scores.end());
+    m_first.clear();
+    std::uint64_t players = 0;
+    for (std::size_t e = 0; e < m_scores.size(); ++e) {
+        if (m_scores[e] == top) {
+            m_first.push_back(int(e));
+            players += std::uint64_t(problem.entity(int(e)).players);
+        }
+    }
+    const std::uint64_t share = kShareOne / players;
+    const std::uint64_t square = kShareOne / (players * players);
+    const std::size_t entities = m_scores.size();
+    for (int e : m_first) {
+        const auto k = static_cast<std::size_t>(e);
+        (players == 1 ? totals.wins : totals.ties)[k] += 1;
+        totals.share[k] += share;
+        totals.shareSquares[k] += square;
+    }
+    const auto &ready = problem.readySlots();
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        const int slot = ready[i];
+        const int side =
+            m_winner[static_cast<std::size_t>(slot)] == problem.entryOfNode(problem.childOf(slot, 0)) ? 0 : 1;
+        ++totals.readyWins[i][static_cast<std::size_t>(side)];
+        std::uint64_t *shares =
+            totals.readyShare.data() + (i * 2 + static_cast<std::size_t>(side)) * entities;
+        for (int e : m_first)
+            shares[e] += share;
+    }
+}
+
+} // namespace analysis
