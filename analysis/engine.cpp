@@ -221,7 +221,7 @@ std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool>
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     const auto work = [&](int) {
-        PlaceSearch search(m_problem, m_stop);
+        PlaceSearch search(m_base, m_stop);
         for (int e; !m_stop && (e = next++) < entities;) {
             EntityPlaces &place = places[static_cast<std::size_t>(e)];
             if (!canBeFirst[static_cast<std::size_t>(e)])
@@ -252,10 +252,10 @@ Analysis Run::skeleton(Method method) const {
         odds.lastName = m_state.players[i].lastName;
         odds.firstName = m_state.players[i].firstName;
         odds.points = m_problem.playerPoints(int(i));
-        const auto entity = static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)));
+        const int entity = m_problem.entityOfPlayer(int(i));
         odds.maxPoints = m_base.baseScores()[entity];
         for (int root : m_base.roots())
-            odds.maxPoints += m_base.freeMax(root)[entity];
+            odds.maxPoints += m_base.block(entity)[m_base.freeMaxAt(root)];
         analysis.players.push_back(std::move(odds));
     }
     for (int slot : m_problem.readySlots()) {

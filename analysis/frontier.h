@@ -2,12 +2,15 @@
 
 #include "analysis/subproblem.h"
 
+#include <array>
 #include <vector>
 
 namespace analysis {
 
 /// The open slots a search has still to decide whose parents it has decided (or that have none): each with
-/// the entry waiting for its winner in the parent's game, kNone at a root.
+/// the entry waiting for its winner in the parent's game (kNone at a root). It keeps the chance that the
+/// games under it go the way the search needs: that each slot's winner, whoever it is, loses to the entry
+/// waiting.
 class Frontier {
 public:
     struct Slot {
@@ -16,62 +19,65 @@ public:
     };
 
     void reset(const Subproblem &sub) {
-        m_slots.clear();
+        m_size = 0;
+        m_chance = 1;
         for (int root : sub.roots())
-            m_slots.push_back({root, kNone});
+            m_slots[m_size++] = {root, kNone};
     }
 
-    bool empty() const { return m_slots.empty(); }
-    const std::vector<Slot> &slots() const { return m_slots; }
+    bool empty() const { return m_size == 0; }
+    int size() const { return m_size; }
+    const Slot &operator[](int i) const { return m_slots[static_cast<std::size_t>(i)]; }
+    double chance() const { return m_chance; }
 
     /// Takes out the slot to decide next: the one of the highest round, whose game is worth most, so that the
-    /// bounds on points tighten early. Give it back with restore().
-    Slot take(const Problem &problem, std::size_t &position) {
+    /// bounds on points tighten early. Give it back with restore(), with the chance as it was.
+    Slot take(const Subproblem &sub, int &position) {
+        const Problem &problem = sub.problem();
         position = 0;
-        for (std::size_t i = 1; i < m_slots.size(); ++i) {
-            if (problem.roundOf(m_slots[i].slot) > problem.roundOf(m_slots[position].slot))
+        int round = problem.roundOf(m_slots[0].slot);
+        for (int i = 1; i < m_size; ++i) {
+            const int other = problem.roundOf(m_slots[static_cast<std::size_t>(i)].slot);
+            if (other > round) {
                 position = i;
+                round = other;
+            }
         }
-        const Slot taken = m_slots[position];
-        m_slots[position] = m_slots.back();
-        m_slots.pop_back();
+        const Slot taken = m_slots[static_cast<std::size_t>(position)];
+        m_slots[static_cast<std::size_t>(position)] = m_slots[static_cast<std::size_t>(--m_size)];
+        if (taken.opponent != kNone)
+            m_chance /= sub.lossChance(taken.slot, taken.opponent);
         return taken;
     }
 
-    void restore(Slot slot, std::size_t position) {
-        m_slots.push_back(slot);
-        std::swap(m_slots[position], m_slots.back());
+    void restore(Slot slot, int position, double chance) {
+        m_slots[static_cast<std::size_t>(m_size++)] = slot;
+        std::swap(m_slots[static_cast<std::size_t>(position)], m_slots[static_cast<std::size_t>(m_size - 1)]);
+        m_chance = chance;
     }
 
     /// Adds the open subtrees beside the pair's entry on its way up to the pair's slot, each now waiting for
     /// that entry; returns how many were added, for drop().
     int open(const Subproblem &sub, int pair) {
-        int added = 0;
         const int entryId = sub.problem().pairEntry(pair);
-        for (int step = pair; step != kNone; step = sub.below(step)) {
-            const int other = sub.otherChild(step);
-            if (sub.isOpenNode(other)) {
-                m_slots.push_back({other, entryId});
-                ++added;
-            }
+        const int count = sub.siblingCount(pair);
+        const int *siblings = sub.siblings(pair);
+        for (int i = 0; i < count; ++i) {
+            m_slots[static_cast<std::size_t>(m_size++)] = {siblings[i], entryId};
+            m_chance *= sub.lossChance(siblings[i], entryId);
         }
-        return added;
+        return count;
     }
 
-    void drop(int count) { m_slots.resize(m_slots.size() - static_cast<std::size_t>(count)); }
-
-    /// The chance of the games still open under the frontier, given what waits for their winners.
-    double openChance(const Subproblem &sub) const {
-        double chance = 1;
-        for (const Slot &slot : m_slots) {
-            if (slot.opponent != kNone)
-                chance *= sub.lossChance(slot.slot, slot.opponent);
-        }
-        return chance;
+    void drop(int count, double chance) {
+        m_size -= count;
+        m_chance = chance;
     }
 
 private:
-    std::vector<Slot> m_slots;
+    std::array<Slot, kSlotCount> m_slots{};
+    int m_size = 0;
+    double m_chance = 1;
 };
 
 /// Scores of some entities at a node of a search: the points so far and the bounds on the final points.
@@ -90,22 +96,36 @@ struct ScoreLevel {
         least.resize(n);
     }
 
-    /// This level's entities after `pair` wins `slot`, into `next`.
-    void advance(const Subproblem &sub, int slot, int pair, ScoreLevel &next) const {
-        const Score *gain = sub.gain(pair);
-        const Score *gainMax = sub.gainMax(pair);
-        const Score *gainMin = sub.gainMin(pair);
-        const Score *freeMax = sub.freeMax(slot);
-        const Score *freeMin = sub.freeMin(slot);
+    /// This level's entities after the pair's entry wins the pair's slot, into `next`.
+    void advance(const Subproblem &sub, int pair, ScoreLevel &next) const {
+        const int at = Subproblem::gainAt(pair);
         for (int i = 0; i < size; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            const auto e = static_cast<std::size_t>(ids[k]);
+            const Score *values = sub.block(ids[k]) + at;
             next.ids[k] = ids[k];
-            next.now[k] = now[k] + gain[e];
-            next.most[k] = most[k] + gainMax[e] - freeMax[e];
-            next.least[k] = least[k] + gainMin[e] - freeMin[e];
+            next.now[k] = now[k] + values[0];
+            next.most[k] = most[k] + values[1];
+            next.least[k] = least[k] + values[2];
         }
         next.size = size;
+    }
+
+    /// Every entity (but `leaveOut`) at the start of a search: its points and, for the bounds, the free
+    /// bounds of every root slot added.
+    void start(const Subproblem &sub, int leaveOut = kNone) {
+        size = 0;
+        for (int e = 0; e < sub.problem().entityCount(); ++e) {
+            if (e == leaveOut)
+                continue;
+            const auto k = static_cast<std::size_t>(size++);
+            const Score *values = sub.block(e);
+            ids[k] = e;
+            now[k] = most[k] = least[k] = sub.baseScores()[e];
+            for (int slot : sub.roots()) {
+                most[k] += values[sub.freeMaxAt(slot)];
+                least[k] += values[sub.freeMinAt(slot)];
+            }
+        }
     }
 };
 

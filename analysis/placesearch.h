@@ -23,7 +23,8 @@ struct PlaceBound {
 /// it where they gain or lose together.
 class PlaceSearch {
 public:
-    PlaceSearch(const Problem &problem, const std::atomic<bool> &stop);
+    /// `absolute` is the subproblem with nothing fixed, whose points tell which winners to try first.
+    PlaceSearch(const Subproblem &absolute, const std::atomic<bool> &stop);
 
     PlaceBound fewestAbove(int entity, std::uint64_t nodeBudget);
     PlaceBound mostAbove(int entity, std::uint64_t nodeBudget);
@@ -33,16 +34,17 @@ private:
 
     PlaceBound search(int entity, Goal goal, std::uint64_t nodeBudget);
     void visit(int depth, int above);
-    /// Sorts out the other entities against the searched one; returns how many more are certainly above.
-    int settle(ScoreLevel &level, Score ownMost, Score ownLeast) const;
-    std::vector<int> orderedCandidates(int slot) const;
+    /// Sorts out the other entities against the searched one; returns how many players are certainly above.
+    int settle(ScoreLevel &level) const;
+    int playersIn(const ScoreLevel &level) const;
+    const std::vector<int> &orderedCandidates(int slot, int depth);
 
-    Subproblem m_sub;
+    const Subproblem &m_absolute;
+    Subproblem m_relative;
     const std::atomic<bool> &m_stop;
     Frontier m_frontier;
     std::vector<ScoreLevel> m_levels;
-    /// The searched entity's points and bounds at each depth.
-    std::vector<Score> m_now, m_most, m_least;
+    std::vector<std::vector<int>> m_order; ///< candidates in the order tried, at each depth
     int m_entity = 0;
     Goal m_goal = Goal::Fewest;
     int m_best = 0;  ///< the best count an outcome was found to give

@@ -49,6 +49,7 @@ Problem::Problem(const PoolState &state, WinModel model)
 
 void Problem::buildBracket(const PoolState &state) {
     m_parent.fill(kNone);
+    std::int64_t reach = 0;
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string &name = slots[static_cast<std::size_t>(slot)];
@@ -56,6 +57,7 @@ void Problem::buildBracket(const PoolState &state) {
         m_round[index] = pool::roundOfSlotField(name);
         m_value[index] = state.roundValues[static_cast<std::size_t>(m_round[index] - 2)];
         m_open[index] = !isDecided(state.master[index]);
+        reach += m_value[index] < 0 ? -m_value[index] : m_value[index];
         const auto feeders = *pool::feeders(name);
         for (int side = 0; side < 2; ++side) {
             const int child = nodeOfCell(feeders[static_cast<std::size_t>(side)]);
@@ -63,6 +65,7 @@ void Problem::buildBracket(const PoolState &state) {
             m_parent[static_cast<std::size_t>(child)] = slot;
         }
     }
+    m_smallScores = reach < (std::int64_t(1) << 29);
 }
 
 void Problem::buildEntries(const PoolState &state) {
@@ -199,6 +202,11 @@ void Problem::buildEntities(const PoolState &state) {
                     row[e] = valueOf(slot);
             }
         }
+    }
+    m_entityHits.resize(m_hits.size());
+    for (std::size_t pair = 0; pair < static_cast<std::size_t>(m_pairCount); ++pair) {
+        for (std::size_t e = 0; e < entities; ++e)
+            m_entityHits[e * static_cast<std::size_t>(m_pairCount) + pair] = m_hits[pair * entities + e];
     }
 }
 

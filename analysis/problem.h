@@ -55,6 +55,8 @@ public:
     Problem(const PoolState &state, WinModel model);
 
     WinModel model() const { return m_model; }
+    /// True when every total of points, and every difference of two, fits comfortably in 32 bits.
+    bool smallScores() const { return m_smallScores; }
 
     // --- bracket ---
     int childOf(int slot, int side) const { return m_children[static_cast<std::size_t>(slot)][side]; }
@@ -95,6 +97,10 @@ public:
     const Score *hitRow(int pair) const {
         return m_hits.data() + static_cast<std::size_t>(pair) * static_cast<std::size_t>(entityCount());
     }
+    /// The same values by entity: what one entity scores for each pair.
+    const Score *entityHits(int entity) const {
+        return m_entityHits.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_pairCount);
+    }
 
 private:
     void buildBracket(const PoolState &state);
@@ -104,6 +110,7 @@ private:
     void buildProbabilities();
 
     WinModel m_model;
+    bool m_smallScores = true;
     std::array<std::array<int, 2>, kSlotCount> m_children{};
     std::array<int, kNodeCount> m_parent{};
     std::array<int, kSlotCount> m_round{};
@@ -127,6 +134,7 @@ private:
     std::vector<int> m_playerEntity;
     std::vector<Entity> m_entities;
     std::vector<Score> m_hits;
+    std::vector<Score> m_entityHits;
 };
 
 /// A slot counts as decided, as in the scoring pass, when its text is greater than a single blank.

@@ -1,36 +1,43 @@
 #include "analysis/subproblem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace analysis {
 
 Subproblem::Subproblem(const Problem &problem)
     : m_problem(problem)
-    , m_stride(static_cast<std::size_t>(problem.entityCount()))
     , m_fixed(kSlotCount, kNone)
-    , m_open(kSlotCount, false)
     , m_start(problem.entries().size(), 0)
     , m_alive(problem.entries().size(), false)
     , m_candidates(kSlotCount)
-    , m_openCount(kSlotCount, 0) {
+    , m_openCount(kSlotCount, 0)
+    , m_subtree(kSlotCount)
+    , m_blockSize(static_cast<std::size_t>(problem.pairCount() * 3 + kSlotCount * 2))
+    , m_freeOffset(problem.pairCount() * 3) {
     const auto pairs = static_cast<std::size_t>(problem.pairCount());
     m_steps.resize(pairs);
     m_below.resize(pairs);
     m_other.resize(pairs);
+    m_siblingCount.resize(pairs);
+    m_siblings.resize(pairs * kMaxSiblings);
     m_knownFactor.resize(pairs);
     m_winChance.resize(pairs);
-    m_base.resize(m_stride);
-    for (auto *rows : {&m_gain, &m_gainMax, &m_gainMin})
-        rows->resize(pairs * m_stride);
-    for (auto *rows : {&m_freeMax, &m_freeMin})
-        rows->resize(kSlotCount * m_stride);
+    m_lossChance.resize(kSlotCount * problem.entries().size());
+    m_base.resize(static_cast<std::size_t>(problem.entityCount()));
+    m_blocks.resize(m_blockSize * static_cast<std::size_t>(problem.entityCount()));
 }
 
 double Subproblem::lossChance(int slot, int opponent) const {
-    double chance = 0;
-    for (int pair : candidatePairs(slot))
-        chance += m_winChance[static_cast<std::size_t>(pair)] *
-                  m_problem.beats(opponent, m_problem.pairEntry(pair));
+    double &chance = m_lossChance[static_cast<std::size_t>(slot) * m_problem.entries().size() +
+                                  static_cast<std::size_t>(opponent)];
+    if (std::isnan(chance)) {
+        chance = 0;
+        for (int pair : candidatePairs(slot))
+            chance += m_winChance[static_cast<std::size_t>(pair)] *
+                      m_problem.beats(opponent, m_problem.pairEntry(pair));
+    }
     return chance;
 }
 
@@ -43,39 +50,11 @@ int Subproblem::sideEntry(int node) const {
 void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo) {
     const Problem &problem = m_problem;
     m_relativeTo = relativeTo;
-    std::fill(m_fixed.begin(), m_fixed.end(), kNone);
-    for (std::size_t i = 0; i < readyWinners.size(); ++i)
-        m_fixed[static_cast<std::size_t>(problem.readySlots()[i])] = readyWinners[i];
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const auto index = static_cast<std::size_t>(slot);
-        m_open[index] = problem.isOpen(slot) && m_fixed[index] == kNone;
-    }
-
-    for (int e = 0; e < problem.entityCount(); ++e)
-        m_base[static_cast<std::size_t>(e)] = problem.entity(e).points;
-    for (std::size_t id = 0; id < problem.entries().size(); ++id) {
-        const Entry &entry = problem.entries()[id];
-        m_start[id] = 0;
-        m_alive[id] = !entry.path.empty();
-        const int first = m_alive[id] ? m_fixed[static_cast<std::size_t>(entry.path.front())] : kNone;
-        if (first != kNone) {
-            m_alive[id] = first == int(id);
-            m_start[id] = 1;
-            if (m_alive[id]) {
-                const Score *hits = problem.hitRow(entry.pairs.front());
-                for (std::size_t e = 0; e < m_stride; ++e)
-                    m_base[e] += hits[e];
-            }
-        }
-    }
-
-    if (relativeTo != kNone) {
-        const Score own = m_base[static_cast<std::size_t>(relativeTo)];
-        for (Score &score : m_base)
-            score -= own;
-    }
+    fixReadyGames(readyWinners);
+    std::fill(m_lossChance.begin(), m_lossChance.end(), std::numeric_limits<double>::quiet_NaN());
 
     m_roots.clear();
+    m_buildSteps.clear();
     m_openTotal = 0;
     for (int slot : problem.openSlots()) {
         auto &candidates = m_candidates[static_cast<std::size_t>(slot)];
@@ -89,23 +68,23 @@ void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo) {
                 count += openCount(child);
         }
         m_openCount[static_cast<std::size_t>(slot)] = count;
+        auto &subtree = m_subtree[static_cast<std::size_t>(slot)];
+        subtree.clear();
+        for (int side = 0; side < 2; ++side) {
+            const int child = problem.childOf(slot, side);
+            if (isOpenNode(child))
+                subtree.insert(subtree.end(), subtreeSlots(child).begin(), subtreeSlots(child).end());
+        }
+        subtree.push_back(slot);
         const int end = problem.pairOffset(slot) + static_cast<int>(problem.candidates(slot).size());
         for (int pair = problem.pairOffset(slot); pair < end; ++pair) {
             if (m_alive[static_cast<std::size_t>(problem.pairEntry(pair))]) {
                 candidates.push_back(pair);
                 buildPair(slot, pair);
-            }
-        }
-        Score *most = row(m_freeMax, slot);
-        Score *least = row(m_freeMin, slot);
-        std::copy_n(gainMax(candidates.front()), m_stride, most);
-        std::copy_n(gainMin(candidates.front()), m_stride, least);
-        for (int pair : candidates) {
-            const Score *high = gainMax(pair);
-            const Score *low = gainMin(pair);
-            for (std::size_t e = 0; e < m_stride; ++e) {
-                most[e] = std::max(most[e], high[e]);
-                least[e] = std::min(least[e], low[e]);
+                const int other = m_other[static_cast<std::size_t>(pair)];
+                m_buildSteps.push_back({pair, m_below[static_cast<std::size_t>(pair)],
+                                        isOpenNode(other) ? freeMaxAt(other) : kNone, freeMaxAt(slot),
+                                        candidates.size() == 1});
             }
         }
         const int parent = problem.parentOf(slot);
@@ -113,6 +92,41 @@ void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo) {
             m_roots.push_back(slot);
             m_openTotal += count;
         }
+    }
+    for (int entity = 0; entity < problem.entityCount(); ++entity)
+        buildBlock(entity);
+}
+
+void Subproblem::fixReadyGames(const std::vector<int> &readyWinners) {
+    const Problem &problem = m_problem;
+    std::fill(m_fixed.begin(), m_fixed.end(), kNone);
+    for (std::size_t i = 0; i < readyWinners.size(); ++i)
+        m_fixed[static_cast<std::size_t>(problem.readySlots()[i])] = readyWinners[i];
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        m_open[index] = problem.isOpen(slot) && m_fixed[index] == kNone;
+    }
+    for (int e = 0; e < problem.entityCount(); ++e)
+        m_base[static_cast<std::size_t>(e)] = problem.entity(e).points;
+    for (std::size_t id = 0; id < problem.entries().size(); ++id) {
+        const Entry &entry = problem.entries()[id];
+        m_start[id] = 0;
+        m_alive[id] = !entry.path.empty();
+        const int first = m_alive[id] ? m_fixed[static_cast<std::size_t>(entry.path.front())] : kNone;
+        if (first == kNone)
+            continue;
+        m_alive[id] = first == int(id);
+        m_start[id] = 1;
+        if (m_alive[id]) {
+            const Score *hits = problem.hitRow(entry.pairs.front());
+            for (std::size_t e = 0; e < m_base.size(); ++e)
+                m_base[e] += hits[e];
+        }
+    }
+    if (m_relativeTo != kNone) {
+        const Score own = m_base[static_cast<std::size_t>(m_relativeTo)];
+        for (Score &score : m_base)
+            score -= own;
     }
 }
 
@@ -133,6 +147,16 @@ void Subproblem::buildPair(int slot, int pair) {
     m_steps[index] = step - start + 1;
     m_below[index] = below;
     m_other[index] = other;
+    int *siblings = m_siblings.data() + index * kMaxSiblings;
+    int &count = m_siblingCount[index];
+    count = 0;
+    if (otherOpen)
+        siblings[count++] = other;
+    if (below != kNone) {
+        const int *further = this->siblings(below);
+        for (int i = 0; i < siblingCount(below); ++i)
+            siblings[count++] = further[i];
+    }
 
     double againstOther = 0;
     if (otherOpen) {
@@ -146,39 +170,45 @@ void Subproblem::buildPair(int slot, int pair) {
     const double belowKnown = below == kNone ? 1.0 : m_knownFactor[static_cast<std::size_t>(below)];
     m_winChance[index] = belowChance * againstOther;
     m_knownFactor[index] = belowKnown * (otherOpen ? 1.0 : againstOther);
+}
 
-    const Score *hits = problem.hitRow(pair);
-    const Score own = m_relativeTo == kNone ? 0 : hits[m_relativeTo];
-    Score *gained = row(m_gain, pair);
-    Score *most = row(m_gainMax, pair);
-    Score *least = row(m_gainMin, pair);
-    for (std::size_t e = 0; e < m_stride; ++e)
-        gained[e] = hits[e] - own;
-    if (below != kNone) {
-        const Score *gainedBelow = gain(below);
-        for (std::size_t e = 0; e < m_stride; ++e)
-            gained[e] += gainedBelow[e];
-    }
-    // Below the slot, the entry's own path earns what gain() says, and every open subtree beside the path
-    // (the other children on the way) earns its free bounds; gainMax of the pair below already holds those
-    // further down.
-    for (std::size_t e = 0; e < m_stride; ++e)
-        most[e] = least[e] = hits[e] - own;
-    if (below != kNone) {
-        const Score *mostBelow = gainMax(below);
-        const Score *leastBelow = gainMin(below);
-        for (std::size_t e = 0; e < m_stride; ++e) {
-            most[e] += mostBelow[e];
-            least[e] += leastBelow[e];
+void Subproblem::buildBlock(int entity) {
+    const Problem &problem = m_problem;
+    Score *block = m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
+    const Score *hits = problem.entityHits(entity);
+    const Score *ownHits = m_relativeTo == kNone ? nullptr : problem.entityHits(m_relativeTo);
+    // Pass one: what the pair earns, and the most and least in the pair's subtree. Below the slot the
+    // entry's own path earns what the pair below earns, and every open subtree beside the path (the other
+    // children on the way) its free bounds; the pair below already holds those further down.
+    for (const BuildStep &step : m_buildSteps) {
+        const auto p = static_cast<std::size_t>(step.pair);
+        const Score hit = hits[p] - (ownHits ? ownHits[p] : 0);
+        Score gained = hit;
+        Score most = hit;
+        Score least = hit;
+        if (step.below != kNone) {
+            const Score *below = block + gainAt(step.below);
+            gained += below[0];
+            most += below[1];
+            least += below[2];
         }
-    }
-    if (otherOpen) {
-        const Score *mostOther = freeMax(other);
-        const Score *leastOther = freeMin(other);
-        for (std::size_t e = 0; e < m_stride; ++e) {
-            most[e] += mostOther[e];
-            least[e] += leastOther[e];
+        if (step.otherFree != kNone) {
+            most += block[step.otherFree];
+            least += block[step.otherFree + 1];
         }
+        Score *values = block + gainAt(step.pair);
+        values[0] = gained;
+        values[1] = most;
+        values[2] = least;
+        Score *free = block + step.slotFree;
+        free[0] = step.first ? most : std::max(free[0], most);
+        free[1] = step.first ? least : std::min(free[1], least);
+    }
+    // Pass two: the most and least become changes to the slot's free bounds.
+    for (const BuildStep &step : m_buildSteps) {
+        Score *values = block + gainAt(step.pair);
+        values[1] -= block[step.slotFree];
+        values[2] -= block[step.slotFree + 1];
     }
 }
 

@@ -2,18 +2,20 @@
 
 #include "analysis/problem.h"
 
+#include <array>
 #include <vector>
 
 namespace analysis {
 
 /// The open part of the bracket once some ready games are fixed, with what each entity can still gain in it.
-/// The exact count builds one for every combination of the ready games' results; the searches for places and
-/// the bounds on points use the one with nothing fixed.
+/// The exact count builds one for every combination of the ready games' results; the searches for places
+/// build one relative to each entity in turn.
 ///
-/// Rows hold one value per entity. For a pair (slot f, entry w), "w wins f" means w wins every open slot of
-/// its path from where it enters up to f: gain() is what that earns each entity, gainMax() and gainMin() the
-/// most and least each can earn in all of f's subtree given it, and freeMax() and freeMin() of f the same
-/// over every entry that can win f.
+/// For a pair (slot f, entry w), "w wins f" means w wins every open slot of its path from where it enters up
+/// to f. Each entity has a block of values, kept together because a search reads those of a few entities
+/// at a time: for every pair what w winning f earns it (gain), how much that lowers the most it can earn in
+/// f's subtree (mostDrop, never positive) and raises the least (leastRise, never negative); and for every
+/// open slot the most and least it can earn in that slot's subtree (freeMax, freeMin).
 class Subproblem {
 public:
     explicit Subproblem(const Problem &problem);
@@ -34,6 +36,8 @@ public:
     const std::vector<int> &roots() const { return m_roots; }
     /// Open slots in a slot's subtree, itself included.
     int openCount(int slot) const { return m_openCount[static_cast<std::size_t>(slot)]; }
+    /// Those slots, each after the slots feeding it.
+    const std::vector<int> &subtreeSlots(int slot) const { return m_subtree[static_cast<std::size_t>(slot)]; }
     int openTotal() const { return m_openTotal; }
     /// Slots the pair's entry wins when it wins the pair's slot.
     int steps(int pair) const { return m_steps[static_cast<std::size_t>(pair)]; }
@@ -41,56 +45,72 @@ public:
     int below(int pair) const { return m_below[static_cast<std::size_t>(pair)]; }
     /// The child of the pair's slot that the entry does not come from.
     int otherChild(int pair) const { return m_other[static_cast<std::size_t>(pair)]; }
+    /// The open subtrees beside the entry's path up to the pair's slot, which its win leaves to be played.
+    static constexpr int kMaxSiblings = pool::kChampionRound - 1;
+    int siblingCount(int pair) const { return m_siblingCount[static_cast<std::size_t>(pair)]; }
+    const int *siblings(int pair) const {
+        return m_siblings.data() + static_cast<std::size_t>(pair) * kMaxSiblings;
+    }
     /// The chance that the entry wins its games against the teams already known on its way to the slot.
     double knownOpponentsFactor(int pair) const { return m_knownFactor[static_cast<std::size_t>(pair)]; }
     /// The chance that the entry wins the slot, its path's open subtrees still to be played.
     double winChance(int pair) const { return m_winChance[static_cast<std::size_t>(pair)]; }
-    /// The chance that the slot's winner loses to an opponent entry waiting in the parent slot.
+    /// The chance that the slot's winner, whoever it is, loses to an opponent entry waiting in the parent
+    /// slot.
     double lossChance(int slot, int opponent) const;
-
-    const Score *baseScores() const { return m_base.data(); }
-    const Score *gain(int pair) const { return row(m_gain, pair); }
-    const Score *gainMax(int pair) const { return row(m_gainMax, pair); }
-    const Score *gainMin(int pair) const { return row(m_gainMin, pair); }
-    const Score *freeMax(int slot) const { return row(m_freeMax, slot); }
-    const Score *freeMin(int slot) const { return row(m_freeMin, slot); }
-
     /// The entry a node that is not open brings to its parent's game.
     int sideEntry(int node) const;
     /// Where on its path an entry starts: 1 when it won a fixed ready game, else 0.
     int startStep(int entry) const { return m_start[static_cast<std::size_t>(entry)]; }
 
+    const Score *baseScores() const { return m_base.data(); }
+    const Score *block(int entity) const {
+        return m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
+    }
+    /// Offsets into an entity's block.
+    static int gainAt(int pair) { return pair * 3; }
+    static int mostDropAt(int pair) { return pair * 3 + 1; }
+    static int leastRiseAt(int pair) { return pair * 3 + 2; }
+    int freeMaxAt(int slot) const { return m_freeOffset + slot * 2; }
+    int freeMinAt(int slot) const { return m_freeOffset + slot * 2 + 1; }
+
 private:
-    const Score *row(const std::vector<Score> &rows, int index) const {
-        return rows.data() + static_cast<std::size_t>(index) * m_stride;
-    }
-    Score *row(std::vector<Score> &rows, int index) {
-        return rows.data() + static_cast<std::size_t>(index) * m_stride;
-    }
+    void fixReadyGames(const std::vector<int> &readyWinners);
     void buildPair(int slot, int pair);
+    void buildBlock(int entity);
 
     const Problem &m_problem;
-    std::size_t m_stride;
     int m_relativeTo = kNone;
     std::vector<int> m_fixed;
-    std::vector<bool> m_open;
+    std::array<bool, kSlotCount> m_open{};
     std::vector<int> m_start;
-    std::vector<bool> m_alive;
+    std::vector<char> m_alive;
     std::vector<std::vector<int>> m_candidates;
     std::vector<int> m_roots;
     std::vector<int> m_openCount;
+    std::vector<std::vector<int>> m_subtree;
     int m_openTotal = 0;
+    /// What building an entity's block does for one candidate pair of an open slot, feeders' slots first.
+    struct BuildStep {
+        int pair;
+        int below;     ///< the pair below on the entry's path, or kNone
+        int otherFree; ///< offset of the free bounds of the open slot beside, or kNone
+        int slotFree;  ///< offset of the free bounds of the pair's slot
+        bool first;    ///< the slot's first candidate
+    };
+    std::vector<BuildStep> m_buildSteps;
     std::vector<int> m_steps;
     std::vector<int> m_below;
     std::vector<int> m_other;
+    std::vector<int> m_siblingCount;
+    std::vector<int> m_siblings;
     std::vector<double> m_knownFactor;
     std::vector<double> m_winChance;
+    mutable std::vector<double> m_lossChance; ///< [slot][opponent], worked out when first asked for
     std::vector<Score> m_base;
-    std::vector<Score> m_gain;
-    std::vector<Score> m_gainMax;
-    std::vector<Score> m_gainMin;
-    std::vector<Score> m_freeMax;
-    std::vector<Score> m_freeMin;
+    std::size_t m_blockSize;
+    int m_freeOffset;
+    std::vector<Score> m_blocks;
 };
 
 } // namespace analysis
