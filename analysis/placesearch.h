@@ -17,10 +17,10 @@ struct PlaceBound {
 };
 
 /// Branch and bound over the open games, the games of the highest rounds first so that the bounds on points
-/// tighten early. For one entity at a time it keeps the players certainly above it apart, drops those
-/// certainly not above it and branches only while the rest could change the count. The bounds are on the
-/// differences to the entity's points, so that a player who picked as it did is not counted as able to pass
-/// it where they gain or lose together.
+/// tighten early. For one entity at a time it counts the players certainly above it and those that may be,
+/// and branches only while the latter could change the count. The bounds are on the differences to the
+/// entity's points, so that a player who picked as it did is not counted as able to pass it where they gain
+/// or lose together. Every entity is followed at every node, in rows the vector units go through.
 class PlaceSearch {
 public:
     /// `absolute` is the subproblem with nothing fixed, whose points tell which winners to try first.
@@ -28,27 +28,34 @@ public:
 
     PlaceBound fewestAbove(int entity, std::uint64_t nodeBudget);
     PlaceBound mostAbove(int entity, std::uint64_t nodeBudget);
+    /// Nodes the last search visited.
+    std::uint64_t nodes() const { return m_nodes; }
 
 private:
     enum class Goal { Fewest, Most };
 
     PlaceBound search(int entity, Goal goal, std::uint64_t nodeBudget);
-    void visit(int depth, int above);
-    /// Sorts out the other entities against the searched one; returns how many players are certainly above.
-    int settle(ScoreLevel &level) const;
-    int playersIn(const ScoreLevel &level) const;
-    const std::vector<int> &orderedCandidates(int slot, int depth);
+    void prepare(int entity);
+    void visit(int depth);
+    Score *most(int depth) { return m_most.data() + static_cast<std::size_t>(depth) * m_stride; }
+    Score *least(int depth) { return m_least.data() + static_cast<std::size_t>(depth) * m_stride; }
 
     const Subproblem &m_absolute;
     Subproblem m_relative;
     const std::atomic<bool> &m_stop;
+    std::size_t m_stride;
     Frontier m_frontier;
-    std::vector<ScoreLevel> m_levels;
-    std::vector<std::vector<int>> m_order; ///< candidates in the order tried, at each depth
-    int m_entity = 0;
+    /// Every entity's bounds on its points less the searched entity's, at each depth.
+    std::vector<Score> m_most;
+    std::vector<Score> m_least;
+    std::vector<std::int32_t> m_weights; ///< players of each entity; 0 for the searched one
+    /// Each open slot's candidates in the order tried, for the searched entity and goal.
+    std::vector<std::vector<int>> m_order;
+    int m_entity = kNone;
     Goal m_goal = Goal::Fewest;
-    int m_best = 0;  ///< the best count an outcome was found to give
-    int m_bound = 0; ///< the root's bound: reaching it ends the search
+    Goal m_orderedFor = Goal::Fewest;
+    std::int64_t m_best = 0;  ///< the best count an outcome was found to give
+    std::int64_t m_bound = 0; ///< the root's bound: reaching it ends the search
     std::uint64_t m_nodes = 0;
     std::uint64_t m_budget = 0;
     bool m_done = false;

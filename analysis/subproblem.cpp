@@ -47,7 +47,7 @@ int Subproblem::sideEntry(int node) const {
     return m_problem.entryOfNode(node);
 }
 
-void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo) {
+void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo, bool pairRows) {
     const Problem &problem = m_problem;
     m_relativeTo = relativeTo;
     fixReadyGames(readyWinners);
@@ -95,6 +95,19 @@ void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo) {
     }
     for (int entity = 0; entity < problem.entityCount(); ++entity)
         buildBlock(entity);
+    if (pairRows) {
+        const auto entities = static_cast<std::size_t>(problem.entityCount());
+        m_pairRows.resize(static_cast<std::size_t>(problem.pairCount()) * 3 * entities);
+        for (const BuildStep &step : m_buildSteps) {
+            Score *row = m_pairRows.data() + static_cast<std::size_t>(step.pair) * 3 * entities;
+            for (std::size_t e = 0; e < entities; ++e) {
+                const Score *values = block(int(e)) + gainAt(step.pair);
+                row[e] = values[0];
+                row[entities + e] = values[1];
+                row[2 * entities + e] = values[2];
+            }
+        }
+    }
 }
 
 void Subproblem::fixReadyGames(const std::vector<int> &readyWinners) {

@@ -23,7 +23,7 @@ public:
     /// readyWinners[i] is the entry that wins problem().readySlots()[i], or kNone to leave that game open.
     /// With an entity to be relative to, every score is the difference to that entity's: the bounds then
     /// tell whom it can finish behind, taking into account what they picked alike.
-    void build(const std::vector<int> &readyWinners, int relativeTo = kNone);
+    void build(const std::vector<int> &readyWinners, int relativeTo = kNone, bool pairRows = false);
 
     const Problem &problem() const { return m_problem; }
     bool isOpen(int slot) const { return m_open[static_cast<std::size_t>(slot)]; }
@@ -68,6 +68,11 @@ public:
         return m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     }
     /// Offsets into an entity's block.
+    /// The same values by pair, one row of every entity's (gain, mostDrop, leastRise) for each pair, for
+    /// searches that follow many entities at once; built only when asked for.
+    const Score *pairRow(int pair) const {
+        return m_pairRows.data() + static_cast<std::size_t>(pair) * 3 * m_problem.entityCount();
+    }
     static int gainAt(int pair) { return pair * 3; }
     static int mostDropAt(int pair) { return pair * 3 + 1; }
     static int leastRiseAt(int pair) { return pair * 3 + 2; }
@@ -111,6 +116,7 @@ private:
     std::size_t m_blockSize;
     int m_freeOffset;
     std::vector<Score> m_blocks;
+    std::vector<Score> m_pairRows;
 };
 
 } // namespace analysis

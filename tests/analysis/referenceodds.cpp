@@ -3,7 +3,6 @@
 #include "pool/slotmodel.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace reference {
@@ -17,21 +16,13 @@ struct Team {
     int seed = 0;
 };
 
+/// A slot's two feeders: a slot's index, or -1 - the index of a first-round team.
+struct Feeders {
+    std::array<int, 2> feeder;
+};
+
 bool decided(const std::string &text) {
     return text.compare(" ") > 0;
-}
-
-/// A slot's team in a filled bracket, or a first-round cell's team; none for a slot not filled.
-std::optional<Team> teamInCell(const PoolState &state, const std::string &cell,
-                               const std::map<std::string, std::optional<Team>> &filled) {
-    const auto field = pool::cellToField(cell);
-    if (pool::roundOfCell(cell) == 1) {
-        const auto &fields = pool::firstRoundFields();
-        const auto index =
-            std::size_t(std::find(fields.begin(), fields.end(), field->field) - fields.begin());
-        return Team{state.teams[index], int(index % 16) + 1};
-    }
-    return filled.at(field->field);
 }
 
 std::size_t slotIndex(const std::string &slot) {
@@ -39,21 +30,45 @@ std::size_t slotIndex(const std::string &slot) {
     return std::size_t(std::find(slots.begin(), slots.end(), slot) - slots.begin());
 }
 
-/// The master's decided slots, each with the seed of the feeder holding the same name (upper first).
-std::map<std::string, std::optional<Team>> decidedSlots(const PoolState &state) {
-    std::map<std::string, std::optional<Team>> known;
+/// Each slot's feeders, in canonical order.
+std::vector<Feeders> feedersOfSlots() {
+    std::vector<Feeders> all;
+    const auto &fields = pool::firstRoundFields();
     for (const std::string &slot : pool::canonicalSlots()) {
-        const std::string &text = state.master[slotIndex(slot)];
-        if (!decided(text)) {
-            known[slot] = std::nullopt;
-            continue;
+        const auto cells = *pool::feeders(slot);
+        Feeders feeders{};
+        for (std::size_t side = 0; side < 2; ++side) {
+            const std::string field = pool::cellToField(cells[side])->field;
+            feeders.feeder[side] =
+                pool::roundOfCell(cells[side]) == 1
+                    ? -1 - int(std::find(fields.begin(), fields.end(), field) - fields.begin())
+                    : int(slotIndex(field));
         }
+        all.push_back(feeders);
+    }
+    return all;
+}
+
+using Bracket = std::vector<std::optional<Team>>;
+
+std::optional<Team> teamFrom(const PoolState &state, const Bracket &bracket, int feeder) {
+    if (feeder < 0)
+        return Team{state.teams[std::size_t(-1 - feeder)], (-1 - feeder) % 16 + 1};
+    return bracket[std::size_t(feeder)];
+}
+
+/// The master's decided slots, each with the seed of the feeder holding the same name (upper first).
+Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders) {
+    Bracket known(pool::kSlotCount);
+    for (std::size_t slot = 0; slot < known.size(); ++slot) {
+        const std::string &text = state.master[slot];
+        if (!decided(text))
+            continue;
         Team team{text, 0};
-        const auto feeders = *pool::feeders(slot);
-        for (const std::string &cell : feeders) {
-            const auto feeder = teamInCell(state, cell, known);
-            if (feeder && feeder->name == text) {
-                team.seed = feeder->seed;
+        for (int feeder : feeders[slot].feeder) {
+            const auto fed = teamFrom(state, known, feeder);
+            if (fed && fed->name == text) {
+                team.seed = fed->seed;
                 break;
             }
         }
@@ -62,27 +77,17 @@ std::map<std::string, std::optional<Team>> decidedSlots(const PoolState &state) 
     return known;
 }
 
-std::vector<std::string> openSlots(const PoolState &state) {
-    std::vector<std::string> open;
-    for (const std::string &slot : pool::canonicalSlots()) {
-        if (!decided(state.master[slotIndex(slot)]))
-            open.push_back(slot);
-    }
-    return open;
-}
-
-std::int64_t roundValue(const PoolState &state, const std::string &slot) {
-    return state.roundValues[std::size_t(pool::roundOfSlotField(slot) - 2)];
+std::int64_t roundValue(const PoolState &state, std::size_t slot) {
+    return state.roundValues[std::size_t(pool::roundOfSlotField(pool::canonicalSlots()[slot]) - 2)];
 }
 
 /// Points by the scoring pass's rule: a slot scores when the master's text is decided and the pick equals it
 /// exactly.
-std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player,
-                   const std::map<std::string, std::optional<Team>> &bracket) {
+std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player, const Bracket &bracket) {
     std::int64_t points = 0;
-    for (const std::string &slot : pool::canonicalSlots()) {
-        const auto &team = bracket.at(slot);
-        if (team && decided(team->name) && player.picks[slotIndex(slot)] == team->name)
+    for (std::size_t slot = 0; slot < bracket.size(); ++slot) {
+        const auto &team = bracket[slot];
+        if (team && decided(team->name) && player.picks[slot] == team->name)
             points += roundValue(state, slot);
     }
     return points;
@@ -91,8 +96,13 @@ std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player
 } // namespace
 
 Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model) {
-    const auto known = decidedSlots(state);
-    const std::vector<std::string> open = openSlots(state);
+    const std::vector<Feeders> feeders = feedersOfSlots();
+    const Bracket known = decidedSlots(state, feeders);
+    std::vector<std::size_t> open;
+    for (std::size_t slot = 0; slot < known.size(); ++slot) {
+        if (!decided(state.master[slot]))
+            open.push_back(slot);
+    }
     const std::size_t players = state.players.size();
     Figures figures;
     figures.gamesLeft = int(open.size());
@@ -102,31 +112,30 @@ Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model) {
         figures.players[p].maxPoints = INT64_MIN;
         figures.players[p].bestPlace = int(players) + 1;
     }
-    // The games whose two teams are known now, with the sums for the rooting guide.
-    std::vector<std::string> ready;
-    for (const std::string &slot : open) {
-        const auto feeders = *pool::feeders(slot);
-        if (teamInCell(state, feeders[0], known) && teamInCell(state, feeders[1], known))
-            ready.push_back(slot);
+    // The games whose two teams are known now (open games fed by teams or decided slots), by their place in
+    // `open`.
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const auto &feeder = feeders[open[i]].feeder;
+        if (teamFrom(state, known, feeder[0]) && teamFrom(state, known, feeder[1]))
+            ready.push_back(i);
     }
     std::vector<std::array<double, 2>> readyChance(ready.size(), {0, 0});
     std::vector<std::vector<std::array<double, 2>>> readyShare(
         ready.size(), std::vector<std::array<double, 2>>(players, {0, 0}));
 
+    Bracket bracket = known;
+    std::vector<std::int64_t> points(players);
     for (std::uint64_t outcome = 0; outcome < (std::uint64_t(1) << open.size()); ++outcome) {
-        auto bracket = known;
         double chance = 1;
-        std::map<std::string, int> sideWon;
         for (std::size_t i = 0; i < open.size(); ++i) {
-            const auto feeders = *pool::feeders(open[i]);
-            const int side = int((outcome >> i) & 1);
-            const Team winner = *teamInCell(state, feeders[std::size_t(side)], bracket);
-            const Team loser = *teamInCell(state, feeders[std::size_t(1 - side)], bracket);
+            const auto &feeder = feeders[open[i]].feeder;
+            const std::size_t side = (outcome >> i) & 1;
+            const Team winner = *teamFrom(state, bracket, feeder[side]);
+            const Team loser = *teamFrom(state, bracket, feeder[1 - side]);
             chance *= analysis::winProbability(model, winner.seed, loser.seed);
             bracket[open[i]] = winner;
-            sideWon[open[i]] = side;
         }
-        std::vector<std::int64_t> points(players);
         for (std::size_t p = 0; p < players; ++p)
             points[p] = score(state, state.players[p], bracket);
         const std::int64_t top = players > 0 ? *std::max_element(points.begin(), points.end()) : 0;
@@ -144,18 +153,18 @@ Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model) {
             figure.winProbability += chance / double(first);
             figure.eliminated = false;
             for (std::size_t g = 0; g < ready.size(); ++g)
-                readyShare[g][p][std::size_t(sideWon[ready[g]])] += chance / double(first);
+                readyShare[g][p][(outcome >> ready[g]) & 1] += chance / double(first);
         }
         for (std::size_t g = 0; g < ready.size(); ++g)
-            readyChance[g][std::size_t(sideWon[ready[g]])] += chance;
+            readyChance[g][(outcome >> ready[g]) & 1] += chance;
     }
 
     for (std::size_t g = 0; g < ready.size(); ++g) {
         GameFigures game;
-        game.slotName = ready[g];
-        const auto feeders = *pool::feeders(ready[g]);
+        const std::size_t slot = open[ready[g]];
+        game.slotName = pool::canonicalSlots()[slot];
         for (std::size_t side = 0; side < 2; ++side)
-            game.teams[side] = teamInCell(state, feeders[side], known)->name;
+            game.teams[side] = teamFrom(state, known, feeders[slot].feeder[side])->name;
         for (std::size_t p = 0; p < players; ++p)
             game.winProbability.push_back(
                 {readyShare[g][p][0] / readyChance[g][0], readyShare[g][p][1] / readyChance[g][1]});

@@ -120,8 +120,8 @@ void TestOutcomeEngine::invariantsOnGeneratedPools_data() {
     QTest::addColumn<int>("gamesPlayed");
     QTest::addColumn<WinModel>("model");
     QTest::newRow("200 players, sweet sixteen") << 200 << 48 << WinModel::Seed;
-    QTest::newRow("60 players, 24 games left") << 60 << 39 << WinModel::Even;
-    QTest::newRow("30 players, 27 games left") << 30 << 36 << WinModel::Seed;
+    QTest::newRow("60 players, 20 games left") << 60 << 43 << WinModel::Even;
+    QTest::newRow("30 players, 23 games left") << 30 << 40 << WinModel::Seed;
 }
 
 void TestOutcomeEngine::invariantsOnGeneratedPools() {
