@@ -22,46 +22,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The exact count is split into 2^kTaskBits tasks (or fewer when there are fewer ready games), done in a
-/// scrambled order so that the share done early tells how long the whole will take.
-constexpr int kTaskBits = 10;
+/// The exact count is split into about this many tasks, done in a scrambled order so that the share done
+/// early tells how long the whole will take.
+constexpr std::size_t kTasks = 2048;
 /// How long the exact count runs before the automatic choice judges it.
 constexpr double kProbeSeconds = 1.0;
 /// Nodes a search for one place may visit before it settles for the best outcome found.
 constexpr std::uint64_t kPlaceNodeBudget = 2'000'000;
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 40;
 
-/// Sums the exact count keeps: the totals, and each entity's share split by the results of the ready games.
-struct ExactTotals {
-    WinTotals totals;
-    std::vector<double> readyShare; ///< [ready game][side][entity]
-
-    void reset(int entities, int readyGames) {
-        totals.reset(entities);
-        readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * static_cast<std::size_t>(entities), 0.0);
-    }
-
-    void add(const ExactTotals &other) {
-        for (std::size_t e = 0; e < totals.wins.size(); ++e) {
-            totals.wins[e] += other.totals.wins[e];
-            totals.ties[e] += other.totals.ties[e];
-            totals.share[e] += other.totals.share[e];
-        }
-        for (std::size_t i = 0; i < readyShare.size(); ++i)
-            readyShare[i] += other.readyShare[i];
-    }
-};
-
 struct EntityPlaces {
     PlaceBound fewestAbove;
     PlaceBound mostAbove;
 };
-
-/// A bijection of the numbers below 2^bits that scatters neighbours.
-std::uint64_t scrambled(std::uint64_t index, int bits) {
-    const std::uint64_t mask = (std::uint64_t(1) << bits) - 1;
-    return (index * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) & mask;
-}
 
 class Run {
 public:
@@ -74,7 +47,7 @@ public:
         , m_problem(state, options.model)
         , m_base(m_problem)
         , m_threads(workerCount(options.threads)) {
-        m_base.build({});
+        m_base.build();
     }
 
     std::optional<Analysis> run();
@@ -86,16 +59,13 @@ private:
             m_progress(Progress{stage, std::clamp(fraction, 0.0, 1.0)});
     }
     int readyCount() const { return static_cast<int>(m_problem.readySlots().size()); }
-    std::vector<int> readyWinners(std::uint64_t results, double &chance) const;
 
-    std::optional<ExactTotals> countExactly(bool mayGiveUp);
-    void countTask(std::uint64_t task, int taskBits, Subproblem &sub, WinCounter &counter, ExactTotals &into,
-                   WinTotals &leaf, std::atomic<std::uint64_t> &done);
+    std::optional<WinTotals> countExactly(bool mayGiveUp);
     std::optional<SampleTotals> sample(std::uint64_t samples, std::uint64_t randomSeed);
     std::optional<std::vector<EntityPlaces>> findPlaces(const std::vector<bool> &canBeFirst);
 
     Analysis skeleton(Method method) const;
-    void fillExact(Analysis &analysis, const ExactTotals &exact) const;
+    void fillExact(Analysis &analysis, const WinTotals &exact) const;
     void fillSampled(Analysis &analysis, const SampleTotals &sampled) const;
     void fillPlaces(Analysis &analysis, const std::vector<EntityPlaces> &places) const;
 
@@ -109,68 +79,31 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-std::vector<int> Run::readyWinners(std::uint64_t results, double &chance) const {
-    std::vector<int> winners;
-    chance = 1;
-    const auto &ready = m_problem.readySlots();
-    for (std::size_t i = 0; i < ready.size(); ++i) {
-        const int side = int((results >> i) & 1);
-        const int winner = m_problem.entryOfNode(m_problem.childOf(ready[i], side));
-        const int loser = m_problem.entryOfNode(m_problem.childOf(ready[i], 1 - side));
-        winners.push_back(winner);
-        chance *= m_problem.beats(winner, loser);
-    }
-    return winners;
-}
-
-void Run::countTask(std::uint64_t task, int taskBits, Subproblem &sub, WinCounter &counter, ExactTotals &into,
-                    WinTotals &leaf, std::atomic<std::uint64_t> &done) {
-    const int lowBits = readyCount() - taskBits;
-    const int entities = m_problem.entityCount();
-    for (std::uint64_t low = 0; low < (std::uint64_t(1) << lowBits); ++low) {
-        const std::uint64_t results = (task << lowBits) | low;
-        double chance = 1;
-        sub.build(readyWinners(results, chance));
-        leaf.reset(entities);
-        if (!counter.count(leaf, chance))
-            return;
-        for (std::size_t e = 0; e < leaf.wins.size(); ++e) {
-            into.totals.wins[e] += leaf.wins[e];
-            into.totals.ties[e] += leaf.ties[e];
-            into.totals.share[e] += leaf.share[e];
-        }
-        for (int i = 0; i < readyCount(); ++i) {
-            const auto side = static_cast<std::size_t>((results >> i) & 1);
-            double *shares = into.readyShare.data() +
-                             (static_cast<std::size_t>(i) * 2 + side) * static_cast<std::size_t>(entities);
-            for (std::size_t e = 0; e < leaf.share.size(); ++e)
-                shares[e] += leaf.share[e];
-        }
-        done.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-std::optional<ExactTotals> Run::countExactly(bool mayGiveUp) {
-    const int taskBits = std::min(readyCount(), kTaskBits);
-    const std::uint64_t tasks = std::uint64_t(1) << taskBits;
-    const double leaves = std::ldexp(1.0, readyCount());
-    std::atomic<std::uint64_t> nextTask{0};
-    std::atomic<std::uint64_t> done{0};
-    std::vector<ExactTotals> totals(static_cast<std::size_t>(m_threads));
+std::optional<WinTotals> Run::countExactly(bool mayGiveUp) {
+    const std::vector<WinCounter::Task> tasks = WinCounter::tasks(m_base, kTasks);
+    std::vector<std::size_t> order(tasks.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(2026));
+    std::atomic<std::size_t> nextTask{0};
+    std::atomic<std::size_t> done{0};
+    std::vector<WinTotals> totals(static_cast<std::size_t>(m_threads));
     bool gaveUp = false;
     const auto start = Clock::now();
 
     const auto work = [&](int worker) {
-        ExactTotals &mine = totals[static_cast<std::size_t>(worker)];
+        WinTotals &mine = totals[static_cast<std::size_t>(worker)];
         mine.reset(m_problem.entityCount(), readyCount());
         Subproblem sub(m_problem);
+        sub.buildForWins();
         WinCounter counter(sub, m_stop);
-        WinTotals leaf;
-        for (std::uint64_t t; !m_stop && (t = nextTask++) < tasks;)
-            countTask(scrambled(t, taskBits), taskBits, sub, counter, mine, leaf, done);
+        for (std::size_t t; !m_stop && (t = nextTask++) < tasks.size();) {
+            if (counter.count(tasks[order[t]], mine))
+                ++done;
+        }
     };
     const auto tick = [&] {
-        const double fraction = double(done.load()) / leaves;
+        const double fraction = double(done.load()) / double(tasks.size());
         report(Progress::Stage::Counting, fraction);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (mayGiveUp && elapsed > kProbeSeconds &&
@@ -271,14 +204,14 @@ Analysis Run::skeleton(Method method) const {
     return analysis;
 }
 
-void Run::fillExact(Analysis &analysis, const ExactTotals &exact) const {
+void Run::fillExact(Analysis &analysis, const WinTotals &exact) const {
     const auto entities = static_cast<std::size_t>(m_problem.entityCount());
     for (std::size_t i = 0; i < analysis.players.size(); ++i) {
         const auto e = static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)));
         PlayerOdds &odds = analysis.players[i];
-        odds.wins = exact.totals.wins[e];
-        odds.ties = exact.totals.ties[e];
-        odds.winProbability = exact.totals.share[e];
+        odds.wins = exact.wins[e];
+        odds.ties = exact.ties[e];
+        odds.winProbability = exact.share[e];
         odds.eliminated = odds.wins + odds.ties == 0;
     }
     for (std::size_t g = 0; g < analysis.rooting.size(); ++g) {
@@ -347,8 +280,7 @@ std::optional<Analysis> Run::run() {
             analysis = skeleton(Method::Exact);
             fillExact(*analysis, *exact);
             for (int e = 0; e < entities; ++e)
-                canBeFirst[std::size_t(e)] =
-                    exact->totals.wins[std::size_t(e)] + exact->totals.ties[std::size_t(e)] > 0;
+                canBeFirst[std::size_t(e)] = exact->wins[std::size_t(e)] + exact->ties[std::size_t(e)] > 0;
         } else if (stopRequested()) {
             return std::nullopt;
         }

@@ -21,14 +21,18 @@ public:
     void reset(const Subproblem &sub) {
         m_size = 0;
         m_chance = 1;
+        m_member.fill(false);
         for (int root : sub.roots())
-            m_slots[m_size++] = {root, kNone};
+            push({root, kNone});
     }
 
     bool empty() const { return m_size == 0; }
     int size() const { return m_size; }
     const Slot &operator[](int i) const { return m_slots[static_cast<std::size_t>(i)]; }
     double chance() const { return m_chance; }
+    /// True for a slot in the frontier; opponentOf() is then the entry waiting for its winner.
+    bool holds(int slot) const { return m_member[static_cast<std::size_t>(slot)]; }
+    int opponentOf(int slot) const { return m_opponent[static_cast<std::size_t>(slot)]; }
 
     /// Takes out the slot to decide next: the one of the highest round, whose game is worth most, so that the
     /// bounds on points tighten early. Give it back with restore(), with the chance as it was.
@@ -45,13 +49,14 @@ public:
         }
         const Slot taken = m_slots[static_cast<std::size_t>(position)];
         m_slots[static_cast<std::size_t>(position)] = m_slots[static_cast<std::size_t>(--m_size)];
+        m_member[static_cast<std::size_t>(taken.slot)] = false;
         if (taken.opponent != kNone)
             m_chance /= sub.lossChance(taken.slot, taken.opponent);
         return taken;
     }
 
     void restore(Slot slot, int position, double chance) {
-        m_slots[static_cast<std::size_t>(m_size++)] = slot;
+        push(slot);
         std::swap(m_slots[static_cast<std::size_t>(position)], m_slots[static_cast<std::size_t>(m_size - 1)]);
         m_chance = chance;
     }
@@ -63,18 +68,27 @@ public:
         const int count = sub.siblingCount(pair);
         const int *siblings = sub.siblings(pair);
         for (int i = 0; i < count; ++i) {
-            m_slots[static_cast<std::size_t>(m_size++)] = {siblings[i], entryId};
+            push({siblings[i], entryId});
             m_chance *= sub.lossChance(siblings[i], entryId);
         }
         return count;
     }
 
     void drop(int count, double chance) {
-        m_size -= count;
+        for (int i = 0; i < count; ++i)
+            m_member[static_cast<std::size_t>(m_slots[static_cast<std::size_t>(--m_size)].slot)] = false;
         m_chance = chance;
     }
 
 private:
+    void push(Slot slot) {
+        m_slots[static_cast<std::size_t>(m_size++)] = slot;
+        m_member[static_cast<std::size_t>(slot.slot)] = true;
+        m_opponent[static_cast<std::size_t>(slot.slot)] = slot.opponent;
+    }
+
+    std::array<bool, kSlotCount> m_member{};
+    std::array<int, kSlotCount> m_opponent{};
     std::array<Slot, kSlotCount> m_slots{};
     int m_size = 0;
     double m_chance = 1;
@@ -131,7 +145,7 @@ struct ScoreLevel {
     /// bounds of every root slot added.
     void start(const Subproblem &sub, int leaveOut = kNone) {
         size = 0;
-        for (int e = 0; e < sub.problem().entityCount(); ++e) {
+        for (int e : sub.entities()) {
             if (e == leaveOut)
                 continue;
             const auto k = static_cast<std::size_t>(size++);

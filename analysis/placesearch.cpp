@@ -28,7 +28,7 @@ PlaceBound PlaceSearch::mostAbove(int entity, std::uint64_t nodeBudget) {
 void PlaceSearch::prepare(int entity) {
     const Problem &problem = m_relative.problem();
     if (entity != m_entity) {
-        m_relative.build({}, entity, true);
+        m_relative.build(entity, true);
         for (int e = 0; e < problem.entityCount(); ++e)
             m_weights[static_cast<std::size_t>(e)] = e == entity ? 0 : problem.entity(e).players;
     }

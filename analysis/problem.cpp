@@ -49,7 +49,6 @@ Problem::Problem(const PoolState &state, WinModel model)
 
 void Problem::buildBracket(const PoolState &state) {
     m_parent.fill(kNone);
-    std::int64_t reach = 0;
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string &name = slots[static_cast<std::size_t>(slot)];
@@ -57,7 +56,6 @@ void Problem::buildBracket(const PoolState &state) {
         m_round[index] = pool::roundOfSlotField(name);
         m_value[index] = state.roundValues[static_cast<std::size_t>(m_round[index] - 2)];
         m_open[index] = !isDecided(state.master[index]);
-        reach += m_value[index] < 0 ? -m_value[index] : m_value[index];
         const auto feeders = *pool::feeders(name);
         for (int side = 0; side < 2; ++side) {
             const int child = nodeOfCell(feeders[static_cast<std::size_t>(side)]);
@@ -65,7 +63,6 @@ void Problem::buildBracket(const PoolState &state) {
             m_parent[static_cast<std::size_t>(child)] = slot;
         }
     }
-    m_smallScores = reach < (std::int64_t(1) << 29);
 }
 
 void Problem::buildEntries(const PoolState &state) {
@@ -113,6 +110,7 @@ void Problem::buildEntries(const PoolState &state) {
 }
 
 void Problem::buildCandidates() {
+    m_readyIndex.fill(kNone);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!isOpen(slot))
             continue;
@@ -128,8 +126,10 @@ void Problem::buildCandidates() {
                 candidates.push_back(entryOfNode(child));
             }
         }
-        if (ready)
+        if (ready) {
+            m_readyIndex[static_cast<std::size_t>(slot)] = static_cast<int>(m_readySlots.size());
             m_readySlots.push_back(slot);
+        }
         m_pairOffset[static_cast<std::size_t>(slot)] = m_pairCount;
         for (int entryId : candidates) {
             Entry &entry = m_entries[static_cast<std::size_t>(entryId)];
@@ -140,6 +140,16 @@ void Problem::buildCandidates() {
             m_pairStep.push_back(static_cast<int>(step));
             ++m_pairCount;
         }
+    }
+    m_firstReady.assign(m_entries.size(), kNone);
+    m_readySide.assign(m_entries.size(), 0);
+    for (std::size_t id = 0; id < m_entries.size(); ++id) {
+        const Entry &entry = m_entries[id];
+        const int first = entry.path.empty() ? kNone : entry.path.front();
+        if (first == kNone || readyIndex(first) == kNone)
+            continue;
+        m_firstReady[id] = readyIndex(first);
+        m_readySide[id] = childOf(first, 0) == entry.node ? 0 : 1;
     }
 }
 
@@ -207,6 +217,13 @@ void Problem::buildEntities(const PoolState &state) {
     for (std::size_t pair = 0; pair < static_cast<std::size_t>(m_pairCount); ++pair) {
         for (std::size_t e = 0; e < entities; ++e)
             m_entityHits[e * static_cast<std::size_t>(m_pairCount) + pair] = m_hits[pair * entities + e];
+    }
+    m_scoring.resize(entities);
+    for (std::size_t e = 0; e < entities; ++e) {
+        for (int pair = 0; pair < m_pairCount; ++pair) {
+            if (const Score value = entityHits(int(e))[pair]; value != 0)
+                m_scoring[e].push_back({pair, value});
+        }
     }
 }
 

@@ -55,8 +55,6 @@ public:
     Problem(const PoolState &state, WinModel model);
 
     WinModel model() const { return m_model; }
-    /// True when every total of points, and every difference of two, fits comfortably in 32 bits.
-    bool smallScores() const { return m_smallScores; }
 
     // --- bracket ---
     int childOf(int slot, int side) const { return m_children[static_cast<std::size_t>(slot)][side]; }
@@ -72,6 +70,12 @@ public:
     const std::vector<int> &openSlots() const { return m_openSlots; }
     /// Open slots whose two teams are known: both feeders are teams or decided slots.
     const std::vector<int> &readySlots() const { return m_readySlots; }
+    /// A slot's position in readySlots(), or kNone.
+    int readyIndex(int slot) const { return m_readyIndex[static_cast<std::size_t>(slot)]; }
+    /// For an entry that plays a ready game first, that game's position in readySlots(); kNone otherwise.
+    int firstReadyGame(int entry) const { return m_firstReady[static_cast<std::size_t>(entry)]; }
+    /// The side (0 upper, 1 lower) an entry plays its first ready game from.
+    int readySide(int entry) const { return m_readySide[static_cast<std::size_t>(entry)]; }
     /// The entries that can win an open slot; pair index = pairOffset(slot) + position in this list.
     const std::vector<int> &candidates(int slot) const {
         return m_candidates[static_cast<std::size_t>(slot)];
@@ -97,6 +101,14 @@ public:
     const Score *hitRow(int pair) const {
         return m_hits.data() + static_cast<std::size_t>(pair) * static_cast<std::size_t>(entityCount());
     }
+    /// The pairs for which an entity scores anything, with what it scores.
+    struct Scoring {
+        int pair;
+        Score value;
+    };
+    const std::vector<Scoring> &scoring(int entity) const {
+        return m_scoring[static_cast<std::size_t>(entity)];
+    }
     /// The same values by entity: what one entity scores for each pair.
     const Score *entityHits(int entity) const {
         return m_entityHits.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_pairCount);
@@ -110,7 +122,6 @@ private:
     void buildProbabilities();
 
     WinModel m_model;
-    bool m_smallScores = true;
     std::array<std::array<int, 2>, kSlotCount> m_children{};
     std::array<int, kNodeCount> m_parent{};
     std::array<int, kSlotCount> m_round{};
@@ -122,6 +133,9 @@ private:
     std::vector<Entry> m_entries;
     std::vector<int> m_openSlots;
     std::vector<int> m_readySlots;
+    std::array<int, kSlotCount> m_readyIndex{};
+    std::vector<int> m_firstReady;
+    std::vector<int> m_readySide;
     std::array<std::vector<int>, kSlotCount> m_candidates;
     std::array<int, kSlotCount> m_pairOffset{};
     int m_pairCount = 0;
@@ -135,6 +149,7 @@ private:
     std::vector<Entity> m_entities;
     std::vector<Score> m_hits;
     std::vector<Score> m_entityHits;
+    std::vector<std::vector<Scoring>> m_scoring;
 };
 
 /// A slot counts as decided, as in the scoring pass, when its text is greater than a single blank.

@@ -8,12 +8,10 @@ namespace analysis {
 
 Subproblem::Subproblem(const Problem &problem)
     : m_problem(problem)
-    , m_fixed(kSlotCount, kNone)
-    , m_start(problem.entries().size(), 0)
-    , m_alive(problem.entries().size(), false)
     , m_candidates(kSlotCount)
     , m_openCount(kSlotCount, 0)
     , m_subtree(kSlotCount)
+    , m_subtreeReady(kSlotCount)
     , m_blockSize(static_cast<std::size_t>(problem.pairCount() * 3 + kSlotCount * 2))
     , m_freeOffset(problem.pairCount() * 3) {
     const auto pairs = static_cast<std::size_t>(problem.pairCount());
@@ -23,10 +21,12 @@ Subproblem::Subproblem(const Problem &problem)
     m_siblingCount.resize(pairs);
     m_siblings.resize(pairs * kMaxSiblings);
     m_knownFactor.resize(pairs);
+    m_against.resize(pairs);
     m_winChance.resize(pairs);
-    m_lossChance.resize(kSlotCount * problem.entries().size());
+    m_lossChance.assign(kSlotCount * problem.entries().size(), std::numeric_limits<double>::quiet_NaN());
     m_base.resize(static_cast<std::size_t>(problem.entityCount()));
     m_blocks.resize(m_blockSize * static_cast<std::size_t>(problem.entityCount()));
+    buildSlots();
 }
 
 double Subproblem::lossChance(int slot, int opponent) const {
@@ -41,105 +41,60 @@ double Subproblem::lossChance(int slot, int opponent) const {
     return chance;
 }
 
-int Subproblem::sideEntry(int node) const {
-    if (isSlotNode(node) && m_fixed[static_cast<std::size_t>(node)] != kNone)
-        return m_fixed[static_cast<std::size_t>(node)];
-    return m_problem.entryOfNode(node);
+const double *Subproblem::upperWinsChances(int slot, int opponent) const {
+    const std::size_t games = m_problem.readySlots().size();
+    int &at = m_upperWinsAt[static_cast<std::size_t>(slot) * (m_problem.entries().size() + 1) +
+                            static_cast<std::size_t>(opponent + 1)];
+    if (at == kNone) {
+        at = static_cast<int>(m_upperWins.size());
+        m_upperWins.resize(m_upperWins.size() + games, 0.0);
+        double *chances = m_upperWins.data() + at;
+        const double total = opponent == kNone ? 1.0 : lossChance(slot, opponent);
+        for (int pair : candidatePairs(slot)) {
+            const double weight =
+                opponent == kNone ? 1.0 : m_problem.beats(opponent, m_problem.pairEntry(pair));
+            const double *joint = m_jointChance.data() + static_cast<std::size_t>(pair) * games;
+            for (int game : subtreeReadyGames(slot))
+                chances[game] += joint[game] * weight / total;
+        }
+    }
+    return m_upperWins.data() + at;
 }
 
-void Subproblem::build(const std::vector<int> &readyWinners, int relativeTo, bool pairRows) {
+/// The open slots' candidates, subtrees and the chances of their games, which do not depend on the players.
+void Subproblem::buildSlots() {
     const Problem &problem = m_problem;
-    m_relativeTo = relativeTo;
-    fixReadyGames(readyWinners);
-    std::fill(m_lossChance.begin(), m_lossChance.end(), std::numeric_limits<double>::quiet_NaN());
-
-    m_roots.clear();
-    m_buildSteps.clear();
-    m_openTotal = 0;
     for (int slot : problem.openSlots()) {
-        auto &candidates = m_candidates[static_cast<std::size_t>(slot)];
-        candidates.clear();
-        if (!isOpen(slot))
-            continue;
         int count = 1;
-        for (int side = 0; side < 2; ++side) {
-            const int child = problem.childOf(slot, side);
-            if (isOpenNode(child))
-                count += openCount(child);
-        }
-        m_openCount[static_cast<std::size_t>(slot)] = count;
         auto &subtree = m_subtree[static_cast<std::size_t>(slot)];
-        subtree.clear();
+        auto &ready = m_subtreeReady[static_cast<std::size_t>(slot)];
         for (int side = 0; side < 2; ++side) {
             const int child = problem.childOf(slot, side);
-            if (isOpenNode(child))
-                subtree.insert(subtree.end(), subtreeSlots(child).begin(), subtreeSlots(child).end());
+            if (!isOpenNode(child))
+                continue;
+            count += openCount(child);
+            subtree.insert(subtree.end(), subtreeSlots(child).begin(), subtreeSlots(child).end());
+            ready.insert(ready.end(), subtreeReadyGames(child).begin(), subtreeReadyGames(child).end());
         }
         subtree.push_back(slot);
+        if (problem.readyIndex(slot) != kNone)
+            ready.push_back(problem.readyIndex(slot));
+        m_openCount[static_cast<std::size_t>(slot)] = count;
+        auto &candidates = m_candidates[static_cast<std::size_t>(slot)];
         const int end = problem.pairOffset(slot) + static_cast<int>(problem.candidates(slot).size());
         for (int pair = problem.pairOffset(slot); pair < end; ++pair) {
-            if (m_alive[static_cast<std::size_t>(problem.pairEntry(pair))]) {
-                candidates.push_back(pair);
-                buildPair(slot, pair);
-                const int other = m_other[static_cast<std::size_t>(pair)];
-                m_buildSteps.push_back({pair, m_below[static_cast<std::size_t>(pair)],
-                                        isOpenNode(other) ? freeMaxAt(other) : kNone, freeMaxAt(slot),
-                                        candidates.size() == 1});
-            }
+            candidates.push_back(pair);
+            buildPair(slot, pair);
+            const int other = m_other[static_cast<std::size_t>(pair)];
+            m_buildSteps.push_back({pair, m_below[static_cast<std::size_t>(pair)],
+                                    isOpenNode(other) ? freeMaxAt(other) : kNone, freeMaxAt(slot),
+                                    candidates.size() == 1});
         }
         const int parent = problem.parentOf(slot);
         if (parent == kNone || !problem.isOpen(parent)) {
             m_roots.push_back(slot);
             m_openTotal += count;
         }
-    }
-    for (int entity = 0; entity < problem.entityCount(); ++entity)
-        buildBlock(entity);
-    if (pairRows) {
-        const auto entities = static_cast<std::size_t>(problem.entityCount());
-        m_pairRows.resize(static_cast<std::size_t>(problem.pairCount()) * 3 * entities);
-        for (const BuildStep &step : m_buildSteps) {
-            Score *row = m_pairRows.data() + static_cast<std::size_t>(step.pair) * 3 * entities;
-            for (std::size_t e = 0; e < entities; ++e) {
-                const Score *values = block(int(e)) + gainAt(step.pair);
-                row[e] = values[0];
-                row[entities + e] = values[1];
-                row[2 * entities + e] = values[2];
-            }
-        }
-    }
-}
-
-void Subproblem::fixReadyGames(const std::vector<int> &readyWinners) {
-    const Problem &problem = m_problem;
-    std::fill(m_fixed.begin(), m_fixed.end(), kNone);
-    for (std::size_t i = 0; i < readyWinners.size(); ++i)
-        m_fixed[static_cast<std::size_t>(problem.readySlots()[i])] = readyWinners[i];
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        const auto index = static_cast<std::size_t>(slot);
-        m_open[index] = problem.isOpen(slot) && m_fixed[index] == kNone;
-    }
-    for (int e = 0; e < problem.entityCount(); ++e)
-        m_base[static_cast<std::size_t>(e)] = problem.entity(e).points;
-    for (std::size_t id = 0; id < problem.entries().size(); ++id) {
-        const Entry &entry = problem.entries()[id];
-        m_start[id] = 0;
-        m_alive[id] = !entry.path.empty();
-        const int first = m_alive[id] ? m_fixed[static_cast<std::size_t>(entry.path.front())] : kNone;
-        if (first == kNone)
-            continue;
-        m_alive[id] = first == int(id);
-        m_start[id] = 1;
-        if (m_alive[id]) {
-            const Score *hits = problem.hitRow(entry.pairs.front());
-            for (std::size_t e = 0; e < m_base.size(); ++e)
-                m_base[e] += hits[e];
-        }
-    }
-    if (m_relativeTo != kNone) {
-        const Score own = m_base[static_cast<std::size_t>(m_relativeTo)];
-        for (Score &score : m_base)
-            score -= own;
     }
 }
 
@@ -149,15 +104,12 @@ void Subproblem::buildPair(int slot, int pair) {
     const int entryId = problem.pairEntry(pair);
     const Entry &entry = problem.entry(entryId);
     const int step = problem.pairStep(pair);
-    const int start = m_start[static_cast<std::size_t>(entryId)];
-    const int below = step > start ? entry.pairs[static_cast<std::size_t>(step - 1)] : kNone;
-    const int fromChild = step > start ? entry.path[static_cast<std::size_t>(step - 1)]
-                          : start == 0 ? entry.node
-                                       : entry.path.front();
+    const int below = step > 0 ? entry.pairs[static_cast<std::size_t>(step - 1)] : kNone;
+    const int fromChild = step > 0 ? entry.path[static_cast<std::size_t>(step - 1)] : entry.node;
     const int other =
         problem.childOf(slot, 0) == fromChild ? problem.childOf(slot, 1) : problem.childOf(slot, 0);
     const bool otherOpen = isOpenNode(other);
-    m_steps[index] = step - start + 1;
+    m_steps[index] = step + 1;
     m_below[index] = below;
     m_other[index] = other;
     int *siblings = m_siblings.data() + index * kMaxSiblings;
@@ -177,12 +129,106 @@ void Subproblem::buildPair(int slot, int pair) {
             againstOther += m_winChance[static_cast<std::size_t>(opponent)] *
                             problem.beats(entryId, problem.pairEntry(opponent));
     } else {
-        againstOther = problem.beats(entryId, sideEntry(other));
+        againstOther = problem.beats(entryId, problem.entryOfNode(other));
     }
     const double belowChance = below == kNone ? 1.0 : m_winChance[static_cast<std::size_t>(below)];
     const double belowKnown = below == kNone ? 1.0 : m_knownFactor[static_cast<std::size_t>(below)];
+    m_against[index] = againstOther;
     m_winChance[index] = belowChance * againstOther;
     m_knownFactor[index] = belowKnown * (otherOpen ? 1.0 : againstOther);
+}
+
+void Subproblem::build(int relativeTo, bool pairRows) {
+    const Problem &problem = m_problem;
+    m_relativeTo = relativeTo;
+    const Score own = relativeTo == kNone ? 0 : problem.entity(relativeTo).points;
+    m_entities.clear();
+    for (int entity = 0; entity < problem.entityCount(); ++entity) {
+        m_base[static_cast<std::size_t>(entity)] = problem.entity(entity).points - own;
+        m_entities.push_back(entity);
+        buildBlock(entity);
+    }
+    if (!pairRows)
+        return;
+    const auto entities = static_cast<std::size_t>(problem.entityCount());
+    m_pairRows.resize(static_cast<std::size_t>(problem.pairCount()) * 3 * entities);
+    for (const BuildStep &step : m_buildSteps) {
+        Score *row = m_pairRows.data() + static_cast<std::size_t>(step.pair) * 3 * entities;
+        for (std::size_t e = 0; e < entities; ++e) {
+            const Score *values = block(int(e)) + gainAt(step.pair);
+            row[e] = values[0];
+            row[entities + e] = values[1];
+            row[2 * entities + e] = values[2];
+        }
+    }
+}
+
+void Subproblem::buildForWins() {
+    m_relativeTo = kNone;
+    for (int entity = 0; entity < m_problem.entityCount(); ++entity)
+        m_base[static_cast<std::size_t>(entity)] = m_problem.entity(entity).points;
+    findContenders();
+    for (int entity : m_entities)
+        buildBlock(entity);
+    buildReadyChances();
+}
+
+void Subproblem::findContenders() {
+    const Problem &problem = m_problem;
+    std::vector<Score> most(m_base);
+    Score leader = 0;
+    for (int entity = 0; entity < problem.entityCount(); ++entity) {
+        const auto e = static_cast<std::size_t>(entity);
+        Score least = m_base[e];
+        for (const Problem::Scoring &scoring : problem.scoring(entity))
+            (scoring.value > 0 ? most[e] : least) += scoring.value;
+        leader = entity == 0 ? least : std::max(leader, least);
+    }
+    m_entities.clear();
+    for (int entity = 0; entity < problem.entityCount(); ++entity) {
+        if (most[static_cast<std::size_t>(entity)] >= leader)
+            m_entities.push_back(entity);
+    }
+}
+
+/// The chance that a pair's entry wins its slot while a ready game under it goes to its upper team: through
+/// the entry's own side, the entry's chance below times its chance against the other side; through the other
+/// side, its chance below times, over the other side's candidates, their joint chance times its chance
+/// against them.
+void Subproblem::buildReadyChances() {
+    const Problem &problem = m_problem;
+    const std::size_t games = problem.readySlots().size();
+    m_jointChance.assign(static_cast<std::size_t>(problem.pairCount()) * games, 0.0);
+    m_upperWinsAt.assign(kSlotCount * (problem.entries().size() + 1), kNone);
+    m_upperWins.clear();
+    for (const BuildStep &step : m_buildSteps) {
+        const int pair = step.pair;
+        const int entryId = problem.pairEntry(pair);
+        const int slot = problem.pairSlot(pair);
+        double *joint = m_jointChance.data() + static_cast<std::size_t>(pair) * games;
+        if (const int ready = problem.readyIndex(slot); ready != kNone) {
+            joint[ready] =
+                problem.readySide(entryId) == 0 ? m_winChance[static_cast<std::size_t>(pair)] : 0.0;
+            continue;
+        }
+        const int below = step.below;
+        const double belowChance = below == kNone ? 1.0 : m_winChance[static_cast<std::size_t>(below)];
+        if (below != kNone) {
+            const double against = m_against[static_cast<std::size_t>(pair)];
+            const double *fromBelow = m_jointChance.data() + static_cast<std::size_t>(below) * games;
+            for (int game : subtreeReadyGames(problem.pairSlot(below)))
+                joint[game] = fromBelow[game] * against;
+        }
+        const int other = m_other[static_cast<std::size_t>(pair)];
+        if (!isOpenNode(other))
+            continue;
+        for (int opponent : candidatePairs(other)) {
+            const double weight = belowChance * problem.beats(entryId, problem.pairEntry(opponent));
+            const double *fromOther = m_jointChance.data() + static_cast<std::size_t>(opponent) * games;
+            for (int game : subtreeReadyGames(other))
+                joint[game] += fromOther[game] * weight;
+        }
+    }
 }
 
 void Subproblem::buildBlock(int entity) {

@@ -7,9 +7,9 @@
 
 namespace analysis {
 
-/// The open part of the bracket once some ready games are fixed, with what each entity can still gain in it.
-/// The exact count builds one for every combination of the ready games' results; the searches for places
-/// build one relative to each entity in turn.
+/// The open part of the bracket with what each entity can still gain in it, worked out once for a search:
+/// the exact count builds one (with the chances the rooting guide needs), the searches for places one
+/// relative to each entity in turn.
 ///
 /// For a pair (slot f, entry w), "w wins f" means w wins every open slot of its path from where it enters up
 /// to f. Each entity has a block of values, kept together because a search reads those of a few entities
@@ -20,15 +20,21 @@ class Subproblem {
 public:
     explicit Subproblem(const Problem &problem);
 
-    /// readyWinners[i] is the entry that wins problem().readySlots()[i], or kNone to leave that game open.
-    /// With an entity to be relative to, every score is the difference to that entity's: the bounds then
-    /// tell whom it can finish behind, taking into account what they picked alike.
-    void build(const std::vector<int> &readyWinners, int relativeTo = kNone, bool pairRows = false);
+    /// Every entity's block. With an entity to be relative to, every score is the difference to that
+    /// entity's: the bounds then tell whom it can finish behind, taking into account what they picked alike.
+    /// With pairRows, the values are also laid out by pair.
+    void build(int relativeTo = kNone, bool pairRows = false);
+    /// For counting wins: only the entities that may finish first get their blocks, the others being
+    /// certainly behind one of them whatever happens; and the chances of the ready games' results are worked
+    /// out.
+    void buildForWins();
+    /// The entities whose blocks are built, in order.
+    const std::vector<int> &entities() const { return m_entities; }
 
     const Problem &problem() const { return m_problem; }
-    bool isOpen(int slot) const { return m_open[static_cast<std::size_t>(slot)]; }
+    bool isOpen(int slot) const { return m_problem.isOpen(slot); }
     bool isOpenNode(int node) const { return isSlotNode(node) && isOpen(node); }
-    /// The pairs (slot, entry) of the entries that can still win an open slot.
+    /// The pairs (slot, entry) of the entries that can win an open slot.
     const std::vector<int> &candidatePairs(int slot) const {
         return m_candidates[static_cast<std::size_t>(slot)];
     }
@@ -38,6 +44,10 @@ public:
     int openCount(int slot) const { return m_openCount[static_cast<std::size_t>(slot)]; }
     /// Those slots, each after the slots feeding it.
     const std::vector<int> &subtreeSlots(int slot) const { return m_subtree[static_cast<std::size_t>(slot)]; }
+    /// The ready games in a slot's subtree, by their position in Problem::readySlots().
+    const std::vector<int> &subtreeReadyGames(int slot) const {
+        return m_subtreeReady[static_cast<std::size_t>(slot)];
+    }
     int openTotal() const { return m_openTotal; }
     /// Slots the pair's entry wins when it wins the pair's slot.
     int steps(int pair) const { return m_steps[static_cast<std::size_t>(pair)]; }
@@ -58,21 +68,21 @@ public:
     /// The chance that the slot's winner, whoever it is, loses to an opponent entry waiting in the parent
     /// slot.
     double lossChance(int slot, int opponent) const;
-    /// The entry a node that is not open brings to its parent's game.
-    int sideEntry(int node) const;
-    /// Where on its path an entry starts: 1 when it won a fixed ready game, else 0.
-    int startStep(int entry) const { return m_start[static_cast<std::size_t>(entry)]; }
+    /// For each ready game, the chance that its upper team wins it, given that the games under an open slot
+    /// are weighed as they are when the slot's winner is to lose to `opponent` (kNone: not weighed). Only for
+    /// the ready games under the slot, and after buildForWins().
+    const double *upperWinsChances(int slot, int opponent) const;
 
     const Score *baseScores() const { return m_base.data(); }
     const Score *block(int entity) const {
         return m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     }
-    /// Offsets into an entity's block.
     /// The same values by pair, one row of every entity's (gain, mostDrop, leastRise) for each pair, for
     /// searches that follow many entities at once; built only when asked for.
     const Score *pairRow(int pair) const {
         return m_pairRows.data() + static_cast<std::size_t>(pair) * 3 * m_problem.entityCount();
     }
+    /// Offsets into an entity's block.
     static int gainAt(int pair) { return pair * 3; }
     static int mostDropAt(int pair) { return pair * 3 + 1; }
     static int leastRiseAt(int pair) { return pair * 3 + 2; }
@@ -80,20 +90,20 @@ public:
     int freeMinAt(int slot) const { return m_freeOffset + slot * 2 + 1; }
 
 private:
-    void fixReadyGames(const std::vector<int> &readyWinners);
+    void buildSlots();
     void buildPair(int slot, int pair);
     void buildBlock(int entity);
+    void buildReadyChances();
+    /// The entities that may finish first, by bounds from the pairs each scores for.
+    void findContenders();
 
     const Problem &m_problem;
     int m_relativeTo = kNone;
-    std::vector<int> m_fixed;
-    std::array<bool, kSlotCount> m_open{};
-    std::vector<int> m_start;
-    std::vector<char> m_alive;
     std::vector<std::vector<int>> m_candidates;
     std::vector<int> m_roots;
     std::vector<int> m_openCount;
     std::vector<std::vector<int>> m_subtree;
+    std::vector<std::vector<int>> m_subtreeReady;
     int m_openTotal = 0;
     /// What building an entity's block does for one candidate pair of an open slot, feeders' slots first.
     struct BuildStep {
@@ -110,11 +120,21 @@ private:
     std::vector<int> m_siblingCount;
     std::vector<int> m_siblings;
     std::vector<double> m_knownFactor;
+    std::vector<double>
+        m_against; ///< the chance that the pair's entry beats whoever comes from the other side
     std::vector<double> m_winChance;
     mutable std::vector<double> m_lossChance; ///< [slot][opponent], worked out when first asked for
+    /// For each pair and ready game, the chance that the pair's entry wins the pair's slot and the ready
+    /// game's upper team wins that game.
+    std::vector<double> m_jointChance;
+    /// upperWinsChances() of [slot][opponent + 1], an offset into m_upperWins, worked out when first asked
+    /// for.
+    mutable std::vector<int> m_upperWinsAt;
+    mutable std::vector<double> m_upperWins;
     std::vector<Score> m_base;
     std::size_t m_blockSize;
     int m_freeOffset;
+    std::vector<int> m_entities;
     std::vector<Score> m_blocks;
     std::vector<Score> m_pairRows;
 };
