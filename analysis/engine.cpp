@@ -27,8 +27,14 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kTasks = 2048;
 /// How long the exact count runs before the automatic choice judges it.
 constexpr double kProbeSeconds = 1.0;
-/// Nodes a search for one place may visit before it settles for the best outcome found.
-constexpr std::uint64_t kPlaceNodeBudget = 2'000'000;
+/// The work the searches for places may do together, in entities followed times nodes visited: each search
+/// may visit its share of nodes before it settles for the best outcome found. A node costs about a
+/// nanosecond per entity, so this keeps the places of any pool to a second or two of work when counting
+/// exactly, and a tenth of that when sampling.
+constexpr double kPlaceWorkExact = 2e9;
+constexpr double kPlaceWorkSampled = 2e8;
+constexpr std::uint64_t kFewestPlaceNodes = 1'000;
+constexpr std::uint64_t kMostPlaceNodes = 2'000'000;
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 40;
 
 struct EntityPlaces {
@@ -62,7 +68,7 @@ private:
 
     std::optional<WinTotals> countExactly(bool mayGiveUp);
     std::optional<SampleTotals> sample(std::uint64_t samples, std::uint64_t randomSeed);
-    std::optional<std::vector<EntityPlaces>> findPlaces(const std::vector<bool> &canBeFirst);
+    std::optional<std::vector<EntityPlaces>> findPlaces(const std::vector<bool> &canBeFirst, Method method);
 
     Analysis skeleton(Method method) const;
     void fillExact(Analysis &analysis, const WinTotals &exact) const;
@@ -148,8 +154,12 @@ std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t ran
     return std::move(totals.front());
 }
 
-std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool> &canBeFirst) {
+std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool> &canBeFirst, Method method) {
     const int entities = m_problem.entityCount();
+    const double placeWork = method == Method::Exact ? kPlaceWorkExact : kPlaceWorkSampled;
+    const std::uint64_t budget =
+        std::clamp<std::uint64_t>(static_cast<std::uint64_t>(placeWork / (2.0 * entities * entities)),
+                                  kFewestPlaceNodes, kMostPlaceNodes);
     std::vector<EntityPlaces> places(static_cast<std::size_t>(entities));
     std::atomic<int> next{0};
     std::atomic<int> done{0};
@@ -158,8 +168,8 @@ std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool>
         for (int e; !m_stop && (e = next++) < entities;) {
             EntityPlaces &place = places[static_cast<std::size_t>(e)];
             if (!canBeFirst[static_cast<std::size_t>(e)])
-                place.fewestAbove = search.fewestAbove(e, kPlaceNodeBudget);
-            place.mostAbove = search.mostAbove(e, kPlaceNodeBudget);
+                place.fewestAbove = search.fewestAbove(e, budget);
+            place.mostAbove = search.mostAbove(e, budget);
             ++done;
         }
     };
@@ -300,7 +310,7 @@ std::optional<Analysis> Run::run() {
         for (int e = 0; e < entities; ++e)
             canBeFirst[std::size_t(e)] = sampled->wins[std::size_t(e)] + sampled->ties[std::size_t(e)] > 0;
     }
-    const auto places = findPlaces(canBeFirst);
+    const auto places = findPlaces(canBeFirst, analysis->method);
     if (!places)
         return std::nullopt;
     fillPlaces(*analysis, *places);

@@ -124,23 +124,6 @@ struct ScoreLevel {
         next.size = size;
     }
 
-    /// The same from the subproblem's rows by pair, quicker when many entities are followed.
-    void advanceByRow(const Subproblem &sub, int pair, ScoreLevel &next) const {
-        const auto entities = static_cast<std::size_t>(sub.problem().entityCount());
-        const Score *gain = sub.pairRow(pair);
-        const Score *mostDrop = gain + entities;
-        const Score *leastRise = mostDrop + entities;
-        for (int i = 0; i < size; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            const auto e = static_cast<std::size_t>(ids[k]);
-            next.ids[k] = ids[k];
-            next.now[k] = now[k] + gain[e];
-            next.most[k] = most[k] + mostDrop[e];
-            next.least[k] = least[k] + leastRise[e];
-        }
-        next.size = size;
-    }
-
     /// Every entity (but `leaveOut`) at the start of a search: its points and, for the bounds, the free
     /// bounds of every root slot added.
     void start(const Subproblem &sub, int leaveOut = kNone) {

@@ -8,9 +8,12 @@ namespace analysis {
 
 PlaceSearch::PlaceSearch(const Subproblem &absolute, const std::atomic<bool> &stop)
     : m_absolute(absolute)
-    , m_relative(absolute.problem())
+    , m_structure(absolute.problem())
     , m_stop(stop)
     , m_stride(static_cast<std::size_t>(absolute.problem().entityCount()))
+    , m_freeRows(static_cast<std::size_t>(absolute.problem().pairCount()) * 2)
+    , m_zeroRow(m_freeRows + kSlotCount * 2)
+    , m_rows((m_zeroRow + 1) * m_stride, 0)
     , m_most((kSlotCount + 1) * m_stride)
     , m_least((kSlotCount + 1) * m_stride)
     , m_weights(m_stride)
@@ -24,22 +27,39 @@ PlaceBound PlaceSearch::mostAbove(int entity, std::uint64_t nodeBudget) {
     return search(entity, Goal::Most, nodeBudget);
 }
 
-/// The relative subproblem, the weights and the order of candidates for an entity and goal.
 void PlaceSearch::prepare(int entity) {
-    const Problem &problem = m_relative.problem();
-    if (entity != m_entity) {
-        m_relative.build(entity, true);
-        for (int e = 0; e < problem.entityCount(); ++e)
-            m_weights[static_cast<std::size_t>(e)] = e == entity ? 0 : problem.entity(e).players;
-    }
-    if (entity == m_entity && m_goal == m_orderedFor)
+    if (entity == m_entity)
         return;
-    // The searched entity's own prospects decide the order: for the fewest above, the winner that leaves it
-    // the most points first; for the most above, the one that leaves it the fewest.
-    const Score *own = m_absolute.block(entity);
-    for (int slot : problem.openSlots()) {
+    const Problem &problem = m_absolute.problem();
+    const Score *own = problem.entityHits(entity);
+    for (const Subproblem::BuildStep &step : m_structure.buildSteps()) {
+        const bool below = step.below != kNone;
+        const bool beside = step.beside != kNone;
+        rowops::boundPair(m_stride, problem.hitRow(step.pair), own[step.pair],
+                          below ? mostDrop(step.below) : zeros(), below ? leastRise(step.below) : zeros(),
+                          beside ? freeMax(step.beside) : zeros(), beside ? freeMin(step.beside) : zeros(),
+                          mostDrop(step.pair), leastRise(step.pair), freeMax(step.slot), freeMin(step.slot),
+                          step.first);
+    }
+    // The pairs' bounds become changes to their slot's free bounds.
+    for (const Subproblem::BuildStep &step : m_structure.buildSteps()) {
+        rowops::subtract(m_stride, mostDrop(step.pair), freeMax(step.slot));
+        rowops::subtract(m_stride, leastRise(step.pair), freeMin(step.slot));
+    }
+    for (int e = 0; e < problem.entityCount(); ++e)
+        m_weights[static_cast<std::size_t>(e)] = e == entity ? 0 : problem.entity(e).players;
+    m_entity = entity;
+}
+
+/// The searched entity's own prospects decide the order: for the fewest above, the winner that leaves it
+/// the most points first; for the most above, the one that leaves it the fewest.
+void PlaceSearch::order() {
+    if (m_entity == m_orderedEntity && m_goal == m_orderedFor)
+        return;
+    const Score *own = m_absolute.block(m_entity);
+    for (int slot : m_absolute.problem().openSlots()) {
         std::vector<int> &pairs = m_order[static_cast<std::size_t>(slot)];
-        pairs = m_relative.candidatePairs(slot);
+        pairs = m_structure.candidatePairs(slot);
         std::stable_sort(pairs.begin(), pairs.end(), [&](int a, int b) {
             const Score mostA = own[Subproblem::mostDropAt(a)], mostB = own[Subproblem::mostDropAt(b)];
             const Score leastA = own[Subproblem::leastRiseAt(a)], leastB = own[Subproblem::leastRiseAt(b)];
@@ -48,28 +68,28 @@ void PlaceSearch::prepare(int entity) {
             return leastA != leastB ? leastA < leastB : mostA < mostB;
         });
     }
-    m_entity = entity;
+    m_orderedEntity = m_entity;
     m_orderedFor = m_goal;
 }
 
 PlaceBound PlaceSearch::search(int entity, Goal goal, std::uint64_t nodeBudget) {
     m_goal = goal;
     prepare(entity);
+    order();
     m_budget = nodeBudget;
     m_nodes = 0;
     m_done = false;
     m_exhausted = false;
 
-    const Score *base = m_relative.baseScores();
+    const Problem &problem = m_absolute.problem();
     Score *most = this->most(0);
     Score *least = this->least(0);
-    for (std::size_t e = 0; e < m_stride; ++e) {
-        const Score *values = m_relative.block(int(e));
-        most[e] = least[e] = base[e];
-        for (int slot : m_relative.roots()) {
-            most[e] += values[m_relative.freeMaxAt(slot)];
-            least[e] += values[m_relative.freeMinAt(slot)];
-        }
+    const Score own = problem.entity(entity).points;
+    for (std::size_t e = 0; e < m_stride; ++e)
+        most[e] = least[e] = problem.entity(int(e)).points - own;
+    for (int slot : m_structure.roots()) {
+        rowops::add(m_stride, most, freeMax(slot), most);
+        rowops::add(m_stride, least, freeMin(slot), least);
     }
     const rowops::Standing root = rowops::standing(m_stride, most, least, m_weights.data());
     std::int64_t others = 0;
@@ -78,7 +98,7 @@ PlaceBound PlaceSearch::search(int entity, Goal goal, std::uint64_t nodeBudget) 
     m_bound = goal == Goal::Fewest ? root.above : root.above + root.uncertain;
     m_best = goal == Goal::Fewest ? others + 1 : -1;
 
-    m_frontier.reset(m_relative);
+    m_frontier.reset(m_structure);
     visit(0);
     return PlaceBound{int(m_best), !m_exhausted};
 }
@@ -101,14 +121,12 @@ void PlaceSearch::visit(int depth) {
 
     const double frontierChance = m_frontier.chance();
     int position = 0;
-    const Frontier::Slot slot = m_frontier.take(m_relative, position);
+    const Frontier::Slot slot = m_frontier.take(m_structure, position);
     const double rest = m_frontier.chance();
-    const std::size_t entities = m_stride;
     for (int pair : m_order[static_cast<std::size_t>(slot.slot)]) {
-        const Score *row = m_relative.pairRow(pair);
-        rowops::add(entities, most(depth), row + entities, most(depth + 1));
-        rowops::add(entities, least(depth), row + 2 * entities, least(depth + 1));
-        const int added = m_frontier.open(m_relative, pair);
+        rowops::add(m_stride, most(depth), mostDrop(pair), most(depth + 1));
+        rowops::add(m_stride, least(depth), leastRise(pair), least(depth + 1));
+        const int added = m_frontier.open(m_structure, pair);
         visit(depth + 1);
         m_frontier.drop(added, rest);
         if (m_done || m_exhausted)

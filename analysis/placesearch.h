@@ -20,10 +20,11 @@ struct PlaceBound {
 /// tighten early. For one entity at a time it counts the players certainly above it and those that may be,
 /// and branches only while the latter could change the count. The bounds are on the differences to the
 /// entity's points, so that a player who picked as it did is not counted as able to pass it where they gain
-/// or lose together. Every entity is followed at every node, in rows the vector units go through.
+/// or lose together. Every entity is followed at every node, in rows by pair that the vector units go
+/// through.
 class PlaceSearch {
 public:
-    /// `absolute` is the subproblem with nothing fixed, whose points tell which winners to try first.
+    /// `absolute` is the subproblem whose blocks are built, whose points tell which winners to try first.
     PlaceSearch(const Subproblem &absolute, const std::atomic<bool> &stop);
 
     PlaceBound fewestAbove(int entity, std::uint64_t nodeBudget);
@@ -35,15 +36,27 @@ private:
     enum class Goal { Fewest, Most };
 
     PlaceBound search(int entity, Goal goal, std::uint64_t nodeBudget);
+    /// Every entity's bounds relative to the entity, by pair and slot, and the order of candidates.
     void prepare(int entity);
+    void order();
     void visit(int depth);
+    Score *row(std::size_t index) { return m_rows.data() + index * m_stride; }
+    Score *mostDrop(int pair) { return row(std::size_t(pair) * 2); }
+    Score *leastRise(int pair) { return row(std::size_t(pair) * 2 + 1); }
+    Score *freeMax(int slot) { return row(m_freeRows + std::size_t(slot) * 2); }
+    Score *freeMin(int slot) { return row(m_freeRows + std::size_t(slot) * 2 + 1); }
+    Score *zeros() { return row(m_zeroRow); }
     Score *most(int depth) { return m_most.data() + static_cast<std::size_t>(depth) * m_stride; }
     Score *least(int depth) { return m_least.data() + static_cast<std::size_t>(depth) * m_stride; }
 
     const Subproblem &m_absolute;
-    Subproblem m_relative;
+    Subproblem m_structure; ///< this search's own, for the frontier's chances it keeps
     const std::atomic<bool> &m_stop;
     std::size_t m_stride;
+    std::size_t m_freeRows;
+    std::size_t m_zeroRow;
+    /// mostDrop and leastRise rows of every pair, freeMax and freeMin rows of every slot, a row of zeros.
+    std::vector<Score> m_rows;
     Frontier m_frontier;
     /// Every entity's bounds on its points less the searched entity's, at each depth.
     std::vector<Score> m_most;
@@ -54,6 +67,7 @@ private:
     int m_entity = kNone;
     Goal m_goal = Goal::Fewest;
     Goal m_orderedFor = Goal::Fewest;
+    int m_orderedEntity = kNone;
     std::int64_t m_best = 0;  ///< the best count an outcome was found to give
     std::int64_t m_bound = 0; ///< the root's bound: reaching it ends the search
     std::uint64_t m_nodes = 0;

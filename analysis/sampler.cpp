@@ -1,5 +1,7 @@
 #include "analysis/sampler.h"
 
+#include "analysis/rowops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,17 +101,15 @@ void Sampler::drawOutcome(std::uint64_t &state) {
         const int winner = team[side];
         m_winner[static_cast<std::size_t>(slot)] = winner;
         m_step[static_cast<std::size_t>(slot)] = step[side];
-        const Score *hits = problem.hitRow(problem.entry(winner).pairs[static_cast<std::size_t>(step[side])]);
-        Score *scores = m_scores.data();
-        for (std::size_t e = 0; e < m_scores.size(); ++e)
-            scores[e] += hits[e];
+        const int pair = problem.entry(winner).pairs[static_cast<std::size_t>(step[side])];
+        rowops::add(m_scores.size(), m_scores.data(), problem.hitRow(pair), m_scores.data());
     }
 }
 
 void Sampler::credit(SampleTotals &totals) {
     const Problem &problem = m_problem;
     ++totals.samples;
-    const Score top = *std::max_element(m_scores.begin(), m_scores.end());
+    const Score top = rowops::maximum(m_scores.size(), m_scores.data());
     m_first.clear();
     std::uint64_t players = 0;
     for (std::size_t e = 0; e < m_scores.size(); ++e) {

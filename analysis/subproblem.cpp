@@ -86,9 +86,8 @@ void Subproblem::buildSlots() {
             candidates.push_back(pair);
             buildPair(slot, pair);
             const int other = m_other[static_cast<std::size_t>(pair)];
-            m_buildSteps.push_back({pair, m_below[static_cast<std::size_t>(pair)],
-                                    isOpenNode(other) ? freeMaxAt(other) : kNone, freeMaxAt(slot),
-                                    candidates.size() == 1});
+            m_buildSteps.push_back({pair, slot, m_below[static_cast<std::size_t>(pair)],
+                                    isOpenNode(other) ? other : kNone, candidates.size() == 1});
         }
         const int parent = problem.parentOf(slot);
         if (parent == kNone || !problem.isOpen(parent)) {
@@ -138,33 +137,17 @@ void Subproblem::buildPair(int slot, int pair) {
     m_knownFactor[index] = belowKnown * (otherOpen ? 1.0 : againstOther);
 }
 
-void Subproblem::build(int relativeTo, bool pairRows) {
+void Subproblem::build() {
     const Problem &problem = m_problem;
-    m_relativeTo = relativeTo;
-    const Score own = relativeTo == kNone ? 0 : problem.entity(relativeTo).points;
     m_entities.clear();
     for (int entity = 0; entity < problem.entityCount(); ++entity) {
-        m_base[static_cast<std::size_t>(entity)] = problem.entity(entity).points - own;
+        m_base[static_cast<std::size_t>(entity)] = problem.entity(entity).points;
         m_entities.push_back(entity);
         buildBlock(entity);
-    }
-    if (!pairRows)
-        return;
-    const auto entities = static_cast<std::size_t>(problem.entityCount());
-    m_pairRows.resize(static_cast<std::size_t>(problem.pairCount()) * 3 * entities);
-    for (const BuildStep &step : m_buildSteps) {
-        Score *row = m_pairRows.data() + static_cast<std::size_t>(step.pair) * 3 * entities;
-        for (std::size_t e = 0; e < entities; ++e) {
-            const Score *values = block(int(e)) + gainAt(step.pair);
-            row[e] = values[0];
-            row[entities + e] = values[1];
-            row[2 * entities + e] = values[2];
-        }
     }
 }
 
 void Subproblem::buildForWins() {
-    m_relativeTo = kNone;
     for (int entity = 0; entity < m_problem.entityCount(); ++entity)
         m_base[static_cast<std::size_t>(entity)] = m_problem.entity(entity).points;
     findContenders();
@@ -235,13 +218,12 @@ void Subproblem::buildBlock(int entity) {
     const Problem &problem = m_problem;
     Score *block = m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     const Score *hits = problem.entityHits(entity);
-    const Score *ownHits = m_relativeTo == kNone ? nullptr : problem.entityHits(m_relativeTo);
     // Pass one: what the pair earns, and the most and least in the pair's subtree. Below the slot the
     // entry's own path earns what the pair below earns, and every open subtree beside the path (the other
     // children on the way) its free bounds; the pair below already holds those further down.
     for (const BuildStep &step : m_buildSteps) {
         const auto p = static_cast<std::size_t>(step.pair);
-        const Score hit = hits[p] - (ownHits ? ownHits[p] : 0);
+        const Score hit = hits[p];
         Score gained = hit;
         Score most = hit;
         Score least = hit;
@@ -251,23 +233,23 @@ void Subproblem::buildBlock(int entity) {
             most += below[1];
             least += below[2];
         }
-        if (step.otherFree != kNone) {
-            most += block[step.otherFree];
-            least += block[step.otherFree + 1];
+        if (step.beside != kNone) {
+            most += block[freeMaxAt(step.beside)];
+            least += block[freeMinAt(step.beside)];
         }
         Score *values = block + gainAt(step.pair);
         values[0] = gained;
         values[1] = most;
         values[2] = least;
-        Score *free = block + step.slotFree;
+        Score *free = block + freeMaxAt(step.slot);
         free[0] = step.first ? most : std::max(free[0], most);
         free[1] = step.first ? least : std::min(free[1], least);
     }
     // Pass two: the most and least become changes to the slot's free bounds.
     for (const BuildStep &step : m_buildSteps) {
         Score *values = block + gainAt(step.pair);
-        values[1] -= block[step.slotFree];
-        values[2] -= block[step.slotFree + 1];
+        values[1] -= block[freeMaxAt(step.slot)];
+        values[2] -= block[freeMinAt(step.slot)];
     }
 }
 

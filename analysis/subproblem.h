@@ -8,8 +8,8 @@
 namespace analysis {
 
 /// The open part of the bracket with what each entity can still gain in it, worked out once for a search:
-/// the exact count builds one (with the chances the rooting guide needs), the searches for places one
-/// relative to each entity in turn.
+/// the exact count builds one, with the chances the rooting guide needs; the searches for places read its
+/// structure and work out their own bounds by pair.
 ///
 /// For a pair (slot f, entry w), "w wins f" means w wins every open slot of its path from where it enters up
 /// to f. Each entity has a block of values, kept together because a search reads those of a few entities
@@ -20,10 +20,8 @@ class Subproblem {
 public:
     explicit Subproblem(const Problem &problem);
 
-    /// Every entity's block. With an entity to be relative to, every score is the difference to that
-    /// entity's: the bounds then tell whom it can finish behind, taking into account what they picked alike.
-    /// With pairRows, the values are also laid out by pair.
-    void build(int relativeTo = kNone, bool pairRows = false);
+    /// Every entity's block.
+    void build();
     /// For counting wins: only the entities that may finish first get their blocks, the others being
     /// certainly behind one of them whatever happens; and the chances of the ready games' results are worked
     /// out.
@@ -77,17 +75,22 @@ public:
     const Score *block(int entity) const {
         return m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     }
-    /// The same values by pair, one row of every entity's (gain, mostDrop, leastRise) for each pair, for
-    /// searches that follow many entities at once; built only when asked for.
-    const Score *pairRow(int pair) const {
-        return m_pairRows.data() + static_cast<std::size_t>(pair) * 3 * m_problem.entityCount();
-    }
     /// Offsets into an entity's block.
     static int gainAt(int pair) { return pair * 3; }
     static int mostDropAt(int pair) { return pair * 3 + 1; }
     static int leastRiseAt(int pair) { return pair * 3 + 2; }
     int freeMaxAt(int slot) const { return m_freeOffset + slot * 2; }
     int freeMinAt(int slot) const { return m_freeOffset + slot * 2 + 1; }
+
+    /// What working out the bounds does for one candidate pair of an open slot, feeders' slots first.
+    struct BuildStep {
+        int pair;
+        int slot;
+        int below;  ///< the pair below on the entry's path, or kNone
+        int beside; ///< the open slot beside the entry's path at this slot, or kNone
+        bool first; ///< the slot's first candidate
+    };
+    const std::vector<BuildStep> &buildSteps() const { return m_buildSteps; }
 
 private:
     void buildSlots();
@@ -98,21 +101,12 @@ private:
     void findContenders();
 
     const Problem &m_problem;
-    int m_relativeTo = kNone;
     std::vector<std::vector<int>> m_candidates;
     std::vector<int> m_roots;
     std::vector<int> m_openCount;
     std::vector<std::vector<int>> m_subtree;
     std::vector<std::vector<int>> m_subtreeReady;
     int m_openTotal = 0;
-    /// What building an entity's block does for one candidate pair of an open slot, feeders' slots first.
-    struct BuildStep {
-        int pair;
-        int below;     ///< the pair below on the entry's path, or kNone
-        int otherFree; ///< offset of the free bounds of the open slot beside, or kNone
-        int slotFree;  ///< offset of the free bounds of the pair's slot
-        bool first;    ///< the slot's first candidate
-    };
     std::vector<BuildStep> m_buildSteps;
     std::vector<int> m_steps;
     std::vector<int> m_below;
@@ -136,7 +130,6 @@ private:
     int m_freeOffset;
     std::vector<int> m_entities;
     std::vector<Score> m_blocks;
-    std::vector<Score> m_pairRows;
 };
 
 } // namespace analysis
