@@ -27,13 +27,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kTasks = 2048;
 /// How long the exact count runs before the automatic choice judges it.
 constexpr double kProbeSeconds = 1.0;
-/// The work the searches for places may do together, in entities followed times nodes visited: each search
-/// may visit its share of nodes before it settles for the best outcome found. A node costs about a
-/// nanosecond per entity, so this keeps the places of any pool to a second or two of work when counting
-/// exactly, and a tenth of that when sampling.
-constexpr double kPlaceWorkExact = 2e9;
-constexpr double kPlaceWorkSampled = 2e8;
-constexpr std::uint64_t kFewestPlaceNodes = 1'000;
+/// Nodes each search for a place may visit before it settles for the best outcome found: kPlaceNodes / E^3
+/// for E entities (a node costs about a nanosecond per entity, and there are two searches per entity), within
+/// these limits. That proves nearly every place of a pool of a hundred players, and keeps a pool of a
+/// thousand to about a second of work. Sampling allows a fiftieth.
+constexpr double kPlaceNodes = 5e11;
+constexpr std::uint64_t kFewestPlaceNodes = 16;
 constexpr std::uint64_t kMostPlaceNodes = 2'000'000;
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 40;
 
@@ -156,10 +155,9 @@ std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t ran
 
 std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool> &canBeFirst, Method method) {
     const int entities = m_problem.entityCount();
-    const double placeWork = method == Method::Exact ? kPlaceWorkExact : kPlaceWorkSampled;
-    const std::uint64_t budget =
-        std::clamp<std::uint64_t>(static_cast<std::uint64_t>(placeWork / (2.0 * entities * entities)),
-                                  kFewestPlaceNodes, kMostPlaceNodes);
+    const double nodes = kPlaceNodes / std::pow(double(entities), 3) / (method == Method::Exact ? 1.0 : 50.0);
+    const auto budget =
+        static_cast<std::uint64_t>(std::clamp(nodes, double(kFewestPlaceNodes), double(kMostPlaceNodes)));
     std::vector<EntityPlaces> places(static_cast<std::size_t>(entities));
     std::atomic<int> next{0};
     std::atomic<int> done{0};
