@@ -48,9 +48,33 @@ void SampleTotals::add(const SampleTotals &other) {
 
 Sampler::Sampler(const Problem &problem)
     : m_problem(problem)
-    , m_winner(kSlotCount, kNone)
-    , m_step(kSlotCount, 0)
     , m_scores(static_cast<std::size_t>(problem.entityCount())) {
+    // The open games in order, each side either fed by an earlier game or a known team.
+    std::vector<int> gameOfSlot(kSlotCount, kNone);
+    for (int slot : problem.openSlots()) {
+        Game game{{kNone, kNone}, {kNone, kNone}};
+        for (int side = 0; side < 2; ++side) {
+            const int child = problem.childOf(slot, side);
+            if (isSlotNode(child) && problem.isOpen(child))
+                game.fedBy[side] = gameOfSlot[static_cast<std::size_t>(child)];
+            else
+                game.pair[side] = problem.entry(problem.entryOfNode(child)).pairs.front();
+        }
+        gameOfSlot[static_cast<std::size_t>(slot)] = static_cast<int>(m_games.size());
+        m_games.push_back(game);
+    }
+    for (int slot : problem.readySlots())
+        m_readyGames.push_back(static_cast<std::size_t>(gameOfSlot[static_cast<std::size_t>(slot)]));
+    m_won.resize(m_games.size());
+    m_pairAbove.assign(static_cast<std::size_t>(problem.pairCount()), kNone);
+    for (int pair = 0; pair < problem.pairCount(); ++pair) {
+        const Entry &entry = problem.entry(problem.pairEntry(pair));
+        const auto step = static_cast<std::size_t>(problem.pairStep(pair));
+        if (step + 1 < entry.pairs.size())
+            m_pairAbove[static_cast<std::size_t>(pair)] = entry.pairs[step + 1];
+    }
+    for (int e = 0; e < problem.entityCount(); ++e)
+        m_basePoints.push_back(problem.entity(e).points);
     const std::size_t count = problem.entries().size();
     m_threshold.resize(count * count);
     for (std::size_t a = 0; a < count; ++a) {
@@ -77,16 +101,14 @@ void Sampler::drawOutcome(std::uint64_t &state) {
     const std::size_t entries = problem.entries().size();
     std::uint64_t bits = 0;
     int bitsLeft = 0;
-    for (int e = 0; e < problem.entityCount(); ++e)
-        m_scores[static_cast<std::size_t>(e)] = problem.entity(e).points;
-    for (int slot : problem.openSlots()) {
-        int team[2];
-        int step[2];
+    std::copy(m_basePoints.begin(), m_basePoints.end(), m_scores.begin());
+    for (std::size_t game = 0; game < m_games.size(); ++game) {
+        const Game &played = m_games[game];
+        // Each side's team, as the pair it would win this slot with.
+        int pair[2];
         for (int side = 0; side < 2; ++side) {
-            const int child = problem.childOf(slot, side);
-            const bool open = isSlotNode(child) && problem.isOpen(child);
-            team[side] = open ? m_winner[static_cast<std::size_t>(child)] : problem.entryOfNode(child);
-            step[side] = open ? m_step[static_cast<std::size_t>(child)] + 1 : 0;
+            const int fed = played.fedBy[side];
+            pair[side] = fed == kNone ? played.pair[side] : m_pairAbove[std::size_t(m_won[std::size_t(fed)])];
         }
         if (bitsLeft == 0) {
             bits = splitMix(state);
@@ -95,14 +117,11 @@ void Sampler::drawOutcome(std::uint64_t &state) {
         const std::uint64_t draw = bits & 0xFFFFFFFFull;
         bits >>= 32;
         --bitsLeft;
-        const std::size_t threshold =
-            static_cast<std::size_t>(team[0]) * entries + static_cast<std::size_t>(team[1]);
-        const int side = draw < m_threshold[threshold] ? 0 : 1;
-        const int winner = team[side];
-        m_winner[static_cast<std::size_t>(slot)] = winner;
-        m_step[static_cast<std::size_t>(slot)] = step[side];
-        const int pair = problem.entry(winner).pairs[static_cast<std::size_t>(step[side])];
-        rowops::add(m_scores.size(), m_scores.data(), problem.hitRow(pair), m_scores.data());
+        const std::size_t threshold = static_cast<std::size_t>(problem.pairEntry(pair[0])) * entries +
+                                      static_cast<std::size_t>(problem.pairEntry(pair[1]));
+        const int won = pair[draw < m_threshold[threshold] ? 0 : 1];
+        m_won[game] = won;
+        rowops::add(m_scores.size(), m_scores.data(), problem.hitRow(won), m_scores.data());
     }
 }
 
@@ -127,11 +146,8 @@ void Sampler::credit(SampleTotals &totals) {
         totals.share[k] += share;
         totals.shareSquares[k] += square;
     }
-    const auto &ready = problem.readySlots();
-    for (std::size_t i = 0; i < ready.size(); ++i) {
-        const int slot = ready[i];
-        const int side =
-            m_winner[static_cast<std::size_t>(slot)] == problem.entryOfNode(problem.childOf(slot, 0)) ? 0 : 1;
+    for (std::size_t i = 0; i < m_readyGames.size(); ++i) {
+        const int side = problem.readySide(problem.pairEntry(m_won[m_readyGames[i]]));
         ++totals.readyWins[i][static_cast<std::size_t>(side)];
         std::uint64_t *shares =
             totals.readyShare.data() + (i * 2 + static_cast<std::size_t>(side)) * entities;

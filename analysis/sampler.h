@@ -44,8 +44,16 @@ private:
 
     const Problem &m_problem;
     std::vector<std::uint64_t> m_threshold; ///< entry a beats entry b when a draw is below [a][b]
-    std::vector<int> m_winner;
-    std::vector<int> m_step;
+    /// An open game: each side's team comes from an earlier game (fedBy) or is known (pair it wins with).
+    struct Game {
+        int fedBy[2];
+        int pair[2];
+    };
+    std::vector<Game> m_games;
+    std::vector<std::size_t> m_readyGames; ///< the games of Problem::readySlots()
+    std::vector<int> m_pairAbove;          ///< the pair of the same entry one slot further up, or kNone
+    std::vector<int> m_won;                ///< the pair that won each game
+    std::vector<Score> m_basePoints;
     std::vector<Score> m_scores;
     std::vector<int> m_first;
 };
