@@ -219,13 +219,10 @@ void Problem::buildEntities(const PoolState &state) {
             m_entityHits[e * static_cast<std::size_t>(m_pairCount) + pair] = m_hits[pair * entities + e];
     }
     m_scoring.resize(entities);
-    m_scorers.resize(static_cast<std::size_t>(m_pairCount));
     for (std::size_t e = 0; e < entities; ++e) {
         for (int pair = 0; pair < m_pairCount; ++pair) {
-            if (const Score value = entityHits(int(e))[pair]; value != 0) {
+            if (const Score value = entityHits(int(e))[pair]; value != 0)
                 m_scoring[e].push_back({pair, value});
-                m_scorers[static_cast<std::size_t>(pair)].push_back({int(e), value});
-            }
         }
     }
 }

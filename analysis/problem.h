@@ -109,8 +109,6 @@ public:
     const std::vector<Scoring> &scoring(int entity) const {
         return m_scoring[static_cast<std::size_t>(entity)];
     }
-    /// The entities that score anything for a pair, with what they score (Scoring::pair holds the entity).
-    const std::vector<Scoring> &scorers(int pair) const { return m_scorers[static_cast<std::size_t>(pair)]; }
     /// The same values by entity: what one entity scores for each pair.
     const Score *entityHits(int entity) const {
         return m_entityHits.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_pairCount);
@@ -152,7 +150,6 @@ private:
     std::vector<Score> m_hits;
     std::vector<Score> m_entityHits;
     std::vector<std::vector<Scoring>> m_scoring;
-    std::vector<std::vector<Scoring>> m_scorers;
 };
 
 /// A slot counts as decided, as in the scoring pass, when its text is greater than a single blank.

@@ -4,8 +4,10 @@
 
 #include "analysis/engine.h"
 #include "pool/slotmodel.h"
+#include "pool/tabledefs.h"
 #include "poolstates.h"
 #include "referenceodds.h"
+#include "support/poolfixture.h"
 
 #include <QTest>
 #include <chrono>
@@ -70,6 +72,7 @@ private slots:
     void samplingIsRepeatable();
     void stopEndsTheRunWithNothing();
     void seedModel();
+    void stateOfOpenTablesIsTheFilesState();
 };
 
 void TestOutcomeEngine::matchesTheReference_data() {
@@ -271,6 +274,37 @@ void TestOutcomeEngine::seedModel() {
     // The formula for rare pairings: the better seed is the favourite, more so the wider the gap.
     QVERIFY(winProbability(WinModel::Seed, 11, 15) > 0.5);
     QVERIFY(winProbability(WinModel::Seed, 10, 16) > winProbability(WinModel::Seed, 10, 13));
+}
+
+void TestOutcomeEngine::stateOfOpenTablesIsTheFilesState() {
+    poolgen::PoolRecipe recipe;
+    recipe.players = 30;
+    const auto folder = testsupport::PoolFolder::generated(recipe);
+    const analysis::PoolState fromFiles = analysis::loadPoolState(folder->folder());
+    const auto master = folder->open(pool::masterTableDef());
+    const auto points = folder->open(pool::pointsTableDef());
+    const auto teams = folder->open(pool::teamsTableDef());
+    const auto players = folder->open(pool::playersTableDef());
+    const analysis::PoolState fromTables = analysis::poolStateFromTables(*master, *points, *teams, *players);
+
+    QCOMPARE(fromTables.teams, fromFiles.teams);
+    QCOMPARE(fromTables.master, fromFiles.master);
+    QCOMPARE(fromTables.roundValues, fromFiles.roundValues);
+    QCOMPARE(fromFiles.players.size(), std::size_t(30));
+    // The table lists its players by name, the file in the order they were added.
+    const auto byName = [](std::vector<analysis::PlayerBracket> list) {
+        std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
+            return std::tie(a.lastName, a.firstName, a.picks) < std::tie(b.lastName, b.firstName, b.picks);
+        });
+        return list;
+    };
+    const auto tablePlayers = byName(fromTables.players);
+    const auto filePlayers = byName(fromFiles.players);
+    for (std::size_t i = 0; i < filePlayers.size(); ++i) {
+        QCOMPARE(tablePlayers[i].lastName, filePlayers[i].lastName);
+        QCOMPARE(tablePlayers[i].picks, filePlayers[i].picks);
+    }
+    QVERIFY(std::count(fromFiles.master.begin(), fromFiles.master.end(), std::string()) < pool::kSlotCount);
 }
 
 QTEST_GUILESS_MAIN(TestOutcomeEngine)
