@@ -25,7 +25,6 @@ Subproblem::Subproblem(const Problem &problem)
     m_winChance.resize(pairs);
     m_lossChance.assign(kSlotCount * problem.entries().size(), std::numeric_limits<double>::quiet_NaN());
     m_base.resize(static_cast<std::size_t>(problem.entityCount()));
-    m_blocks.resize(m_blockSize * static_cast<std::size_t>(problem.entityCount()));
     buildSlots();
 }
 
@@ -216,6 +215,10 @@ void Subproblem::buildReadyChances() {
 
 void Subproblem::buildBlock(int entity) {
     const Problem &problem = m_problem;
+    // The blocks take room only in a subproblem that builds them; the searches for places read only the
+    // structure of theirs.
+    if (m_blocks.empty())
+        m_blocks.resize(m_blockSize * static_cast<std::size_t>(problem.entityCount()));
     Score *block = m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     const Score *hits = problem.entityHits(entity);
     // Pass one: what the pair earns, and the most and least in the pair's subtree. Below the slot the
