@@ -9,7 +9,7 @@ namespace {
 /// Stop requests are looked at once every so many nodes.
 constexpr std::uint64_t kStopCheckInterval = 4096;
 /// The outcomes below the frontier are tallied when they are at most this many...
-constexpr std::uint64_t kTalliedOutcomes = 512;
+constexpr std::uint64_t kTalliedOutcomes = 4096;
 /// ... and no more than this many entities can still finish first.
 constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 
