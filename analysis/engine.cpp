@@ -34,7 +34,7 @@ constexpr double kProbeSeconds = 1.0;
 constexpr double kPlaceNodes = 5e11;
 constexpr std::uint64_t kFewestPlaceNodes = 16;
 constexpr std::uint64_t kMostPlaceNodes = 2'000'000;
-constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 40;
+constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
 
 struct EntityPlaces {
     PlaceBound fewestAbove;

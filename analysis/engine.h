@@ -27,7 +27,8 @@ std::string_view methodName(Method method);
 struct Options {
     WinModel model = WinModel::Seed;
     /// 0: count every outcome when that is estimated to take at most exactTimeLimit seconds on this machine,
-    /// and otherwise sample defaultSamples outcomes. Any other number: sample that many (at most 2^40).
+    /// and otherwise sample defaultSamples outcomes. Any other number: sample that many (at most 2^31, so
+    /// that the shares summed in 64 bits cannot overflow).
     std::uint64_t samples = 0;
     std::uint64_t defaultSamples = 1'000'000;
     /// Makes a sampled run repeatable; without it a random seed is taken, and reported in the result.

@@ -30,7 +30,7 @@ struct Options {
 };
 
 /// The largest number of samples the engine draws.
-constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 40;
+constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
 
 void describe(CLI::App &app, Options &options) {
     app.description(
