@@ -51,7 +51,8 @@ public:
         , m_stopToken(std::move(stop))
         , m_problem(state, options.model)
         , m_base(m_problem)
-        , m_threads(workerCount(options.threads)) {
+        , m_threads(workerCount(options.threads))
+    {
         m_base.build();
     }
 
@@ -59,7 +60,8 @@ public:
 
 private:
     bool stopRequested() const { return m_stopToken.stop_requested(); }
-    void report(Progress::Stage stage, double fraction) const {
+    void report(Progress::Stage stage, double fraction) const
+    {
         if (m_progress)
             m_progress(Progress{stage, std::clamp(fraction, 0.0, 1.0)});
     }
@@ -84,7 +86,8 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-std::optional<WinTotals> Run::countExactly(bool mayGiveUp) {
+std::optional<WinTotals> Run::countExactly(bool mayGiveUp)
+{
     const std::vector<WinCounter::Task> tasks = WinCounter::tasks(m_base, kTasks);
     std::vector<std::size_t> order(tasks.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -125,7 +128,8 @@ std::optional<WinTotals> Run::countExactly(bool mayGiveUp) {
     return std::move(totals.front());
 }
 
-std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t randomSeed) {
+std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t randomSeed)
+{
     const std::uint64_t chunks = (samples + Sampler::kChunkSize - 1) / Sampler::kChunkSize;
     std::atomic<std::uint64_t> nextChunk{0};
     std::atomic<std::uint64_t> done{0};
@@ -153,7 +157,8 @@ std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t ran
     return std::move(totals.front());
 }
 
-std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool> &canBeFirst, Method method) {
+std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool> &canBeFirst, Method method)
+{
     const int entities = m_problem.entityCount();
     const double nodes = kPlaceNodes / std::pow(double(entities), 3) / (method == Method::Exact ? 1.0 : 50.0);
     const auto budget =
@@ -182,7 +187,8 @@ std::optional<std::vector<EntityPlaces>> Run::findPlaces(const std::vector<bool>
     return places;
 }
 
-Analysis Run::skeleton(Method method) const {
+Analysis Run::skeleton(Method method) const
+{
     Analysis analysis;
     analysis.model = m_options.model;
     analysis.method = method;
@@ -212,7 +218,8 @@ Analysis Run::skeleton(Method method) const {
     return analysis;
 }
 
-void Run::fillExact(Analysis &analysis, const WinTotals &exact) const {
+void Run::fillExact(Analysis &analysis, const WinTotals &exact) const
+{
     const auto entities = static_cast<std::size_t>(m_problem.entityCount());
     for (std::size_t i = 0; i < analysis.players.size(); ++i) {
         const auto e = static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)));
@@ -236,7 +243,8 @@ void Run::fillExact(Analysis &analysis, const WinTotals &exact) const {
     }
 }
 
-void Run::fillSampled(Analysis &analysis, const SampleTotals &sampled) const {
+void Run::fillSampled(Analysis &analysis, const SampleTotals &sampled) const
+{
     const auto entities = static_cast<std::size_t>(m_problem.entityCount());
     const double n = double(sampled.samples);
     const double one = double(kShareOne);
@@ -264,7 +272,8 @@ void Run::fillSampled(Analysis &analysis, const SampleTotals &sampled) const {
     }
 }
 
-void Run::fillPlaces(Analysis &analysis, const std::vector<EntityPlaces> &places) const {
+void Run::fillPlaces(Analysis &analysis, const std::vector<EntityPlaces> &places) const
+{
     for (std::size_t i = 0; i < analysis.players.size(); ++i) {
         const EntityPlaces &place = places[static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)))];
         PlayerOdds &odds = analysis.players[i];
@@ -277,7 +286,8 @@ void Run::fillPlaces(Analysis &analysis, const std::vector<EntityPlaces> &places
     }
 }
 
-std::optional<Analysis> Run::run() {
+std::optional<Analysis> Run::run()
+{
     const int entities = m_problem.entityCount();
     std::vector<bool> canBeFirst(static_cast<std::size_t>(entities), false);
     std::optional<Analysis> analysis;
@@ -317,17 +327,20 @@ std::optional<Analysis> Run::run() {
 
 } // namespace
 
-std::string_view methodName(Method method) {
+std::string_view methodName(Method method)
+{
     return method == Method::Exact ? "exact" : "sampled";
 }
 
 std::optional<Analysis> analyse(const PoolState &state, const Options &options,
-                                const ProgressCallback &progress, std::stop_token stop) {
+                                const ProgressCallback &progress, std::stop_token stop)
+{
     Run run(state, options, progress, std::move(stop));
     return run.run();
 }
 
-std::vector<int> rankedPlayers(const Analysis &analysis) {
+std::vector<int> rankedPlayers(const Analysis &analysis)
+{
     std::vector<int> order(analysis.players.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);

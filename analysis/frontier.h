@@ -18,7 +18,8 @@ public:
         int opponent;
     };
 
-    void reset(const Subproblem &sub) {
+    void reset(const Subproblem &sub)
+    {
         m_size = 0;
         m_chance = 1;
         m_member.fill(false);
@@ -36,7 +37,8 @@ public:
 
     /// Takes out the slot to decide next: the one of the highest round, whose game is worth most, so that the
     /// bounds on points tighten early. Give it back with restore(), with the chance as it was.
-    Slot take(const Subproblem &sub, int &position) {
+    Slot take(const Subproblem &sub, int &position)
+    {
         const Problem &problem = sub.problem();
         position = 0;
         int round = problem.roundOf(m_slots[0].slot);
@@ -55,7 +57,8 @@ public:
         return taken;
     }
 
-    void restore(Slot slot, int position, double chance) {
+    void restore(Slot slot, int position, double chance)
+    {
         push(slot);
         std::swap(m_slots[static_cast<std::size_t>(position)], m_slots[static_cast<std::size_t>(m_size - 1)]);
         m_chance = chance;
@@ -63,7 +66,8 @@ public:
 
     /// Adds the open subtrees beside the pair's entry on its way up to the pair's slot, each now waiting for
     /// that entry; returns how many were added, for drop().
-    int open(const Subproblem &sub, int pair) {
+    int open(const Subproblem &sub, int pair)
+    {
         const int entryId = sub.problem().pairEntry(pair);
         const int count = sub.siblingCount(pair);
         const int *siblings = sub.siblings(pair);
@@ -74,14 +78,16 @@ public:
         return count;
     }
 
-    void drop(int count, double chance) {
+    void drop(int count, double chance)
+    {
         for (int i = 0; i < count; ++i)
             m_member[static_cast<std::size_t>(m_slots[static_cast<std::size_t>(--m_size)].slot)] = false;
         m_chance = chance;
     }
 
 private:
-    void push(Slot slot) {
+    void push(Slot slot)
+    {
         m_slots[static_cast<std::size_t>(m_size++)] = slot;
         m_member[static_cast<std::size_t>(slot.slot)] = true;
         m_opponent[static_cast<std::size_t>(slot.slot)] = slot.opponent;
@@ -102,7 +108,8 @@ struct ScoreLevel {
     std::vector<Score> least;
     int size = 0;
 
-    void reserve(int count) {
+    void reserve(int count)
+    {
         const auto n = static_cast<std::size_t>(count);
         ids.resize(n);
         now.resize(n);
@@ -111,7 +118,8 @@ struct ScoreLevel {
     }
 
     /// This level's entities after the pair's entry wins the pair's slot, into `next`.
-    void advance(const Subproblem &sub, int pair, ScoreLevel &next) const {
+    void advance(const Subproblem &sub, int pair, ScoreLevel &next) const
+    {
         const int at = Subproblem::gainAt(pair);
         for (int i = 0; i < size; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -126,7 +134,8 @@ struct ScoreLevel {
 
     /// Every entity (but `leaveOut`) at the start of a search: its points and, for the bounds, the free
     /// bounds of every root slot added.
-    void start(const Subproblem &sub, int leaveOut = kNone) {
+    void start(const Subproblem &sub, int leaveOut = kNone)
+    {
         size = 0;
         for (int e : sub.entities()) {
             if (e == leaveOut)

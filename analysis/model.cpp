@@ -17,12 +17,14 @@ constexpr std::array<SeedPairing, 22> kSeedPairings{{
     {2, 3, 0.61},  {2, 6, 0.71},  {1, 2, 0.54},  {1, 3, 0.63},
 }};
 
-bool isSeed(int seed) {
+bool isSeed(int seed)
+{
     return seed >= 1 && seed <= 16;
 }
 
 /// The better seed's chance against the worse one.
-double favouriteChance(int better, int worse) {
+double favouriteChance(int better, int worse)
+{
     for (const SeedPairing &pairing : kSeedPairings) {
         if (pairing.better == better && pairing.worse == worse)
             return pairing.share;
@@ -32,11 +34,13 @@ double favouriteChance(int better, int worse) {
 
 } // namespace
 
-std::string_view modelName(WinModel model) {
+std::string_view modelName(WinModel model)
+{
     return model == WinModel::Seed ? "seed" : "even";
 }
 
-std::optional<WinModel> modelFromName(std::string_view name) {
+std::optional<WinModel> modelFromName(std::string_view name)
+{
     if (name == "seed")
         return WinModel::Seed;
     if (name == "even")
@@ -44,17 +48,20 @@ std::optional<WinModel> modelFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::span<const SeedPairing> seedPairingTable() {
+std::span<const SeedPairing> seedPairingTable()
+{
     return kSeedPairings;
 }
 
-double seedFormula(int seed, int opponent) {
+double seedFormula(int seed, int opponent)
+{
     const double a = std::pow(double(seed), kSeedFormulaExponent);
     const double b = std::pow(double(opponent), kSeedFormulaExponent);
     return b / (a + b);
 }
 
-double winProbability(WinModel model, int seed, int opponent) {
+double winProbability(WinModel model, int seed, int opponent)
+{
     if (model == WinModel::Even || !isSeed(seed) || !isSeed(opponent) || seed == opponent)
         return 0.5;
     return seed < opponent ? favouriteChance(seed, opponent) : 1.0 - favouriteChance(opponent, seed);

@@ -17,17 +17,22 @@ PlaceSearch::PlaceSearch(const Subproblem &absolute, const std::atomic<bool> &st
     , m_most((kSlotCount + 1) * m_stride)
     , m_least((kSlotCount + 1) * m_stride)
     , m_weights(m_stride)
-    , m_order(kSlotCount) {}
+    , m_order(kSlotCount)
+{
+}
 
-PlaceBound PlaceSearch::fewestAbove(int entity, std::uint64_t nodeBudget) {
+PlaceBound PlaceSearch::fewestAbove(int entity, std::uint64_t nodeBudget)
+{
     return search(entity, Goal::Fewest, nodeBudget);
 }
 
-PlaceBound PlaceSearch::mostAbove(int entity, std::uint64_t nodeBudget) {
+PlaceBound PlaceSearch::mostAbove(int entity, std::uint64_t nodeBudget)
+{
     return search(entity, Goal::Most, nodeBudget);
 }
 
-void PlaceSearch::prepare(int entity) {
+void PlaceSearch::prepare(int entity)
+{
     if (entity == m_entity)
         return;
     const Problem &problem = m_absolute.problem();
@@ -53,7 +58,8 @@ void PlaceSearch::prepare(int entity) {
 
 /// The searched entity's own prospects decide the order: for the fewest above, the winner that leaves it
 /// the most points first; for the most above, the one that leaves it the fewest.
-void PlaceSearch::order() {
+void PlaceSearch::order()
+{
     if (m_entity == m_orderedEntity && m_goal == m_orderedFor)
         return;
     const Score *own = m_absolute.block(m_entity);
@@ -72,7 +78,8 @@ void PlaceSearch::order() {
     m_orderedFor = m_goal;
 }
 
-PlaceBound PlaceSearch::search(int entity, Goal goal, std::uint64_t nodeBudget) {
+PlaceBound PlaceSearch::search(int entity, Goal goal, std::uint64_t nodeBudget)
+{
     m_goal = goal;
     prepare(entity);
     order();
@@ -103,7 +110,8 @@ PlaceBound PlaceSearch::search(int entity, Goal goal, std::uint64_t nodeBudget) 
     return PlaceBound{int(m_best), !m_exhausted};
 }
 
-void PlaceSearch::visit(int depth) {
+void PlaceSearch::visit(int depth)
+{
     if (m_done || m_exhausted)
         return;
     const rowops::Standing standing = rowops::standing(m_stride, most(depth), least(depth), m_weights.data());

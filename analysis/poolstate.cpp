@@ -15,43 +15,50 @@ namespace {
 /// Reads one field of one record: the file's rows or a table's rows, by field position.
 using FieldReader = std::function<pool::Value(int row, int field)>;
 
-std::string textOf(const pool::Value &value) {
+std::string textOf(const pool::Value &value)
+{
     const auto *text = std::get_if<std::string>(&value);
     return text ? *text : std::string();
 }
 
-std::int32_t numberOf(const pool::Value &value) {
+std::int32_t numberOf(const pool::Value &value)
+{
     const auto *number = std::get_if<std::int32_t>(&value);
     return number ? *number : 0;
 }
 
 /// The single record of a one-record table, or absent values when it has none yet.
-FieldReader singleRecord(int recordCount, FieldReader read) {
+FieldReader singleRecord(int recordCount, FieldReader read)
+{
     if (recordCount > 0)
         return read;
     return [](int, int) { return pool::Value(); };
 }
 
-void readMaster(PoolState &state, const pool::TableDef &def, const FieldReader &read) {
+void readMaster(PoolState &state, const pool::TableDef &def, const FieldReader &read)
+{
     const auto &slots = pool::canonicalSlots();
     for (std::size_t i = 0; i < slots.size(); ++i)
         state.master[i] = textOf(read(0, def.fieldIndex(slots[i])));
 }
 
-void readPoints(PoolState &state, const pool::TableDef &def, const FieldReader &read) {
+void readPoints(PoolState &state, const pool::TableDef &def, const FieldReader &read)
+{
     for (int round = 2; round <= pool::kChampionRound; ++round) {
         const int field = def.fieldIndex(pool::pointsFieldOfRound(round));
         state.roundValues[static_cast<std::size_t>(round - 2)] = numberOf(read(0, field));
     }
 }
 
-void readTeams(PoolState &state, const pool::TableDef &def, const FieldReader &read) {
+void readTeams(PoolState &state, const pool::TableDef &def, const FieldReader &read)
+{
     const auto &fields = pool::firstRoundFields();
     for (std::size_t i = 0; i < fields.size(); ++i)
         state.teams[i] = textOf(read(0, def.fieldIndex(fields[i])));
 }
 
-void readPlayers(PoolState &state, const pool::TableDef &def, int recordCount, const FieldReader &read) {
+void readPlayers(PoolState &state, const pool::TableDef &def, int recordCount, const FieldReader &read)
+{
     const int lastName = def.fieldIndex("LastName");
     const int firstName = def.fieldIndex("FirstName");
     std::vector<int> pickFields;
@@ -67,19 +74,22 @@ void readPlayers(PoolState &state, const pool::TableDef &def, int recordCount, c
     }
 }
 
-FieldReader rowsReader(const std::vector<pool::FileRow> &rows) {
+FieldReader rowsReader(const std::vector<pool::FileRow> &rows)
+{
     return [&rows](int row, int field) {
         return rows[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(field)];
     };
 }
 
-FieldReader tableReader(const pool::Table &table) {
+FieldReader tableReader(const pool::Table &table)
+{
     return [&table](int row, int field) { return table.valueAt(row, field); };
 }
 
 } // namespace
 
-PoolState loadPoolState(const std::string &folder) {
+PoolState loadPoolState(const std::string &folder)
+{
     const auto load = [&folder](const pool::TableDef &def) {
         return pool::tablefile::loadReadOnly(def, pool::poolFilePath(folder, def.fileName)).rows;
     };
@@ -97,7 +107,8 @@ PoolState loadPoolState(const std::string &folder) {
 }
 
 PoolState poolStateFromTables(const pool::Table &master, const pool::Table &points, const pool::Table &teams,
-                              const pool::Table &players) {
+                              const pool::Table &players)
+{
     PoolState state;
     const auto single = [](const pool::Table &table) {
         return singleRecord(table.recordCount(), tableReader(table));

@@ -10,20 +10,23 @@ namespace analysis {
 
 namespace {
 
-int slotIndex(std::string_view field) {
+int slotIndex(std::string_view field)
+{
     const auto &slots = pool::canonicalSlots();
     const auto found = std::find(slots.begin(), slots.end(), field);
     return found == slots.end() ? kNone : static_cast<int>(found - slots.begin());
 }
 
-int teamIndex(std::string_view field) {
+int teamIndex(std::string_view field)
+{
     const auto &fields = pool::firstRoundFields();
     const auto found = std::find(fields.begin(), fields.end(), field);
     return found == fields.end() ? kNone : static_cast<int>(found - fields.begin());
 }
 
 /// The node a feeder cell stands for: a first-round cell is its team, any other cell its slot.
-int nodeOfCell(const std::string &cell) {
+int nodeOfCell(const std::string &cell)
+{
     const auto field = pool::cellToField(cell);
     if (!field)
         throw std::logic_error("no field for cell " + cell);
@@ -34,12 +37,14 @@ int nodeOfCell(const std::string &cell) {
 
 } // namespace
 
-bool isDecided(const std::string &text) {
+bool isDecided(const std::string &text)
+{
     return text.compare(" ") > 0;
 }
 
 Problem::Problem(const PoolState &state, WinModel model)
-    : m_model(model) {
+    : m_model(model)
+{
     buildBracket(state);
     buildEntries(state);
     buildCandidates();
@@ -47,7 +52,8 @@ Problem::Problem(const PoolState &state, WinModel model)
     buildProbabilities();
 }
 
-void Problem::buildBracket(const PoolState &state) {
+void Problem::buildBracket(const PoolState &state)
+{
     m_parent.fill(kNone);
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -65,7 +71,8 @@ void Problem::buildBracket(const PoolState &state) {
     }
 }
 
-void Problem::buildEntries(const PoolState &state) {
+void Problem::buildEntries(const PoolState &state)
+{
     std::array<bool, kNodeCount> known{};
     for (int team = 0; team < kTeamCount; ++team) {
         const auto node = static_cast<std::size_t>(teamNode(team));
@@ -109,7 +116,8 @@ void Problem::buildEntries(const PoolState &state) {
     }
 }
 
-void Problem::buildCandidates() {
+void Problem::buildCandidates()
+{
     m_readyIndex.fill(kNone);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (!isOpen(slot))
@@ -153,7 +161,8 @@ void Problem::buildCandidates() {
     }
 }
 
-void Problem::buildEntities(const PoolState &state) {
+void Problem::buildEntities(const PoolState &state)
+{
     // The picks that can still score: in each open slot, the name of one of its candidates.
     std::map<std::string, int> scorableNames;
     for (const Entry &entry : m_entries) {
@@ -227,7 +236,8 @@ void Problem::buildEntities(const PoolState &state) {
     }
 }
 
-void Problem::buildProbabilities() {
+void Problem::buildProbabilities()
+{
     const std::size_t count = m_entries.size();
     m_beats.resize(count * count);
     for (std::size_t a = 0; a < count; ++a) {

@@ -17,11 +17,13 @@ constexpr int kSlotCount = pool::kSlotCount;
 constexpr int kNodeCount = kSlotCount + kTeamCount;
 constexpr int kNone = -1;
 
-constexpr int teamNode(int team) {
+constexpr int teamNode(int team)
+{
     return kSlotCount + team;
 }
 
-constexpr bool isSlotNode(int node) {
+constexpr bool isSlotNode(int node)
+{
     return node >= 0 && node < kSlotCount;
 }
 
@@ -77,7 +79,8 @@ public:
     /// The side (0 upper, 1 lower) an entry plays its first ready game from.
     int readySide(int entry) const { return m_readySide[static_cast<std::size_t>(entry)]; }
     /// The entries that can win an open slot; pair index = pairOffset(slot) + position in this list.
-    const std::vector<int> &candidates(int slot) const {
+    const std::vector<int> &candidates(int slot) const
+    {
         return m_candidates[static_cast<std::size_t>(slot)];
     }
     int pairOffset(int slot) const { return m_pairOffset[static_cast<std::size_t>(slot)]; }
@@ -87,7 +90,8 @@ public:
     /// Position of the pair's slot on its entry's path.
     int pairStep(int pair) const { return m_pairStep[static_cast<std::size_t>(pair)]; }
     /// Probability that entry a beats entry b under the model.
-    double beats(int a, int b) const {
+    double beats(int a, int b) const
+    {
         return m_beats[static_cast<std::size_t>(a) * m_entries.size() + static_cast<std::size_t>(b)];
     }
 
@@ -98,7 +102,8 @@ public:
     int entityCount() const { return static_cast<int>(m_entities.size()); }
     const Entity &entity(int id) const { return m_entities[static_cast<std::size_t>(id)]; }
     /// What each entity scores when the pair's entry wins the pair's slot, one value per entity.
-    const Score *hitRow(int pair) const {
+    const Score *hitRow(int pair) const
+    {
         return m_hits.data() + static_cast<std::size_t>(pair) * static_cast<std::size_t>(entityCount());
     }
     /// The pairs for which an entity scores anything, with what it scores.
@@ -106,11 +111,13 @@ public:
         int pair;
         Score value;
     };
-    const std::vector<Scoring> &scoring(int entity) const {
+    const std::vector<Scoring> &scoring(int entity) const
+    {
         return m_scoring[static_cast<std::size_t>(entity)];
     }
     /// The same values by entity: what one entity scores for each pair.
-    const Score *entityHits(int entity) const {
+    const Score *entityHits(int entity) const
+    {
         return m_entityHits.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_pairCount);
     }
 

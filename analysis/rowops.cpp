@@ -9,13 +9,15 @@ namespace analysis::rowops {
 #endif
 
 TARVESTA_VECTOR_CLONES
-void add(std::size_t count, const Score *a, const Score *b, Score *out) {
+void add(std::size_t count, const Score *a, const Score *b, Score *out)
+{
     for (std::size_t e = 0; e < count; ++e)
         out[e] = a[e] + b[e];
 }
 
 TARVESTA_VECTOR_CLONES
-Standing standing(std::size_t count, const Score *most, const Score *least, const std::int32_t *weights) {
+Standing standing(std::size_t count, const Score *most, const Score *least, const std::int32_t *weights)
+{
     std::int64_t above = 0;
     std::int64_t uncertain = 0;
     for (std::size_t e = 0; e < count; ++e) {
@@ -29,7 +31,8 @@ Standing standing(std::size_t count, const Score *most, const Score *least, cons
 TARVESTA_VECTOR_CLONES
 void boundPair(std::size_t count, const Score *hits, Score own, const Score *belowMost,
                const Score *belowLeast, const Score *besideMost, const Score *besideLeast, Score *most,
-               Score *least, Score *slotMost, Score *slotLeast, bool first) {
+               Score *least, Score *slotMost, Score *slotLeast, bool first)
+{
     for (std::size_t e = 0; e < count; ++e) {
         const Score hit = hits[e] - own;
         most[e] = hit + belowMost[e] + besideMost[e];
@@ -49,7 +52,8 @@ void boundPair(std::size_t count, const Score *hits, Score own, const Score *bel
 }
 
 TARVESTA_VECTOR_CLONES
-Score maximum(std::size_t count, const Score *values) {
+Score maximum(std::size_t count, const Score *values)
+{
     Score top = values[0];
     for (std::size_t e = 1; e < count; ++e)
         top = values[e] > top ? values[e] : top;
@@ -57,7 +61,8 @@ Score maximum(std::size_t count, const Score *values) {
 }
 
 TARVESTA_VECTOR_CLONES
-void subtract(std::size_t count, Score *a, const Score *b) {
+void subtract(std::size_t count, Score *a, const Score *b)
+{
     for (std::size_t e = 0; e < count; ++e)
         a[e] -= b[e];
 }

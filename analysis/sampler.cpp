@@ -9,7 +9,8 @@ namespace analysis {
 
 namespace {
 
-std::uint64_t splitMix(std::uint64_t &state) {
+std::uint64_t splitMix(std::uint64_t &state)
+{
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -18,7 +19,8 @@ std::uint64_t splitMix(std::uint64_t &state) {
 
 } // namespace
 
-void SampleTotals::reset(int entities, int readyGames) {
+void SampleTotals::reset(int entities, int readyGames)
+{
     const auto n = static_cast<std::size_t>(entities);
     samples = 0;
     wins.assign(n, 0);
@@ -29,7 +31,8 @@ void SampleTotals::reset(int entities, int readyGames) {
     readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, 0);
 }
 
-void SampleTotals::add(const SampleTotals &other) {
+void SampleTotals::add(const SampleTotals &other)
+{
     samples += other.samples;
     const auto sum = [](std::vector<std::uint64_t> &into, const std::vector<std::uint64_t> &from) {
         for (std::size_t i = 0; i < into.size(); ++i)
@@ -48,7 +51,8 @@ void SampleTotals::add(const SampleTotals &other) {
 
 Sampler::Sampler(const Problem &problem)
     : m_problem(problem)
-    , m_scores(static_cast<std::size_t>(problem.entityCount())) {
+    , m_scores(static_cast<std::size_t>(problem.entityCount()))
+{
     // The open games in order, each side either fed by an earlier game or a known team.
     std::vector<int> gameOfSlot(kSlotCount, kNone);
     for (int slot : problem.openSlots()) {
@@ -87,7 +91,8 @@ Sampler::Sampler(const Problem &problem)
 }
 
 void Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint64_t count,
-                        SampleTotals &totals) {
+                        SampleTotals &totals)
+{
     std::uint64_t state = randomSeed ^ (chunk * 0xD1B54A32D192ED03ull);
     splitMix(state);
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -96,7 +101,8 @@ void Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint
     }
 }
 
-void Sampler::drawOutcome(std::uint64_t &state) {
+void Sampler::drawOutcome(std::uint64_t &state)
+{
     const Problem &problem = m_problem;
     const std::size_t entries = problem.entries().size();
     std::uint64_t bits = 0;
@@ -125,7 +131,8 @@ void Sampler::drawOutcome(std::uint64_t &state) {
     }
 }
 
-void Sampler::credit(SampleTotals &totals) {
+void Sampler::credit(SampleTotals &totals)
+{
     const Problem &problem = m_problem;
     ++totals.samples;
     const Score top = rowops::maximum(m_scores.size(), m_scores.data());

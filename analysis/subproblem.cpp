@@ -13,7 +13,8 @@ Subproblem::Subproblem(const Problem &problem)
     , m_subtree(kSlotCount)
     , m_subtreeReady(kSlotCount)
     , m_blockSize(static_cast<std::size_t>(problem.pairCount() * 3 + kSlotCount * 2))
-    , m_freeOffset(problem.pairCount() * 3) {
+    , m_freeOffset(problem.pairCount() * 3)
+{
     const auto pairs = static_cast<std::size_t>(problem.pairCount());
     m_steps.resize(pairs);
     m_below.resize(pairs);
@@ -28,7 +29,8 @@ Subproblem::Subproblem(const Problem &problem)
     buildSlots();
 }
 
-double Subproblem::lossChance(int slot, int opponent) const {
+double Subproblem::lossChance(int slot, int opponent) const
+{
     double &chance = m_lossChance[static_cast<std::size_t>(slot) * m_problem.entries().size() +
                                   static_cast<std::size_t>(opponent)];
     if (std::isnan(chance)) {
@@ -40,7 +42,8 @@ double Subproblem::lossChance(int slot, int opponent) const {
     return chance;
 }
 
-const double *Subproblem::upperWinsChances(int slot, int opponent) const {
+const double *Subproblem::upperWinsChances(int slot, int opponent) const
+{
     const std::size_t games = m_problem.readySlots().size();
     int &at = m_upperWinsAt[static_cast<std::size_t>(slot) * (m_problem.entries().size() + 1) +
                             static_cast<std::size_t>(opponent + 1)];
@@ -61,7 +64,8 @@ const double *Subproblem::upperWinsChances(int slot, int opponent) const {
 }
 
 /// The open slots' candidates, subtrees and the chances of their games, which do not depend on the players.
-void Subproblem::buildSlots() {
+void Subproblem::buildSlots()
+{
     const Problem &problem = m_problem;
     for (int slot : problem.openSlots()) {
         int count = 1;
@@ -96,7 +100,8 @@ void Subproblem::buildSlots() {
     }
 }
 
-void Subproblem::buildPair(int slot, int pair) {
+void Subproblem::buildPair(int slot, int pair)
+{
     const Problem &problem = m_problem;
     const auto index = static_cast<std::size_t>(pair);
     const int entryId = problem.pairEntry(pair);
@@ -136,7 +141,8 @@ void Subproblem::buildPair(int slot, int pair) {
     m_knownFactor[index] = belowKnown * (otherOpen ? 1.0 : againstOther);
 }
 
-void Subproblem::build() {
+void Subproblem::build()
+{
     const Problem &problem = m_problem;
     m_entities.clear();
     for (int entity = 0; entity < problem.entityCount(); ++entity) {
@@ -146,7 +152,8 @@ void Subproblem::build() {
     }
 }
 
-void Subproblem::buildForWins() {
+void Subproblem::buildForWins()
+{
     for (int entity = 0; entity < m_problem.entityCount(); ++entity)
         m_base[static_cast<std::size_t>(entity)] = m_problem.entity(entity).points;
     findContenders();
@@ -155,7 +162,8 @@ void Subproblem::buildForWins() {
     buildReadyChances();
 }
 
-void Subproblem::findContenders() {
+void Subproblem::findContenders()
+{
     const Problem &problem = m_problem;
     std::vector<Score> most(m_base);
     Score leader = 0;
@@ -177,7 +185,8 @@ void Subproblem::findContenders() {
 /// the entry's own side, the entry's chance below times its chance against the other side; through the other
 /// side, its chance below times, over the other side's candidates, their joint chance times its chance
 /// against them.
-void Subproblem::buildReadyChances() {
+void Subproblem::buildReadyChances()
+{
     const Problem &problem = m_problem;
     const std::size_t games = problem.readySlots().size();
     m_jointChance.assign(static_cast<std::size_t>(problem.pairCount()) * games, 0.0);
@@ -213,7 +222,8 @@ void Subproblem::buildReadyChances() {
     }
 }
 
-void Subproblem::buildBlock(int entity) {
+void Subproblem::buildBlock(int entity)
+{
     const Problem &problem = m_problem;
     // The blocks take room only in a subproblem that builds them; the searches for places read only the
     // structure of theirs.

@@ -33,7 +33,8 @@ public:
     bool isOpen(int slot) const { return m_problem.isOpen(slot); }
     bool isOpenNode(int node) const { return isSlotNode(node) && isOpen(node); }
     /// The pairs (slot, entry) of the entries that can win an open slot.
-    const std::vector<int> &candidatePairs(int slot) const {
+    const std::vector<int> &candidatePairs(int slot) const
+    {
         return m_candidates[static_cast<std::size_t>(slot)];
     }
     /// Open slots whose parent is not open: the champion's slot, or slots under a decided one.
@@ -43,7 +44,8 @@ public:
     /// Those slots, each after the slots feeding it.
     const std::vector<int> &subtreeSlots(int slot) const { return m_subtree[static_cast<std::size_t>(slot)]; }
     /// The ready games in a slot's subtree, by their position in Problem::readySlots().
-    const std::vector<int> &subtreeReadyGames(int slot) const {
+    const std::vector<int> &subtreeReadyGames(int slot) const
+    {
         return m_subtreeReady[static_cast<std::size_t>(slot)];
     }
     int openTotal() const { return m_openTotal; }
@@ -56,7 +58,8 @@ public:
     /// The open subtrees beside the entry's path up to the pair's slot, which its win leaves to be played.
     static constexpr int kMaxSiblings = pool::kChampionRound - 1;
     int siblingCount(int pair) const { return m_siblingCount[static_cast<std::size_t>(pair)]; }
-    const int *siblings(int pair) const {
+    const int *siblings(int pair) const
+    {
         return m_siblings.data() + static_cast<std::size_t>(pair) * kMaxSiblings;
     }
     /// The chance that the entry wins its games against the teams already known on its way to the slot.
@@ -72,7 +75,8 @@ public:
     const double *upperWinsChances(int slot, int opponent) const;
 
     const Score *baseScores() const { return m_base.data(); }
-    const Score *block(int entity) const {
+    const Score *block(int entity) const
+    {
         return m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     }
     /// Offsets into an entity's block.

@@ -10,9 +10,12 @@ FrontierTally::FrontierTally(const Subproblem &sub)
     , m_walkWinner(kSlotCount, kNone)
     , m_walkStep(kSlotCount, 0)
     , m_walkGains((kSlotCount + 1) * kMaxEntities, 0)
-    , m_walkUpperWins(sub.problem().readySlots().size(), 0.0) {}
+    , m_walkUpperWins(sub.problem().readySlots().size(), 0.0)
+{
+}
 
-bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, std::uint64_t limit) {
+bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, std::uint64_t limit)
+{
     std::uint64_t outcomes = 1;
     for (int i = 0; i < frontier.size(); ++i) {
         outcomes <<= m_sub.openCount(frontier[i].slot);
@@ -61,7 +64,8 @@ bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, st
     return true;
 }
 
-void FrontierTally::add(const Score *gains, double chance, const double *upperWins) {
+void FrontierTally::add(const Score *gains, double chance, const double *upperWins)
+{
     // Only the order of the entities matters: gains are kept relative to the first entity's.
     for (std::size_t k = 0; k < kMaxEntities; ++k)
         m_gains.push_back(k < std::size_t(m_entities) ? gains[k] - gains[0] : 0);
@@ -74,7 +78,8 @@ void FrontierTally::add(const Score *gains, double chance, const double *upperWi
 }
 
 /// A frontier slot whose two teams are known (a ready game): its two outcomes.
-void FrontierTally::listSingleGame(const Frontier::Slot &top) {
+void FrontierTally::listSingleGame(const Frontier::Slot &top)
+{
     const Problem &problem = m_sub.problem();
     m_walkGames = &m_sub.subtreeReadyGames(top.slot);
     const int game = problem.readyIndex(top.slot);
@@ -95,7 +100,8 @@ void FrontierTally::listSingleGame(const Frontier::Slot &top) {
     }
 }
 
-void FrontierTally::listSubtree(const Frontier::Slot &top) {
+void FrontierTally::listSubtree(const Frontier::Slot &top)
+{
     m_walkSlots = &m_sub.subtreeSlots(top.slot);
     m_walkGames = &m_sub.subtreeReadyGames(top.slot);
     m_walkOpponent = top.opponent;
@@ -106,7 +112,8 @@ void FrontierTally::listSubtree(const Frontier::Slot &top) {
 }
 
 /// Every outcome of the walked subtree's slots from `index` on, each slot after those feeding it.
-void FrontierTally::walk(std::size_t index, double chance) {
+void FrontierTally::walk(std::size_t index, double chance)
+{
     const Problem &problem = m_sub.problem();
     const std::vector<int> &slots = *m_walkSlots;
     const Score *gains = m_walkGains.data() + index * kMaxEntities;
@@ -149,7 +156,8 @@ void FrontierTally::walk(std::size_t index, double chance) {
 }
 
 /// Merges the outcomes listed from `start` on that give every entity the same (relative to the first).
-void FrontierTally::mergeAlike(std::size_t start, std::size_t games) {
+void FrontierTally::mergeAlike(std::size_t start, std::size_t games)
+{
     std::size_t kept = start;
     for (std::size_t i = start; i < m_outcomes.size(); ++i) {
         const Score *gains = m_gains.data() + i * kMaxEntities;
@@ -177,7 +185,8 @@ void FrontierTally::mergeAlike(std::size_t start, std::size_t games) {
     m_upperWins.resize(kept > start ? m_readyAt[kept - 1] + games : m_upperWins.size());
 }
 
-void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, double *readyShare) {
+void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, double *readyShare)
+{
     const std::size_t lists = m_goneThrough.size();
     m_prefix.resize((lists + 1) * kMaxEntities);
     m_prefixOutcomes.resize(lists + 1);
@@ -215,7 +224,8 @@ void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, 
         splitByReadyGames(readyShare);
 }
 
-template <int Entities> void FrontierTally::combineFrom(std::size_t list) {
+template <int Entities> void FrontierTally::combineFrom(std::size_t list)
+{
     const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[list])];
     const Score *before = m_prefix.data() + list * kMaxEntities;
     const std::uint64_t outcomes = m_prefixOutcomes[list];
@@ -278,7 +288,8 @@ template <int Entities> void FrontierTally::combineFrom(std::size_t list) {
 
 template <int Entities>
 inline void FrontierTally::evaluate(const Score *scores, std::uint64_t outcomes, double chance,
-                                    double *entryShare, double *outerShare) {
+                                    double *entryShare, double *outerShare)
+{
     Score top = scores[0];
     int leader = 0;
     for (int k = 1; k < Entities; ++k) {
@@ -314,7 +325,8 @@ inline void FrontierTally::evaluate(const Score *scores, std::uint64_t outcomes,
 
 /// A listed outcome's share goes to each of its ready games' results in proportion to their chances; a folded
 /// list's outcome was part of every combination, so the whole share goes that way.
-void FrontierTally::splitByReadyGames(double *readyShare) const {
+void FrontierTally::splitByReadyGames(double *readyShare) const
+{
     const auto entities = static_cast<std::size_t>(m_sub.problem().entityCount());
     for (const List &list : m_lists) {
         const std::vector<int> &games = m_sub.subtreeReadyGames(list.slot);

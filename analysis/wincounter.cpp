@@ -15,7 +15,8 @@ constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 
 } // namespace
 
-void WinTotals::reset(int entities, int readyGames) {
+void WinTotals::reset(int entities, int readyGames)
+{
     const auto n = static_cast<std::size_t>(entities);
     wins.assign(n, 0);
     ties.assign(n, 0);
@@ -23,7 +24,8 @@ void WinTotals::reset(int entities, int readyGames) {
     readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, 0.0);
 }
 
-void WinTotals::add(const WinTotals &other) {
+void WinTotals::add(const WinTotals &other)
+{
     for (std::size_t e = 0; e < wins.size(); ++e) {
         wins[e] += other.wins[e];
         ties[e] += other.ties[e];
@@ -33,7 +35,8 @@ void WinTotals::add(const WinTotals &other) {
         readyShare[i] += other.readyShare[i];
 }
 
-std::vector<WinCounter::Task> WinCounter::tasks(const Subproblem &sub, std::size_t target) {
+std::vector<WinCounter::Task> WinCounter::tasks(const Subproblem &sub, std::size_t target)
+{
     struct Node {
         Task decisions;
         Frontier frontier;
@@ -74,12 +77,14 @@ WinCounter::WinCounter(const Subproblem &sub, const std::atomic<bool> &stop)
     , m_stop(stop)
     , m_tally(sub)
     , m_levels(static_cast<std::size_t>(kSlotCount + 1))
-    , m_readyResult(sub.problem().readySlots().size(), kNone) {
+    , m_readyResult(sub.problem().readySlots().size(), kNone)
+{
     for (ScoreLevel &level : m_levels)
         level.reserve(sub.problem().entityCount());
 }
 
-bool WinCounter::count(const Task &task, WinTotals &totals) {
+bool WinCounter::count(const Task &task, WinTotals &totals)
+{
     m_totals = &totals;
     m_stopped = false;
     if (m_sub.entities().empty())
@@ -101,7 +106,8 @@ bool WinCounter::count(const Task &task, WinTotals &totals) {
     return !m_stopped;
 }
 
-double WinCounter::decide(int pair, int opponent) {
+double WinCounter::decide(int pair, int opponent)
+{
     const Problem &problem = m_sub.problem();
     const int entry = problem.pairEntry(pair);
     double factor = m_sub.knownOpponentsFactor(pair);
@@ -113,19 +119,22 @@ double WinCounter::decide(int pair, int opponent) {
     return factor;
 }
 
-void WinCounter::undecide(int pair) {
+void WinCounter::undecide(int pair)
+{
     const int game = m_sub.problem().firstReadyGame(m_sub.problem().pairEntry(pair));
     if (game != kNone)
         m_readyResult[static_cast<std::size_t>(game)] = kNone;
 }
 
-bool WinCounter::stopNow() {
+bool WinCounter::stopNow()
+{
     if (++m_nodes % kStopCheckInterval == 0 && m_stop.load(std::memory_order_relaxed))
         m_stopped = true;
     return m_stopped;
 }
 
-void WinCounter::visit(int depth, double chance, int open) {
+void WinCounter::visit(int depth, double chance, int open)
+{
     if (stopNow())
         return;
     ScoreLevel &level = m_levels[static_cast<std::size_t>(depth)];
@@ -178,7 +187,8 @@ void WinCounter::visit(int depth, double chance, int open) {
     m_frontier.restore(slot, position, frontierChance);
 }
 
-void WinCounter::visitTwo(const Two &two, double chance, int open) {
+void WinCounter::visitTwo(const Two &two, double chance, int open)
+{
     if (stopNow())
         return;
     if (two.least[0] > two.most[1] || two.least[1] > two.most[0]) {
@@ -217,7 +227,8 @@ void WinCounter::visitTwo(const Two &two, double chance, int open) {
     m_frontier.restore(slot, position, frontierChance);
 }
 
-bool WinCounter::tally(const int *ids, const Score *now, int count, double chance) {
+bool WinCounter::tally(const int *ids, const Score *now, int count, double chance)
+{
     if (count > kTalliedEntities || !m_tally.list(m_frontier, ids, count, kTalliedOutcomes))
         return false;
     std::array<TallyTotals, FrontierTally::kMaxEntities> totals{};
@@ -233,7 +244,8 @@ bool WinCounter::tally(const int *ids, const Score *now, int count, double chanc
     return true;
 }
 
-void WinCounter::credit(const int *ids, int count, int open, double chance) {
+void WinCounter::credit(const int *ids, int count, int open, double chance)
+{
     const Problem &problem = m_sub.problem();
     chance *= m_frontier.chance();
     int first = 0;
@@ -249,7 +261,8 @@ void WinCounter::credit(const int *ids, int count, int open, double chance) {
     }
 }
 
-void WinCounter::splitShare(int entity, double share, bool below) {
+void WinCounter::splitShare(int entity, double share, bool below)
+{
     const Problem &problem = m_sub.problem();
     const auto entities = static_cast<std::size_t>(problem.entityCount());
     const auto e = static_cast<std::size_t>(entity);

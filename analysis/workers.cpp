@@ -10,7 +10,8 @@
 namespace analysis {
 
 void runWorkers(int threads, const std::function<void(int worker)> &work, const std::function<void()> &tick,
-                std::atomic<bool> &stop) {
+                std::atomic<bool> &stop)
+{
     std::mutex mutex;
     std::condition_variable finished;
     int running = threads;
@@ -44,7 +45,8 @@ void runWorkers(int threads, const std::function<void(int worker)> &work, const 
         std::rethrow_exception(failure);
 }
 
-int workerCount(int requested) {
+int workerCount(int requested)
+{
     if (requested > 0)
         return requested;
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));

@@ -3,10 +3,11 @@
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "poolgenerator.h"
 
 #include <QTemporaryDir>
+
 #include <chrono>
 #include <future>
 #include <map>
@@ -18,7 +19,8 @@ using namespace benchsupport;
 
 /// A generated pool with the master played through round 1 and `extraGames` games of round 2, written once
 /// per run and read back as tarvesta-odds reads it.
-const analysis::PoolState &generatedPool(int players, int extraGames) {
+const analysis::PoolState &generatedPool(int players, int extraGames)
+{
     static std::map<std::pair<int, int>, analysis::PoolState> pools;
     auto found = pools.find({players, extraGames});
     if (found == pools.end()) {
@@ -37,7 +39,8 @@ const analysis::PoolState &generatedPool(int players, int extraGames) {
 }
 
 /// Every figure, counted exactly: k = 31 games left after round 1, 23 after eight games of round 2.
-void BM_OddsExact(benchmark::State &state) {
+void BM_OddsExact(benchmark::State &state)
+{
     const analysis::PoolState &pool = generatedPool(int(state.range(0)), 31 - int(state.range(1)));
     PeakMemory peak(state);
     analysis::Options options;
@@ -56,7 +59,8 @@ BENCHMARK(BM_OddsExact)
     ->UseRealTime();
 
 /// Every figure from 1,000,000 sampled outcomes after round 1.
-void BM_OddsSampled(benchmark::State &state) {
+void BM_OddsSampled(benchmark::State &state)
+{
     const analysis::PoolState &pool = generatedPool(int(state.range(0)), 0);
     PeakMemory peak(state);
     analysis::Options options;
@@ -73,7 +77,8 @@ BENCHMARK(BM_OddsSampled)
 
 /// How long a run takes to end once asked to stop, 0.3 s into the exact count on 100 players: the counter
 /// stop_ms.
-void BM_OddsStop(benchmark::State &state) {
+void BM_OddsStop(benchmark::State &state)
+{
     const analysis::PoolState &pool = generatedPool(100, 0);
     analysis::Options options;
     options.exactTimeLimit = 1e9;

@@ -159,7 +159,8 @@ std::uint32_t readChangeCounter(int fd)
 }
 
 /// True when the database header says the file is in write-ahead-log mode (read and write versions 2).
-bool isInWalMode(const std::string &path) {
+bool isInWalMode(const std::string &path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -716,7 +717,8 @@ WrittenTable save(const TableDef &def, const std::string &path, const FileStamp 
     return connection.save(def, path, known, rows, deletedRowIds);
 }
 
-LoadedTable loadReadOnly(const TableDef &def, const std::string &path) {
+LoadedTable loadReadOnly(const TableDef &def, const std::string &path)
+{
     checkIsFile(path);
     try {
         if (isInWalMode(path))

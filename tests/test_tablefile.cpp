@@ -2,13 +2,14 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
-#include "support/poolfixture.h"
-#include "support/sqlitefile.h"
+#include "tests/support/poolfixture.h"
+#include "tests/support/sqlitefile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -127,7 +128,8 @@ std::vector<Value> sampleRecord(const TableDef &def, int record)
 }
 
 /// Every file of a folder with its bytes and modification time.
-std::map<QString, std::pair<std::string, QDateTime>> folderContent(const QString &folder) {
+std::map<QString, std::pair<std::string, QDateTime>> folderContent(const QString &folder)
+{
     std::map<QString, std::pair<std::string, QDateTime>> content;
     for (const QString &name : folderListing(folder)) {
         const QString path = QDir(folder).filePath(name);
@@ -139,7 +141,8 @@ std::map<QString, std::pair<std::string, QDateTime>> folderContent(const QString
 /// Leaves the file as a save killed halfway leaves it: changed pages written into it and the journal that
 /// undoes them beside it, with no process holding a lock. The save is made on a copy, whose files are
 /// copied over the original while its transaction is open.
-void leaveHotJournal(const std::string &path) {
+void leaveHotJournal(const std::string &path)
+{
     const std::string copy = path + ".copy";
     testsupport::writeBytes(copy, readBytes(path));
     sqlite3 *db = nullptr;
@@ -670,7 +673,8 @@ void TestTableFile::repeatedRowIdIsRefused()
     }
 }
 
-void TestTableFile::readOnlyLoadWritesNothing_data() {
+void TestTableFile::readOnlyLoadWritesNothing_data()
+{
     QTest::addColumn<FileChange>("change");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("as saved") << FileChange([](const std::string &) {}) << QString();
@@ -679,7 +683,8 @@ void TestTableFile::readOnlyLoadWritesNothing_data() {
     QTest::newRow("write-ahead-log mode") << sql("PRAGMA journal_mode = WAL") << "write-ahead-log mode";
 }
 
-void TestTableFile::readOnlyLoadWritesNothing() {
+void TestTableFile::readOnlyLoadWritesNothing()
+{
     QFETCH(FileChange, change);
     QFETCH(QString, refusal);
     poolgen::PoolRecipe recipe;
@@ -703,7 +708,8 @@ void TestTableFile::readOnlyLoadWritesNothing() {
     QVERIFY2(folderContent(folder->path()) == before, "a file was created or changed");
 }
 
-void TestTableFile::readOnlyLoadWhileThePoolIsOpen() {
+void TestTableFile::readOnlyLoadWhileThePoolIsOpen()
+{
     const auto folder = PoolFolder::generated();
     FolderLock lock;
     QVERIFY(lock.acquire(folder->folder()));

@@ -13,7 +13,8 @@ namespace {
 using analysis::Analysis;
 using analysis::PlayerOdds;
 
-std::string playerName(const std::string &lastName, const std::string &firstName) {
+std::string playerName(const std::string &lastName, const std::string &firstName)
+{
     if (firstName.empty())
         return lastName;
     if (lastName.empty())
@@ -22,14 +23,16 @@ std::string playerName(const std::string &lastName, const std::string &firstName
 }
 
 /// 2147483648 as "2,147,483,648".
-std::string grouped(std::uint64_t number) {
+std::string grouped(std::uint64_t number)
+{
     std::string digits = std::to_string(number);
     for (int at = int(digits.size()) - 3; at > 0; at -= 3)
         digits.insert(std::size_t(at), ",");
     return digits;
 }
 
-std::string percent(double probability) {
+std::string percent(double probability)
+{
     if (std::isnan(probability))
         return "-";
     char text[32];
@@ -38,7 +41,8 @@ std::string percent(double probability) {
 }
 
 /// The shortest text that reads back as the same number; null for a number JSON cannot hold.
-std::string jsonNumber(double number) {
+std::string jsonNumber(double number)
+{
     if (!std::isfinite(number))
         return "null";
     char text[32];
@@ -46,7 +50,8 @@ std::string jsonNumber(double number) {
     return std::string(text, result.ptr);
 }
 
-std::string jsonString(std::string_view text) {
+std::string jsonString(std::string_view text)
+{
     std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -64,7 +69,8 @@ std::string jsonString(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string csvField(std::string_view text) {
+std::string csvField(std::string_view text)
+{
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
@@ -76,11 +82,13 @@ std::string csvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string csvNumber(double number) {
+std::string csvNumber(double number)
+{
     return std::isfinite(number) ? jsonNumber(number) : std::string();
 }
 
-std::string padded(std::string text, std::size_t width, bool right) {
+std::string padded(std::string text, std::size_t width, bool right)
+{
     // Widths count characters, not the bytes of UTF-8.
     std::size_t characters = 0;
     for (const char c : text)
@@ -89,11 +97,13 @@ std::string padded(std::string text, std::size_t width, bool right) {
     return right ? fill + text : text + fill;
 }
 
-std::string place(int value, bool exact) {
+std::string place(int value, bool exact)
+{
     return (exact ? "" : "~") + std::to_string(value);
 }
 
-void writeHeading(std::ostream &out, const Analysis &analysis) {
+void writeHeading(std::ostream &out, const Analysis &analysis)
+{
     out << analysis.gamesLeft << (analysis.gamesLeft == 1 ? " game" : " games") << " left, "
         << grouped(analysis.outcomes) << (analysis.outcomes == 1 ? " outcome" : " outcomes") << "; model "
         << analysis::modelName(analysis.model) << ".\n";
@@ -106,7 +116,8 @@ void writeHeading(std::ostream &out, const Analysis &analysis) {
         << "found but not proved.\n";
 }
 
-void writePlayers(std::ostream &out, const Analysis &analysis) {
+void writePlayers(std::ostream &out, const Analysis &analysis)
+{
     const bool sampled = analysis.method == analysis::Method::Sampled;
     std::size_t nameWidth = 6;
     for (const PlayerOdds &odds : analysis.players)
@@ -131,7 +142,8 @@ void writePlayers(std::ostream &out, const Analysis &analysis) {
     }
 }
 
-void writeRooting(std::ostream &out, const Analysis &analysis) {
+void writeRooting(std::ostream &out, const Analysis &analysis)
+{
     if (analysis.rooting.empty())
         return;
     out << "\nWhom to cheer for: each player's win probability if one team or the other wins (players who "
@@ -153,14 +165,16 @@ void writeRooting(std::ostream &out, const Analysis &analysis) {
 
 } // namespace
 
-void writeTable(std::ostream &out, const Analysis &analysis) {
+void writeTable(std::ostream &out, const Analysis &analysis)
+{
     writeHeading(out, analysis);
     out << "\n";
     writePlayers(out, analysis);
     writeRooting(out, analysis);
 }
 
-void writeJson(std::ostream &out, const Analysis &analysis) {
+void writeJson(std::ostream &out, const Analysis &analysis)
+{
     out << "{\"games_left\": " << analysis.gamesLeft << ", \"outcomes\": \"" << analysis.outcomes
         << "\", \"method\": " << jsonString(analysis::methodName(analysis.method))
         << ", \"samples\": " << analysis.samples
@@ -196,7 +210,8 @@ void writeJson(std::ostream &out, const Analysis &analysis) {
     out << "]}\n";
 }
 
-void writeCsv(std::ostream &out, const Analysis &analysis) {
+void writeCsv(std::ostream &out, const Analysis &analysis)
+{
     out << "last_name,first_name,points,max_points,best_place,worst_place,best_place_exact,worst_place_exact,"
            "wins,ties,win_probability,standard_error,eliminated";
     for (const analysis::RootingGame &game : analysis.rooting) {

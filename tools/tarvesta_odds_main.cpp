@@ -32,7 +32,8 @@ struct Options {
 /// The largest number of samples the engine draws.
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
 
-void describe(CLI::App &app, Options &options) {
+void describe(CLI::App &app, Options &options)
+{
     app.description(
         "Who can still win the pool in DIR: every player's points, best and worst place, wins and "
         "win probability over the ways the open games can go, and each player's chances as the "
@@ -57,10 +58,13 @@ void describe(CLI::App &app, Options &options) {
 class ProgressBar {
 public:
     ProgressBar()
-        : m_shown(isatty(STDERR_FILENO) == 1) {}
+        : m_shown(isatty(STDERR_FILENO) == 1)
+    {
+    }
     ~ProgressBar() { clear(); }
 
-    void update(const analysis::Progress &progress) {
+    void update(const analysis::Progress &progress)
+    {
         if (!m_shown)
             return;
         const auto now = std::chrono::steady_clock::now();
@@ -76,14 +80,16 @@ public:
         m_drawn = true;
     }
 
-    void clear() {
+    void clear()
+    {
         if (m_drawn)
             std::fprintf(stderr, "\r%50s\r", "");
         m_drawn = false;
     }
 
 private:
-    static const char *stageName(analysis::Progress::Stage stage) {
+    static const char *stageName(analysis::Progress::Stage stage)
+    {
         switch (stage) {
         case analysis::Progress::Stage::Counting:
             return "counting";
@@ -101,7 +107,8 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
-int run(const Options &options) {
+int run(const Options &options)
+{
     if (!std::filesystem::is_directory(options.folder)) {
         std::cerr << "tarvesta-odds: " << options.folder << " is not a folder\n";
         return 1;
@@ -128,7 +135,8 @@ int run(const Options &options) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     CLI::App app("", "tarvesta-odds");
     Options options;
     describe(app, options);

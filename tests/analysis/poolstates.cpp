@@ -1,4 +1,4 @@
-#include "poolstates.h"
+#include "tests/analysis/poolstates.h"
 
 #include "pool/slotmodel.h"
 
@@ -16,7 +16,8 @@ namespace {
 using analysis::PoolState;
 using Bracket = std::array<std::string, pool::kSlotCount>;
 
-std::string teamInCell(const PoolState &state, const Bracket &bracket, const std::string &cell) {
+std::string teamInCell(const PoolState &state, const Bracket &bracket, const std::string &cell)
+{
     const std::string field = pool::cellToField(cell)->field;
     if (pool::roundOfCell(cell) == 1) {
         const auto &fields = pool::firstRoundFields();
@@ -25,7 +26,8 @@ std::string teamInCell(const PoolState &state, const Bracket &bracket, const std
     return bracket[slotIndex(field)];
 }
 
-Bracket randomBracket(const PoolState &state, std::mt19937 &random, double upper) {
+Bracket randomBracket(const PoolState &state, std::mt19937 &random, double upper)
+{
     Bracket bracket;
     std::bernoulli_distribution takeUpper(upper);
     for (const std::string &slot : pool::canonicalSlots()) {
@@ -35,13 +37,15 @@ Bracket randomBracket(const PoolState &state, std::mt19937 &random, double upper
     return bracket;
 }
 
-void setPick(PoolState &state, std::size_t player, const std::string &slot, const std::string &pick) {
+void setPick(PoolState &state, std::size_t player, const std::string &slot, const std::string &pick)
+{
     state.players[player].picks[slotIndex(slot)] = pick;
 }
 
 /// Picks that never score and picks that score only as typed: blank, padded, wrong case, a team's name with
 /// a trailing blank where the team's name has none, and a first-round team with a blank name.
-PoolState blanksAndCase() {
+PoolState blanksAndCase()
+{
     PoolState state = played(6, 11);
     openRounds(state, 5);
     const std::string champion = state.master[slotIndex("R6_01")];
@@ -67,7 +71,8 @@ PoolState blanksAndCase() {
 
 /// Decided slots above open ones, as a hand-edited file may hold: first- and second-round games open under
 /// a decided round 3.
-PoolState inconsistentMaster() {
+PoolState inconsistentMaster()
+{
     PoolState state = played(5, 5);
     openSlots(state, {"B1_R2_01", "B1_R2_02", "B1_R3_01", "B2_R2_05", "B3_R2_08", "B4_R3_02", "Champion"});
     state.master[slotIndex("B4_R4_01")] = "Nobody's Team";
@@ -75,7 +80,8 @@ PoolState inconsistentMaster() {
 }
 
 /// Players who always tie: copies of one bracket, and a bracket that differs only where nothing can score.
-PoolState forcedTies() {
+PoolState forcedTies()
+{
     PoolState state = played(5, 3);
     openRounds(state, 5);
     state.players[1] = state.players[0];
@@ -87,7 +93,8 @@ PoolState forcedTies() {
     return state;
 }
 
-PoolState equalNames() {
+PoolState equalNames()
+{
     PoolState state = played(4, 9);
     openRounds(state, 5);
     for (auto &player : state.players) {
@@ -97,12 +104,14 @@ PoolState equalNames() {
     return state;
 }
 
-PoolState withValues(PoolState state, std::array<std::int32_t, 6> values) {
+PoolState withValues(PoolState state, std::array<std::int32_t, 6> values)
+{
     state.roundValues = values;
     return state;
 }
 
-const std::map<std::string, std::function<PoolState()>> &table() {
+const std::map<std::string, std::function<PoolState()>> &table()
+{
     static const std::map<std::string, std::function<PoolState()>> states{
         {"all decided", [] { return played(5); }},
         {"final open",
@@ -173,7 +182,8 @@ const std::map<std::string, std::function<PoolState()>> &table() {
 
 } // namespace
 
-std::size_t slotIndex(const std::string &slot) {
+std::size_t slotIndex(const std::string &slot)
+{
     const auto &slots = pool::canonicalSlots();
     const auto found = std::find(slots.begin(), slots.end(), slot);
     if (found == slots.end())
@@ -181,7 +191,8 @@ std::size_t slotIndex(const std::string &slot) {
     return std::size_t(found - slots.begin());
 }
 
-PoolState played(int players, std::uint32_t seed) {
+PoolState played(int players, std::uint32_t seed)
+{
     PoolState state;
     for (std::size_t i = 0; i < state.teams.size(); ++i) {
         const std::size_t seedOfTeam = i % 16 + 1;
@@ -201,7 +212,8 @@ PoolState played(int players, std::uint32_t seed) {
     return state;
 }
 
-void openRounds(PoolState &state, int fromRound, int toRound) {
+void openRounds(PoolState &state, int fromRound, int toRound)
+{
     for (const std::string &slot : pool::canonicalSlots()) {
         const int round = pool::roundOfSlotField(slot);
         if (round >= fromRound && round <= toRound)
@@ -209,16 +221,19 @@ void openRounds(PoolState &state, int fromRound, int toRound) {
     }
 }
 
-void openSlots(PoolState &state, const std::vector<std::string> &slots) {
+void openSlots(PoolState &state, const std::vector<std::string> &slots)
+{
     for (const std::string &slot : slots)
         state.master[slotIndex(slot)].clear();
 }
 
-PoolState named(const std::string &name) {
+PoolState named(const std::string &name)
+{
     return table().at(name)();
 }
 
-std::vector<std::string> names() {
+std::vector<std::string> names()
+{
     std::vector<std::string> list;
     for (const auto &[name, make] : table())
         list.push_back(name);

@@ -1,4 +1,4 @@
-#include "referenceodds.h"
+#include "tests/analysis/referenceodds.h"
 
 #include "pool/slotmodel.h"
 
@@ -21,17 +21,20 @@ struct Feeders {
     std::array<int, 2> feeder;
 };
 
-bool decided(const std::string &text) {
+bool decided(const std::string &text)
+{
     return text.compare(" ") > 0;
 }
 
-std::size_t slotIndex(const std::string &slot) {
+std::size_t slotIndex(const std::string &slot)
+{
     const auto &slots = pool::canonicalSlots();
     return std::size_t(std::find(slots.begin(), slots.end(), slot) - slots.begin());
 }
 
 /// Each slot's feeders, in canonical order.
-std::vector<Feeders> feedersOfSlots() {
+std::vector<Feeders> feedersOfSlots()
+{
     std::vector<Feeders> all;
     const auto &fields = pool::firstRoundFields();
     for (const std::string &slot : pool::canonicalSlots()) {
@@ -51,14 +54,16 @@ std::vector<Feeders> feedersOfSlots() {
 
 using Bracket = std::vector<std::optional<Team>>;
 
-std::optional<Team> teamFrom(const PoolState &state, const Bracket &bracket, int feeder) {
+std::optional<Team> teamFrom(const PoolState &state, const Bracket &bracket, int feeder)
+{
     if (feeder < 0)
         return Team{state.teams[std::size_t(-1 - feeder)], (-1 - feeder) % 16 + 1};
     return bracket[std::size_t(feeder)];
 }
 
 /// The master's decided slots, each with the seed of the feeder holding the same name (upper first).
-Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders) {
+Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders)
+{
     Bracket known(pool::kSlotCount);
     for (std::size_t slot = 0; slot < known.size(); ++slot) {
         const std::string &text = state.master[slot];
@@ -77,13 +82,15 @@ Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders
     return known;
 }
 
-std::int64_t roundValue(const PoolState &state, std::size_t slot) {
+std::int64_t roundValue(const PoolState &state, std::size_t slot)
+{
     return state.roundValues[std::size_t(pool::roundOfSlotField(pool::canonicalSlots()[slot]) - 2)];
 }
 
 /// Points by the scoring pass's rule: a slot scores when the master's text is decided and the pick equals it
 /// exactly.
-std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player, const Bracket &bracket) {
+std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player, const Bracket &bracket)
+{
     std::int64_t points = 0;
     for (std::size_t slot = 0; slot < bracket.size(); ++slot) {
         const auto &team = bracket[slot];
@@ -95,7 +102,8 @@ std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player
 
 } // namespace
 
-Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model) {
+Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model)
+{
     const std::vector<Feeders> feeders = feedersOfSlots();
     const Bracket known = decidedSlots(state, feeders);
     std::vector<std::size_t> open;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <map>
 
 namespace {
@@ -23,7 +24,8 @@ struct Run {
     QByteArray err;
 };
 
-Run runProgram(const QString &program, const QStringList &arguments) {
+Run runProgram(const QString &program, const QStringList &arguments)
+{
     QProcess process;
     process.start(program, arguments);
     Run run;
@@ -39,12 +41,14 @@ Run runProgram(const QString &program, const QStringList &arguments) {
     return run;
 }
 
-Run odds(const QStringList &arguments) {
+Run odds(const QStringList &arguments)
+{
     return runProgram(QStringLiteral(TARVESTA_ODDS), arguments);
 }
 
 /// A pool of 12 players with the master played through round 3: 7 games left.
-QString writePool(const QTemporaryDir &dir) {
+QString writePool(const QTemporaryDir &dir)
+{
     const QString folder = dir.filePath("pool");
     QDir().mkpath(folder);
     const Run made = runProgram(QStringLiteral(TARVESTA_POOL),
@@ -54,7 +58,8 @@ QString writePool(const QTemporaryDir &dir) {
     return folder;
 }
 
-std::map<QString, QByteArray> folderContent(const QString &folder) {
+std::map<QString, QByteArray> folderContent(const QString &folder)
+{
     std::map<QString, QByteArray> content;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
         QFile file(QDir(folder).filePath(name));
@@ -64,7 +69,8 @@ std::map<QString, QByteArray> folderContent(const QString &folder) {
     return content;
 }
 
-bool isCount(const QJsonValue &value) {
+bool isCount(const QJsonValue &value)
+{
     return value.isString() && QRegularExpression("^[0-9]+$").match(value.toString()).hasMatch();
 }
 
@@ -87,12 +93,14 @@ private:
     QString m_pool;
 };
 
-void TestOddsTool::initTestCase() {
+void TestOddsTool::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     m_pool = writePool(m_dir);
 }
 
-void TestOddsTool::jsonHasTheIssuedShape() {
+void TestOddsTool::jsonHasTheIssuedShape()
+{
     const Run run = odds({"--json", m_pool});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QJsonParseError error;
@@ -143,7 +151,8 @@ void TestOddsTool::jsonHasTheIssuedShape() {
     }
 }
 
-void TestOddsTool::sampledRunIsRepeatable() {
+void TestOddsTool::sampledRunIsRepeatable()
+{
     const QStringList arguments{"--json", "--model",       "even", "--samples",
                                 "20000",  "--random-seed", "9",    m_pool};
     const Run once = odds(arguments);
@@ -157,7 +166,8 @@ void TestOddsTool::sampledRunIsRepeatable() {
     QVERIFY(top.value("players").toArray().first().toObject().value("standard_error").toDouble() > 0);
 }
 
-void TestOddsTool::csvAndTable() {
+void TestOddsTool::csvAndTable()
+{
     const Run csv = odds({"--csv", m_pool});
     QVERIFY2(csv.exitCode == 0, csv.err.constData());
     const QList<QByteArray> lines = csv.out.trimmed().split('\n');
@@ -173,7 +183,8 @@ void TestOddsTool::csvAndTable() {
     QVERIFY2(table.err.isEmpty(), "no progress bar when standard error is not a terminal");
 }
 
-void TestOddsTool::readsALockedPoolAndLeavesItAlone() {
+void TestOddsTool::readsALockedPoolAndLeavesItAlone()
+{
     pool::FolderLock lock;
     QVERIFY(lock.acquire(m_pool.toStdString()));
     const auto before = folderContent(m_pool);
@@ -182,7 +193,8 @@ void TestOddsTool::readsALockedPoolAndLeavesItAlone() {
     QVERIFY(folderContent(m_pool) == before);
 }
 
-void TestOddsTool::refusals_data() {
+void TestOddsTool::refusals_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("unknown model") << QStringList{"--model", "coin", "POOL"} << "--model";
@@ -196,7 +208,8 @@ void TestOddsTool::refusals_data() {
     QTest::newRow("folder without a pool") << QStringList{"EMPTY"} << "master.cds";
 }
 
-void TestOddsTool::refusals() {
+void TestOddsTool::refusals()
+{
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     const QString empty = m_dir.filePath("empty");

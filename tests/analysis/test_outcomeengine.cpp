@@ -5,11 +5,12 @@
 #include "analysis/engine.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "poolstates.h"
-#include "referenceodds.h"
-#include "support/poolfixture.h"
+#include "tests/analysis/poolstates.h"
+#include "tests/analysis/referenceodds.h"
+#include "tests/support/poolfixture.h"
 
 #include <QTest>
+
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -21,11 +22,13 @@ using analysis::WinModel;
 
 namespace {
 
-QString q(const std::string &text) {
+QString q(const std::string &text)
+{
     return QString::fromStdString(text);
 }
 
-Analysis analyseExactly(const analysis::PoolState &state, WinModel model) {
+Analysis analyseExactly(const analysis::PoolState &state, WinModel model)
+{
     analysis::Options options;
     options.model = model;
     options.exactTimeLimit = 1e9;
@@ -36,7 +39,8 @@ Analysis analyseExactly(const analysis::PoolState &state, WinModel model) {
 }
 
 Analysis analyseBySampling(const analysis::PoolState &state, WinModel model, std::uint64_t samples,
-                           std::uint64_t seed, int threads = 0) {
+                           std::uint64_t seed, int threads = 0)
+{
     analysis::Options options;
     options.model = model;
     options.samples = samples;
@@ -45,7 +49,8 @@ Analysis analyseBySampling(const analysis::PoolState &state, WinModel model, std
     return *analysis::analyse(state, options);
 }
 
-void addStateRows() {
+void addStateRows()
+{
     QTest::addColumn<QString>("state");
     QTest::addColumn<WinModel>("model");
     for (const std::string &name : poolstates::names()) {
@@ -75,11 +80,13 @@ private slots:
     void stateOfOpenTablesIsTheFilesState();
 };
 
-void TestOutcomeEngine::matchesTheReference_data() {
+void TestOutcomeEngine::matchesTheReference_data()
+{
     addStateRows();
 }
 
-void TestOutcomeEngine::matchesTheReference() {
+void TestOutcomeEngine::matchesTheReference()
+{
     QFETCH(QString, state);
     QFETCH(WinModel, model);
     const analysis::PoolState pool = poolstates::named(state.toStdString());
@@ -118,7 +125,8 @@ void TestOutcomeEngine::matchesTheReference() {
     }
 }
 
-void TestOutcomeEngine::invariantsOnGeneratedPools_data() {
+void TestOutcomeEngine::invariantsOnGeneratedPools_data()
+{
     QTest::addColumn<int>("players");
     QTest::addColumn<int>("gamesPlayed");
     QTest::addColumn<WinModel>("model");
@@ -127,7 +135,8 @@ void TestOutcomeEngine::invariantsOnGeneratedPools_data() {
     QTest::newRow("30 players, 23 games left") << 30 << 40 << WinModel::Seed;
 }
 
-void TestOutcomeEngine::invariantsOnGeneratedPools() {
+void TestOutcomeEngine::invariantsOnGeneratedPools()
+{
     QFETCH(int, players);
     QFETCH(int, gamesPlayed);
     QFETCH(WinModel, model);
@@ -172,7 +181,8 @@ void TestOutcomeEngine::invariantsOnGeneratedPools() {
     }
 }
 
-void TestOutcomeEngine::samplingAgreesWithTheCount_data() {
+void TestOutcomeEngine::samplingAgreesWithTheCount_data()
+{
     QTest::addColumn<QString>("state");
     QTest::addColumn<WinModel>("model");
     for (const char *name :
@@ -183,7 +193,8 @@ void TestOutcomeEngine::samplingAgreesWithTheCount_data() {
     }
 }
 
-void TestOutcomeEngine::samplingAgreesWithTheCount() {
+void TestOutcomeEngine::samplingAgreesWithTheCount()
+{
     QFETCH(QString, state);
     QFETCH(WinModel, model);
     const analysis::PoolState pool = poolstates::named(state.toStdString());
@@ -211,7 +222,8 @@ void TestOutcomeEngine::samplingAgreesWithTheCount() {
     }
 }
 
-void TestOutcomeEngine::samplingIsRepeatable() {
+void TestOutcomeEngine::samplingIsRepeatable()
+{
     analysis::PoolState state = poolstates::played(40, 31);
     poolstates::openRounds(state, 3);
     const Analysis once = analyseBySampling(state, WinModel::Seed, 50000, 77, 1);
@@ -228,7 +240,8 @@ void TestOutcomeEngine::samplingIsRepeatable() {
     QVERIFY(differs);
 }
 
-void TestOutcomeEngine::stopEndsTheRunWithNothing() {
+void TestOutcomeEngine::stopEndsTheRunWithNothing()
+{
     // Far too many outcomes to count: the run goes on until it is stopped.
     analysis::PoolState state = poolstates::played(300, 5);
     poolstates::openRounds(state, 2);
@@ -257,7 +270,8 @@ void TestOutcomeEngine::stopEndsTheRunWithNothing() {
                                                   .count()));
 }
 
-void TestOutcomeEngine::seedModel() {
+void TestOutcomeEngine::seedModel()
+{
     using analysis::winProbability;
     for (int a = 1; a <= 16; ++a) {
         QCOMPARE(winProbability(WinModel::Seed, a, a), 0.5);
@@ -276,7 +290,8 @@ void TestOutcomeEngine::seedModel() {
     QVERIFY(winProbability(WinModel::Seed, 10, 16) > winProbability(WinModel::Seed, 10, 13));
 }
 
-void TestOutcomeEngine::stateOfOpenTablesIsTheFilesState() {
+void TestOutcomeEngine::stateOfOpenTablesIsTheFilesState()
+{
     poolgen::PoolRecipe recipe;
     recipe.players = 30;
     const auto folder = testsupport::PoolFolder::generated(recipe);
