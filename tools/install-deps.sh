@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev libcli11-dev
+    libsqlite3-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev
     fonts-liberation poppler-utils unzip
     clang libclang-rt-14-dev
 )
