@@ -256,10 +256,11 @@ std::string describeCounts(const PlanCounts &counts) {
     const auto count = [](int number, const char *one, const char *many) {
         return std::to_string(number) + " " + (number == 1 ? one : many);
     };
-    std::string text =
-        count(counts.newPlayers, "new player", "new players") + ", " +
-        count(counts.replacing, "replacing a player of the same name", "replacing players of the same name") +
-        ", " + std::to_string(counts.skipped) + " skipped, " + std::to_string(counts.errors) + " with errors";
+    std::string text = count(counts.newPlayers, "new player", "new players") + ", " +
+                       count(counts.replacing, "replacing a player with the same name",
+                             "replacing players with the same name") +
+                       ", " + std::to_string(counts.skipped) + " skipped, " + std::to_string(counts.errors) +
+                       " with errors";
     if (counts.incomplete > 0)
         text += "; " + std::to_string(counts.incomplete) + " of the imported incomplete";
     return text;

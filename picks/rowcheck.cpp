@@ -117,6 +117,8 @@ private:
         if (text.empty())
             return;
         const PoolTeams::Match match = m_teams.find(text);
+        if (match.kind == PoolTeams::Match::Kind::Unknown || match.kind == PoolTeams::Match::Kind::Ambiguous)
+            m_checked.entry.picks[index] = std::string(text);
         if (match.kind == PoolTeams::Match::Kind::Unknown) {
             problem(column, quoted(text) + " is not a team of this pool");
             m_bad[index] = true;

@@ -23,7 +23,8 @@ struct Problem {
 };
 
 /// A player's row as it would be stored: names without surrounding blanks, the tie-breaker (0 when blank)
-/// and the picks in canonical slot order, each a team as the teams table spells it or empty.
+/// and the picks in canonical slot order, each a team as the teams table spells it or empty (in a row with
+/// problems, a pick that names no team holds its text as written).
 struct PlayerEntry {
     std::string lastName;
     std::string firstName;
