@@ -1,4 +1,4 @@
-#include "picksfixture.h"
+#include "tests/picks/picksfixture.h"
 
 #include "picks/bracket.h"
 #include "poolgenerator.h"

@@ -8,14 +8,14 @@
 #include "picks/importplan.h"
 #include "picks/picksfile.h"
 #include "picks/xlsxsheet.h"
-#include "picksfixture.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
-#include "support/filesizelimit.h"
-#include "support/poolfixture.h"
-#include "support/sqlitefile.h"
-#include "ziparchive.h"
+#include "tests/picks/picksfixture.h"
+#include "tests/picks/ziparchive.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/poolfixture.h"
+#include "tests/support/sqlitefile.h"
 
 #include <QDir>
 #include <QRegularExpression>

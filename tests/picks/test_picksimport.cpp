@@ -5,12 +5,12 @@
 #include "picks/bracket.h"
 #include "picks/entryform.h"
 #include "picks/importplan.h"
-#include "picksfixture.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
-#include "support/filesizelimit.h"
-#include "support/poolfixture.h"
+#include "tests/picks/picksfixture.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/poolfixture.h"
 
 #include <QTest>
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include "picks/picksfile.h"
 #include "picks/xlsxsheet.h"
-#include "ziparchive.h"
+#include "tests/picks/ziparchive.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 // and what they write or leave alone, the pool's lock included.
 
 #include "picks/exportpicks.h"
-#include "picksfixture.h"
 #include "pool/folderlock.h"
 #include "pool/tabledefs.h"
-#include "support/poolfixture.h"
-#include "support/sqlitefile.h"
+#include "tests/picks/picksfixture.h"
+#include "tests/support/poolfixture.h"
+#include "tests/support/sqlitefile.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "ziparchive.h"
+#include "tests/picks/ziparchive.h"
 
 #include <stdexcept>
 #include <zip.h>
