@@ -74,9 +74,17 @@ int &columnOf(ColumnLayout &layout, int target) {
     }
 }
 
-bool columnHoldsText(const Sheet &sheet, int column) {
-    return std::any_of(sheet.rows.begin() + 1, sheet.rows.end(),
-                       [column](const SheetRow &row) { return !isBlankText(row.cell(column)); });
+/// Which of the header's columns hold text below the header, found in one pass over the cells.
+std::vector<bool> columnsHoldingText(const Sheet &sheet) {
+    std::vector<bool> holding(sheet.rows.front().cells.size());
+    for (auto row = sheet.rows.begin() + 1; row != sheet.rows.end(); ++row) {
+        const std::size_t width = std::min(row->cells.size(), holding.size());
+        for (std::size_t column = 0; column < width; ++column) {
+            if (!holding[column] && !isBlankText(row->cells[column]))
+                holding[column] = true;
+        }
+    }
+    return holding;
 }
 
 } // namespace
@@ -88,6 +96,7 @@ ColumnLayout matchColumns(const Sheet &sheet) {
     ColumnLayout layout;
     layout.headerRow = header.number;
     layout.picks.fill(-1);
+    const std::vector<bool> holdingText = columnsHoldingText(sheet);
     for (int column = 0; column < static_cast<int>(header.cells.size()); ++column) {
         const std::string &text = header.cells[std::size_t(column)];
         layout.headers.push_back(singleLine(headerLabel(text)));
@@ -95,7 +104,7 @@ ColumnLayout matchColumns(const Sheet &sheet) {
         if (!target) {
             if (!isBlankText(text))
                 layout.ignored.push_back(layout.headers.back());
-            else if (columnHoldsText(sheet, column))
+            else if (holdingText[std::size_t(column)])
                 layout.ignored.push_back("column " + columnName(column));
             continue;
         }
