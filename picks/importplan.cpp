@@ -262,7 +262,7 @@ std::string describeCounts(const PlanCounts &counts) {
                        ", " + std::to_string(counts.skipped) + " skipped, " + std::to_string(counts.errors) +
                        " with errors";
     if (counts.incomplete > 0)
-        text += "; " + std::to_string(counts.incomplete) + " of the imported incomplete";
+        text += "; " + std::to_string(counts.incomplete) + " incomplete";
     return text;
 }
 

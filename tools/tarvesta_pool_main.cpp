@@ -144,8 +144,12 @@ void reportPlan(const PicksCommand &command, const picks::ImportPlan &plan)
               << picks::describeCounts(counts) << "\n";
     if (!plan.ignoredColumns().empty())
         std::cout << "ignored columns: " << joined(plan.ignoredColumns()) << "\n";
-    if (!plan.missingColumns().empty())
-        std::cout << "not in the file, left blank: " << joined(plan.missingColumns()) << "\n";
+    const std::vector<std::string> &missing = plan.missingColumns();
+    if (missing.size() > 6)
+        std::cout << "not in the file, left blank: " << missing.size() << " fields ("
+                  << joined({missing.begin(), missing.begin() + 4}) << ", ...)\n";
+    else if (!missing.empty())
+        std::cout << "not in the file, left blank: " << joined(missing) << "\n";
     if (counts.skipped > 0)
         std::cout << counts.skipped << (counts.skipped == 1 ? " row names a player" : " rows name players")
                   << " already in the pool; --replace replaces them\n";
