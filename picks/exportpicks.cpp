@@ -24,9 +24,12 @@ std::vector<std::string> exportFields() {
     return fields;
 }
 
+/// Cells holding a delimiter, a quote or a line break are quoted, and so is one that begins as a byte-order
+/// mark does, which a reader would take for one at the start of the text.
 bool needsQuotes(std::string_view cell, char delimiter) {
     return cell.find_first_of(std::string{delimiter, '"', '\r', '\n', ',', ';', '\t'}) !=
-           std::string_view::npos;
+               std::string_view::npos ||
+           cell.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
 void appendCell(std::string &text, std::string_view cell, char delimiter) {

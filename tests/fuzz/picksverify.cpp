@@ -126,9 +126,11 @@ void verifyCells(const picks::SheetRow &header, const picks::SheetRow &source,
     if (const auto column = columnOfField(header, "LastName"))
         require(trimmed(source.cell(*column)) == entry.lastName, row + ": the last name is not the cell's");
     if (const auto column = columnOfField(header, "TieBreaker")) {
+        // Digits only, leading zeros allowed.
         const std::string cell = trimmed(source.cell(*column));
-        require(cell.empty() ? entry.tieBreaker == 0 : cell == std::to_string(entry.tieBreaker),
-                row + ": the tie-breaker is not the cell's");
+        const std::size_t significant = std::min(cell.find_first_not_of('0'), cell.size());
+        const std::string digits = significant == cell.size() ? "0" : cell.substr(significant);
+        require(std::to_string(entry.tieBreaker) == digits, row + ": the tie-breaker is not the cell's");
     }
     const auto &slots = pool::canonicalSlots();
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -157,10 +159,10 @@ void verifyPicksImport(const picks::Sheet &sheet, bool replace) {
     try {
         planned = picks::planImport(sheet, teams, kPoolPlayers, replace);
     } catch (const picks::PicksError &) {
-        require(!sheet.rows.empty(), "an empty sheet was not refused");
-        return;
+        return; // no header, no last-name column, a field twice or no players
     }
     const picks::ImportPlan &plan = *planned;
+    require(sheet.rows.size() >= 2, "a sheet without players was planned");
     require(plan.rows().size() + 1 == sheet.rows.size(), "the plan does not have one row per player row");
 
     std::map<std::pair<std::string, std::string>, int> names;
