@@ -180,14 +180,11 @@ ImportPlan planImport(const Sheet &sheet, const PoolTeams &teams, const PlayerNa
     plan.m_missing = columns.missing;
     plan.m_rows.reserve(sheet.rows.size() - 1);
     for (auto row = sheet.rows.begin() + 1; row != sheet.rows.end(); ++row) {
-        CheckedRow checked = checkRow(*row, columns, teams);
-        PlanRow planned;
-        planned.row = checked.row;
-        planned.blankPicks = checked.entry.blankPicks();
-        planned.inPool = players.count({checked.entry.lastName, checked.entry.firstName}) > 0;
-        planned.entry = std::move(checked.entry);
-        planned.problems = std::move(checked.problems);
-        plan.m_rows.push_back(std::move(planned));
+        PlanRow &planned = plan.m_rows.emplace_back();
+        planned.row = row->number;
+        checkRow(*row, columns, teams, planned.entry, planned.problems);
+        planned.blankPicks = planned.entry.blankPicks();
+        planned.inPool = players.count({planned.entry.lastName, planned.entry.firstName}) > 0;
     }
     markDuplicateNames(plan.m_rows, columns);
     plan.setReplaceExisting(replaceExisting);
@@ -211,23 +208,17 @@ PlayerNames playerNames(const pool::Table &players) {
 ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &tables) {
     pool::Table &players = tables.players;
     players.PostIfEditing();
+    const pool::TableSnapshot before = players.snapshot();
+    const ControlsDisabled quiet(players);
     ImportResult result;
-    {
-        const pool::TableSnapshot before = players.snapshot();
-        const ControlsDisabled quiet(players);
-        try {
-            writeRows(plan, players, result);
-            players.SaveTable();
-        } catch (...) {
-            players.restore(before);
-            throw;
-        }
-    }
     try {
+        writeRows(plan, players, result);
+        // The pass scores every player, the imported ones too, and its save at the end is the one save
+        // that writes them: the file never holds imported players without their points.
         scoring::calcPoints(tables, "All");
-    } catch (const pool::TableError &error) {
-        throw pool::TableError("The players were imported and saved, but scoring them failed: " +
-                               std::string(error.what()));
+    } catch (...) {
+        players.restore(before);
+        throw;
     }
     return result;
 }

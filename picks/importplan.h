@@ -96,11 +96,11 @@ struct ImportResult {
     int replaced = 0;
 };
 
-/// Imports the plan's new and replacing rows into the open players table in one save, then runs the scoring
-/// pass over all players. Rows with errors and skipped rows are left out. A row replaces the pool's player
-/// with its names that was added first. When the save fails the table is put back as it was, the file is
-/// left as it was, and the table store's error is thrown; when the scoring pass then fails, its error is
-/// thrown with the imported players saved.
+/// Imports the plan's new and replacing rows into the open players table and runs the scoring pass over all
+/// players, whose save at its end writes them all: one save of the players table. Rows with errors and
+/// skipped rows are left out. A row replaces the pool's player with its names that was added first. When
+/// anything fails, the save included, the table is put back as it was, the file is left as it was, and the
+/// error (the table store's TableError for a save) is thrown.
 ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &tables);
 
 /// "New player", "Replaces the player with the same name", "Skipped: ...", "Error", with "incomplete"

@@ -17,20 +17,21 @@ constexpr std::size_t kQuotedCharacters = 60;
 /// Checks a row's cells one by one, gathering its problems.
 class RowChecker {
 public:
-    RowChecker(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams)
+    RowChecker(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams, PlayerEntry &entry,
+               std::vector<Problem> &problems)
         : m_row(row)
         , m_columns(columns)
-        , m_teams(teams) {}
+        , m_teams(teams)
+        , m_entry(entry)
+        , m_problems(problems) {}
 
-    CheckedRow check() {
-        m_checked.row = m_row.number;
-        m_checked.entry.lastName = checkName(m_columns.lastName, true);
-        m_checked.entry.firstName = checkName(m_columns.firstName, false);
-        m_checked.entry.tieBreaker = checkTieBreaker();
+    void check() {
+        m_entry.lastName = checkName(m_columns.lastName, true);
+        m_entry.firstName = checkName(m_columns.firstName, false);
+        m_entry.tieBreaker = checkTieBreaker();
         const std::vector<BracketSlot> &slots = bracketSlots();
         for (std::size_t i = 0; i < slots.size(); ++i)
             checkPick(i, slots[i]);
-        return std::move(m_checked);
     }
 
 private:
@@ -39,7 +40,7 @@ private:
     }
 
     void problem(int column, std::string reason) {
-        m_checked.problems.push_back(
+        m_problems.push_back(
             Problem{m_row.number, m_columns.headers[std::size_t(column)], std::move(reason)});
     }
 
@@ -75,8 +76,7 @@ private:
 
     /// The team a feeder brings to a game: a first-round team, or the player's pick of an earlier slot.
     const std::string &feederTeam(const Feeder &feeder) const {
-        return feeder.firstRound ? m_teams.atPlace(feeder.index)
-                                 : m_checked.entry.picks[std::size_t(feeder.index)];
+        return feeder.firstRound ? m_teams.atPlace(feeder.index) : m_entry.picks[std::size_t(feeder.index)];
     }
 
     /// How a message names a feeder: the header of the feeder slot's column, or the team's field.
@@ -118,7 +118,7 @@ private:
             return;
         const PoolTeams::Match match = m_teams.find(text);
         if (match.kind == PoolTeams::Match::Kind::Unknown || match.kind == PoolTeams::Match::Kind::Ambiguous)
-            m_checked.entry.picks[index] = std::string(text);
+            m_entry.picks[index] = std::string(text);
         if (match.kind == PoolTeams::Match::Kind::Unknown) {
             problem(column, quoted(text) + " is not a team of this pool");
             m_bad[index] = true;
@@ -133,7 +133,7 @@ private:
             m_bad[index] = true;
             return;
         }
-        m_checked.entry.picks[index] = match.name;
+        m_entry.picks[index] = match.name;
         // A wrong earlier pick has its own problem; its later slots are not blamed for it as well.
         const auto isBad = [this](const Feeder &feeder) {
             return !feeder.firstRound && m_bad[std::size_t(feeder.index)];
@@ -149,7 +149,8 @@ private:
     const SheetRow &m_row;
     const ColumnLayout &m_columns;
     const PoolTeams &m_teams;
-    CheckedRow m_checked;
+    PlayerEntry &m_entry;
+    std::vector<Problem> &m_problems;
     std::array<bool, pool::kSlotCount> m_bad{};
 };
 
@@ -167,7 +168,15 @@ int PlayerEntry::blankPicks() const {
 }
 
 CheckedRow checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams) {
-    return RowChecker(row, columns, teams).check();
+    CheckedRow checked;
+    checked.row = row.number;
+    checkRow(row, columns, teams, checked.entry, checked.problems);
+    return checked;
+}
+
+void checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams, PlayerEntry &entry,
+              std::vector<Problem> &problems) {
+    RowChecker(row, columns, teams, entry, problems).check();
 }
 
 std::string quoted(std::string_view text) {

@@ -47,6 +47,9 @@ constexpr int kNameCharacters = 40;
 /// table; the tie-breaker, when given, is a whole number; each pick names a team, and one that played in
 /// its game as the player's own earlier picks (or the first round) have it. Blank picks are allowed.
 CheckedRow checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams);
+/// As above, into an entry and a list of problems of the caller's (of a plan's row, without a copy).
+void checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams, PlayerEntry &entry,
+              std::vector<Problem> &problems);
 
 /// A text quoted for a message: in single quotes, cut short when long.
 std::string quoted(std::string_view text);

@@ -23,6 +23,8 @@ public:
 
     Sheet parse() {
         Sheet sheet;
+        // Rows and cells are made room for at once, as large sheets are read in one go.
+        sheet.rows.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1);
         int number = 0;
         while (m_position < m_text.size()) {
             SheetRow row{++number, parseRow(number)};
@@ -35,6 +37,7 @@ public:
 private:
     std::vector<std::string> parseRow(int number) {
         std::vector<std::string> cells;
+        cells.reserve(m_width);
         for (;;) {
             cells.push_back(parseCell(number));
             if (m_position >= m_text.size())
@@ -46,6 +49,7 @@ private:
                 ++m_position;
             break;
         }
+        m_width = std::max(m_width, cells.size());
         return cells;
     }
 
@@ -85,6 +89,7 @@ private:
     std::string_view m_text;
     char m_delimiter;
     std::size_t m_position = 0;
+    std::size_t m_width = 0; ///< the most cells of a row so far
 };
 
 /// The first row that holds more than blanks, quotes respected; the whole text when there is none.

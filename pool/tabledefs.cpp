@@ -157,15 +157,14 @@ void MasterTblNewRecord(Table &table)
 
 void PlayersTblNewRecord(Table &table)
 {
-    table.setText("LastName", "");
-    table.setText("FirstName", "");
-    table.setNumber("Points", 0);
-    table.setNumber("TieBreaker", 0);
-    for (const std::string &slot : canonicalSlots())
-        table.setText(slot, "");
-    table.setNumber("PossiblePoints", 0);
-    for (const char *list : {"TeamsLeft", "TeamsLeft4", "TeamsLeft2", "TeamsLeft1"})
-        table.setText(list, "");
+    // Names, picks and team lists empty; points, tie-breaker and possible points 0: every text and every
+    // number of the table. By position, as an import adds thousands of players through here.
+    for (int field = 0; field < table.fieldCount(); ++field) {
+        if (table.field(field).type == FieldType::Integer)
+            table.setNumber(field, 0);
+        else
+            table.setText(field, "");
+    }
 }
 
 } // namespace pool
