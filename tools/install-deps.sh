@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev
     fonts-liberation poppler-utils unzip
+    qt6-qpa-plugins desktop-file-utils appstream
     clang libclang-rt-14-dev clang-format
 )
 

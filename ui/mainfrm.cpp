@@ -95,8 +95,14 @@ const MenuItem kMenuItems[] = {
 } // namespace
 
 TMainFrm::TMainFrm(QWidget *parent)
+    : TMainFrm(QString(), parent)
+{
+}
+
+TMainFrm::TMainFrm(const QString &poolFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_pool(this)
+    , m_poolFolder(poolFolder)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Tarvesta"));
@@ -129,6 +135,14 @@ TMainFrm::~TMainFrm()
 {
     // The board's cells and player list read the tables, so they go before the tables do.
     delete m_scrollBox;
+}
+
+/// The folder given to this window, else the one tests set, else the executable's.
+QString TMainFrm::poolFolder() const
+{
+    if (!m_poolFolder.isEmpty())
+        return m_poolFolder;
+    return testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath() : testDataFolder();
 }
 
 void TMainFrm::setDataFolderForTesting(const QString &folder)
@@ -211,8 +225,7 @@ void TMainFrm::runCommand(Handler handler)
 void TMainFrm::FormCreate()
 {
     selectTheme(QStringLiteral("office2003"));
-    m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                    : testDataFolder());
+    m_dataFolder = withTrailingSeparator(poolFolder());
     if (!m_folderLock.acquire(m_dataFolder.toStdString())) {
         m_poolHeldElsewhere = true;
         throw std::runtime_error("The pool in \"" + m_dataFolder.toStdString() +
