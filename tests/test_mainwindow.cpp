@@ -56,6 +56,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void menuHoldsEveryItemInOrder();
+    void accessKeysAreUniqueInEachMenu();
     void windowHasItsDesignedShape();
     void startUpReadsTitleAndScoreSetting_data();
     void startUpReadsTitleAndScoreSetting();
@@ -95,11 +96,27 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
         QCOMPARE(menus[i]->text(), expected[i].first);
         QStringList items;
         for (QAction *item : menus[i]->menu()->actions())
-            items << item->text();
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(items, expected[i].second);
     }
     QVERIFY(fixture.window->action(QStringLiteral("ShowScores1"))->isCheckable());
     QVERIFY(fixture.modal.messages().isEmpty());
+}
+
+void TestMainWindow::accessKeysAreUniqueInEachMenu()
+{
+    MainWindowFixture fixture;
+    for (QAction *menu : fixture.window->menuBar()->actions()) {
+        QStringList keys;
+        for (QAction *item : menu->menu()->actions()) {
+            const int amp = item->text().indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= item->text().size())
+                continue;
+            const QString key = item->text().mid(amp + 1, 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(menu->text() + QStringLiteral(": &") + key + " twice"));
+            keys << key;
+        }
+    }
 }
 
 void TestMainWindow::windowHasItsDesignedShape()

@@ -14,9 +14,10 @@ const QString kUserPoolOption = QStringLiteral("user-pool");
 
 void describe(QCommandLineParser &parser)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "Runs an office pool on a 64-team tournament. Without arguments the pool is the five files beside the "
-        "program; a pool folder that does not exist yet is created with five empty files."));
+    parser.setApplicationDescription(
+        QStringLiteral("Runs an office pool on a 64-team tournament. Without arguments the pool is the five "
+                       "files beside the "
+                       "program; a pool folder that does not exist yet is created with five empty files."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({kPoolOption, QStringLiteral("Use the pool in <folder>."), QStringLiteral("folder")});
@@ -34,7 +35,8 @@ void describe(QCommandLineParser &parser)
 QString chosenPool(const QCommandLineParser &parser)
 {
     const QStringList positional = parser.positionalArguments();
-    const int ways = int(parser.isSet(kPoolOption)) + int(parser.isSet(kUserPoolOption)) + int(!positional.isEmpty());
+    const int ways =
+        int(parser.isSet(kPoolOption)) + int(parser.isSet(kUserPoolOption)) + int(!positional.isEmpty());
     if (positional.size() > 1)
         refuse(parser, QStringLiteral("Only one pool folder can be given."));
     if (ways > 1)
@@ -68,5 +70,6 @@ StartOptions parseCommandLine(const QStringList &arguments)
 
 QString userPoolFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarvesta/pool");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tarvesta/pool");
 }

@@ -8,7 +8,8 @@
 ///   tarvesta                  the folder of the executable
 ///   tarvesta DIR              the folder DIR
 ///   tarvesta --pool DIR       the same
-///   tarvesta --user-pool      the user's data folder, $XDG_DATA_HOME/tarvesta/pool (what the menu entry runs)
+///   tarvesta --user-pool      the user's data folder, $XDG_DATA_HOME/tarvesta/pool (what the menu entry
+///   runs)
 struct StartOptions {
     /// Empty for the executable's folder.
     QString poolFolder;

@@ -61,13 +61,13 @@ QString withTrailingSeparator(QString folder)
     return folder;
 }
 
-/// One menu item: its submenu, component name, caption, handler, and whether its command is built yet.
+/// One menu item: its submenu, component name, caption and handler. A row with no name is a separator: the
+/// program's own commands come first in each menu, and later additions stand behind a separator.
 struct MenuItem {
     const char *menu;
-    const char *objectName;
-    const char *caption;
-    void (TMainFrm::*handler)();
-    bool available;
+    const char *objectName = nullptr;
+    const char *caption = nullptr;
+    void (TMainFrm::*handler)() = nullptr;
 };
 
 struct Submenu {
@@ -78,18 +78,18 @@ struct Submenu {
 constexpr Submenu kSubmenus[] = {{"Options1", "&Options"}, {"Reports1", "&Reports"}, {"Help1", "&Help"}};
 
 const MenuItem kMenuItems[] = {
-    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, true},
-    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, true},
-    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, true},
-    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, true},
-    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, true},
-    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, true},
-    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
-    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, true},
-    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, true},
-    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, true},
-    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, true},
-    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
+    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick},
+    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick},
+    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click},
+    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click},
+    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click},
+    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click},
+    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click},
+    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
+    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
+    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
+    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click},
+    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click},
 };
 
 } // namespace
@@ -168,9 +168,11 @@ void TMainFrm::createMenu()
         for (const MenuItem &item : kMenuItems) {
             if (qstrcmp(item.menu, submenu.objectName) != 0)
                 continue;
-            QAction *action = addCommand(menu, QString::fromUtf8(item.objectName),
-                                         QString::fromUtf8(item.caption), item.handler);
-            action->setEnabled(item.available);
+            if (!item.objectName)
+                menu->addSeparator();
+            else
+                addCommand(menu, QString::fromUtf8(item.objectName), QString::fromUtf8(item.caption),
+                           item.handler);
         }
     }
     QAction *showScores = action(QStringLiteral("ShowScores1"));
