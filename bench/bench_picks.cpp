@@ -18,7 +18,8 @@ using namespace benchsupport;
 
 /// The tables an import uses, open on a pool on disk.
 struct ImportTables {
-    explicit ImportTables(const PoolOnDisk &disk) {
+    explicit ImportTables(const PoolOnDisk &disk)
+    {
         for (pool::Table *table : {&teams, &players, &master, &points}) {
             table->setFileName(disk.file(table->definition()));
             table->open();
@@ -34,7 +35,8 @@ struct ImportTables {
 };
 
 /// The players of the generated pool of each size exported as CSV, once per run.
-const std::string &picksCsv(int players) {
+const std::string &picksCsv(int players)
+{
     static std::map<int, std::pair<std::unique_ptr<PoolOnDisk>, std::string>> files;
     auto &[disk, path] = files[players];
     if (!disk) {
@@ -50,7 +52,8 @@ const std::string &picksCsv(int players) {
 
 /// With "write" 0 the file is only read and checked (as `import --dry-run`); with 1 the plan is applied to
 /// an empty pool: the save and the scoring pass.
-void BM_ImportCsv(benchmark::State &state) {
+void BM_ImportCsv(benchmark::State &state)
+{
     PeakMemory peak(state);
     const int players = static_cast<int>(state.range(0));
     const bool write = state.range(1) != 0;
@@ -79,7 +82,8 @@ BENCHMARK(BM_ImportCsv)
     ->UseRealTime();
 
 /// The same players imported again with "Replace players with the same name": every record edited.
-void BM_ImportCsvReplacing(benchmark::State &state) {
+void BM_ImportCsvReplacing(benchmark::State &state)
+{
     PeakMemory peak(state);
     const int players = static_cast<int>(state.range(0));
     const std::string &file = picksCsv(players);
@@ -105,7 +109,8 @@ BENCHMARK(BM_ImportCsvReplacing)
     ->UseRealTime();
 
 /// Every player's row written to a file; "xlsx" 0 writes CSV, 1 an .xlsx workbook.
-void BM_ExportPicks(benchmark::State &state) {
+void BM_ExportPicks(benchmark::State &state)
+{
     PeakMemory peak(state);
     const PoolOnDisk disk(static_cast<int>(state.range(0)));
     ImportTables tables(disk);

@@ -13,18 +13,21 @@ constexpr std::array<std::string_view, 4> kRegionNames{"Top Left", "Bottom Left"
                                                        "Bottom Right"};
 
 /// The two-digit number at the end of a cell or slot name.
-int trailingNumber(std::string_view name) {
+int trailingNumber(std::string_view name)
+{
     return (name[name.size() - 2] - '0') * 10 + (name[name.size() - 1] - '0');
 }
 
-std::string headerKeyOf(const BracketSlot &slot) {
+std::string headerKeyOf(const BracketSlot &slot)
+{
     if (slot.round == pool::kChampionRound)
         return "Champion";
     const std::string roundText = "Round " + std::to_string(slot.round) + " #" + std::to_string(slot.number);
     return slot.region == 0 ? roundText : std::string(regionName(slot.region)) + " " + roundText;
 }
 
-std::vector<BracketSlot> makeSlots() {
+std::vector<BracketSlot> makeSlots()
+{
     std::map<std::string, int, std::less<>> indexOf;
     std::vector<BracketSlot> slots;
     for (const std::string &field : pool::canonicalSlots()) {
@@ -59,7 +62,8 @@ std::vector<BracketSlot> makeSlots() {
     return slots;
 }
 
-std::vector<std::string> makeTeamFields() {
+std::vector<std::string> makeTeamFields()
+{
     std::vector<std::string> fields;
     for (int region = 1; region <= pool::kRegionCount; ++region) {
         for (int position = 1; position <= pool::kSeedsPerRegion; ++position)
@@ -71,17 +75,20 @@ std::vector<std::string> makeTeamFields() {
 
 } // namespace
 
-const std::vector<BracketSlot> &bracketSlots() {
+const std::vector<BracketSlot> &bracketSlots()
+{
     static const std::vector<BracketSlot> slots = makeSlots();
     return slots;
 }
 
-const std::vector<std::string> &teamFieldsInBracketOrder() {
+const std::vector<std::string> &teamFieldsInBracketOrder()
+{
     static const std::vector<std::string> fields = makeTeamFields();
     return fields;
 }
 
-std::string_view regionName(int region) {
+std::string_view regionName(int region)
+{
     return region >= 1 && region <= 4 ? kRegionNames[std::size_t(region - 1)] : std::string_view();
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 enum Target { kLastName = -1, kFirstName = -2, kTieBreaker = -3 }; // slots are 0..62
 
-const std::unordered_map<std::string, int> &headerTargets() {
+const std::unordered_map<std::string, int> &headerTargets()
+{
     static const std::unordered_map<std::string, int> targets = [] {
         std::unordered_map<std::string, int> map{{"lastname", kLastName},     {"last name", kLastName},
                                                  {"firstname", kFirstName},   {"first name", kFirstName},
@@ -29,7 +30,8 @@ const std::unordered_map<std::string, int> &headerTargets() {
 }
 
 /// The header up to a colon, where the entry form's headers begin describing the game.
-std::string_view headerLabel(std::string_view header) {
+std::string_view headerLabel(std::string_view header)
+{
     const std::string_view trimmed = trimBlanks(header);
     const std::size_t colon = trimmed.find(':');
     if (colon == std::string_view::npos)
@@ -38,7 +40,8 @@ std::string_view headerLabel(std::string_view header) {
     return label.empty() ? trimmed : label;
 }
 
-std::optional<int> targetOf(std::string_view header) {
+std::optional<int> targetOf(std::string_view header)
+{
     const auto &targets = headerTargets();
     for (const std::string_view text : {trimBlanks(header), headerLabel(header)}) {
         const auto found = targets.find(foldCase(text));
@@ -48,7 +51,8 @@ std::optional<int> targetOf(std::string_view header) {
     return std::nullopt;
 }
 
-std::string fieldName(int target) {
+std::string fieldName(int target)
+{
     switch (target) {
     case kLastName:
         return "LastName";
@@ -61,7 +65,8 @@ std::string fieldName(int target) {
     }
 }
 
-int &columnOf(ColumnLayout &layout, int target) {
+int &columnOf(ColumnLayout &layout, int target)
+{
     switch (target) {
     case kLastName:
         return layout.lastName;
@@ -75,7 +80,8 @@ int &columnOf(ColumnLayout &layout, int target) {
 }
 
 /// Which of the header's columns hold text below the header, found in one pass over the cells.
-std::vector<bool> columnsHoldingText(const Sheet &sheet) {
+std::vector<bool> columnsHoldingText(const Sheet &sheet)
+{
     std::vector<bool> holding(sheet.rows.front().cells.size());
     for (auto row = sheet.rows.begin() + 1; row != sheet.rows.end(); ++row) {
         const std::size_t width = std::min(row->cells.size(), holding.size());
@@ -89,7 +95,8 @@ std::vector<bool> columnsHoldingText(const Sheet &sheet) {
 
 } // namespace
 
-ColumnLayout matchColumns(const Sheet &sheet) {
+ColumnLayout matchColumns(const Sheet &sheet)
+{
     if (sheet.rows.empty())
         throw PicksError("The file is empty: it has no header row and no players.");
     const SheetRow &header = sheet.rows.front();

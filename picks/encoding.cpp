@@ -19,12 +19,14 @@ const std::string kSaveAsUtf8 =
     " Save it again as UTF-8 and import that: in a spreadsheet choose the file type \"CSV UTF-8\" (or UTF-8 "
     "as the character set when saving as text), in a text editor choose the UTF-8 encoding.";
 
-bool startsWith(std::string_view bytes, std::string_view prefix) {
+bool startsWith(std::string_view bytes, std::string_view prefix)
+{
     return bytes.substr(0, prefix.size()) == prefix;
 }
 
 /// Length of the UTF-8 sequence that a lead byte begins; 0 for a byte that begins none.
-std::size_t sequenceLength(unsigned char lead) {
+std::size_t sequenceLength(unsigned char lead)
+{
     return lead < 0x80                    ? 1
            : lead >= 0xC2 && lead <= 0xDF ? 2
            : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -33,7 +35,8 @@ std::size_t sequenceLength(unsigned char lead) {
 }
 
 /// Where the first character that is not well-formed UTF-8 begins.
-std::size_t firstBadCharacter(std::string_view bytes) {
+std::size_t firstBadCharacter(std::string_view bytes)
+{
     std::size_t position = 0;
     while (position < bytes.size()) {
         const std::size_t length = sequenceLength(static_cast<unsigned char>(bytes[position]));
@@ -45,7 +48,8 @@ std::size_t firstBadCharacter(std::string_view bytes) {
     return position;
 }
 
-std::string hexByte(unsigned char byte) {
+std::string hexByte(unsigned char byte)
+{
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", byte);
     return text;
@@ -53,11 +57,13 @@ std::string hexByte(unsigned char byte) {
 
 } // namespace
 
-std::string_view withoutByteOrderMark(std::string_view bytes) {
+std::string_view withoutByteOrderMark(std::string_view bytes)
+{
     return startsWith(bytes, kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes;
 }
 
-void requireUtf8(std::string_view bytes) {
+void requireUtf8(std::string_view bytes)
+{
     if (startsWith(bytes, "\xFF\xFE\x00\x00"sv) || startsWith(bytes, "\x00\x00\xFE\xFF"sv))
         throw PicksError("The file is UTF-32 text, not UTF-8." + kSaveAsUtf8);
     if (startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"))

@@ -15,12 +15,14 @@ namespace {
 constexpr int kFirstPickColumn = 3;
 constexpr const char *kTeamsSheet = "Teams";
 
-std::string teamWithSeed(const PoolTeams &teams, int place) {
+std::string teamWithSeed(const PoolTeams &teams, int place)
+{
     const std::string &name = teams.atPlace(place);
     return "(" + std::to_string(PoolTeams::seedAtPlace(place)) + ") " + (name.empty() ? "?" : name);
 }
 
-std::string description(const BracketSlot &slot, const PoolTeams &teams) {
+std::string description(const BracketSlot &slot, const PoolTeams &teams)
+{
     if (slot.feeders[0].firstRound)
         return "winner of " + teamWithSeed(teams, slot.feeders[0].index) + " v " +
                teamWithSeed(teams, slot.feeders[1].index);
@@ -38,7 +40,8 @@ std::string description(const BracketSlot &slot, const PoolTeams &teams) {
 class FormWriter {
 public:
     FormWriter(const std::string &path, const std::string &temporary)
-        : m_path(path) {
+        : m_path(path)
+    {
         m_workbook = workbook_new(temporary.c_str());
         if (!m_workbook)
             throw PicksError("Cannot write " + path + ": the workbook could not be made.");
@@ -56,14 +59,16 @@ public:
         format_set_border(m_input, LXW_BORDER_THIN);
         format_set_border_color(m_input, 0xBFBFBF);
     }
-    ~FormWriter() {
+    ~FormWriter()
+    {
         if (m_workbook)
             workbook_close(m_workbook);
     }
     FormWriter(const FormWriter &) = delete;
     FormWriter &operator=(const FormWriter &) = delete;
 
-    void write(const PoolTeams &teams, const EntryFormContent &content) {
+    void write(const PoolTeams &teams, const EntryFormContent &content)
+    {
         lxw_worksheet *entry = workbook_add_worksheet(m_workbook, "Entry");
         lxw_worksheet *teamList = workbook_add_worksheet(m_workbook, kTeamsSheet);
         lxw_worksheet *howTo = workbook_add_worksheet(m_workbook, "How to fill in");
@@ -78,21 +83,25 @@ public:
     }
 
 private:
-    void keep(lxw_error error) {
+    void keep(lxw_error error)
+    {
         if (m_error == LXW_NO_ERROR)
             m_error = error;
     }
 
     void text(lxw_worksheet *sheet, int row, int column, const std::string &text,
-              lxw_format *format = nullptr) {
+              lxw_format *format = nullptr)
+    {
         keep(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.c_str(), format));
     }
 
-    void validate(lxw_worksheet *sheet, int column, lxw_data_validation &validation) {
+    void validate(lxw_worksheet *sheet, int column, lxw_data_validation &validation)
+    {
         keep(worksheet_data_validation_cell(sheet, 1, lxw_col_t(column), &validation));
     }
 
-    void writeEntry(lxw_worksheet *sheet, const PoolTeams &teams) {
+    void writeEntry(lxw_worksheet *sheet, const PoolTeams &teams)
+    {
         worksheet_set_row(sheet, 0, 75, m_header);
         worksheet_set_column(sheet, 0, 1, 18, nullptr);
         worksheet_set_column(sheet, 2, 2, 14, nullptr);
@@ -114,7 +123,8 @@ private:
         worksheet_activate(sheet);
     }
 
-    void validateNames(lxw_worksheet *sheet) {
+    void validateNames(lxw_worksheet *sheet)
+    {
         lxw_data_validation length{};
         length.validate = LXW_VALIDATION_TYPE_LENGTH;
         length.criteria = LXW_VALIDATION_CRITERIA_LESS_THAN_OR_EQUAL_TO;
@@ -125,7 +135,8 @@ private:
         validate(sheet, 1, length);
     }
 
-    void validateTieBreaker(lxw_worksheet *sheet) {
+    void validateTieBreaker(lxw_worksheet *sheet)
+    {
         lxw_data_validation whole{};
         whole.validate = LXW_VALIDATION_TYPE_INTEGER;
         whole.criteria = LXW_VALIDATION_CRITERIA_GREATER_THAN_OR_EQUAL_TO;
@@ -135,7 +146,8 @@ private:
         validate(sheet, 2, whole);
     }
 
-    void validatePick(lxw_worksheet *sheet, int column, const BracketSlot &slot, const PoolTeams &teams) {
+    void validatePick(lxw_worksheet *sheet, int column, const BracketSlot &slot, const PoolTeams &teams)
+    {
         lxw_data_validation list{};
         list.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
         // The Teams sheet lists the teams from its row 2 in bracket order.
@@ -153,7 +165,8 @@ private:
         validate(sheet, column, list);
     }
 
-    void writeTeams(lxw_worksheet *sheet, const PoolTeams &teams) {
+    void writeTeams(lxw_worksheet *sheet, const PoolTeams &teams)
+    {
         worksheet_set_column(sheet, 0, 0, 14, nullptr);
         worksheet_set_column(sheet, 1, 1, 6, nullptr);
         worksheet_set_column(sheet, 2, 2, 28, nullptr);
@@ -171,7 +184,8 @@ private:
         }
     }
 
-    void writeHowTo(lxw_worksheet *sheet, const EntryFormContent &content) {
+    void writeHowTo(lxw_worksheet *sheet, const EntryFormContent &content)
+    {
         worksheet_set_column(sheet, 0, 0, 16, nullptr);
         worksheet_set_column(sheet, 1, 1, 12, nullptr);
         const std::string title = content.year.empty() ? "Entry form" : "Entry form, " + content.year;
@@ -207,7 +221,8 @@ private:
     lxw_error m_error = LXW_NO_ERROR;
 };
 
-int numberAt(const pool::Table &table, const std::string &field) {
+int numberAt(const pool::Table &table, const std::string &field)
+{
     if (table.recordCount() == 0)
         return 0;
     const pool::Value value = table.valueAt(0, table.fieldIndex(field));
@@ -217,17 +232,20 @@ int numberAt(const pool::Table &table, const std::string &field) {
 
 } // namespace
 
-std::string readableHeader(const BracketSlot &slot, const PoolTeams &teams) {
+std::string readableHeader(const BracketSlot &slot, const PoolTeams &teams)
+{
     return slot.headerKey + ": " + description(slot, teams);
 }
 
-void writeEntryForm(const std::string &path, const PoolTeams &teams, const EntryFormContent &content) {
+void writeEntryForm(const std::string &path, const PoolTeams &teams, const EntryFormContent &content)
+{
     writeFileSafely(path,
                     [&](const std::string &temporary) { FormWriter(path, temporary).write(teams, content); });
 }
 
 void writeEntryForm(const std::string &path, const pool::Table &teams, const pool::Table &points,
-                    const pool::Table &setup) {
+                    const pool::Table &setup)
+{
     EntryFormContent content;
     if (setup.recordCount() > 0)
         content.year = setup.textAt(0, setup.fieldIndex("TournamentYear"));

@@ -17,7 +17,8 @@ namespace picks {
 
 namespace {
 
-std::vector<std::string> exportFields() {
+std::vector<std::string> exportFields()
+{
     std::vector<std::string> fields{"LastName", "FirstName", "TieBreaker"};
     for (const BracketSlot &slot : bracketSlots())
         fields.push_back(slot.field);
@@ -26,13 +27,15 @@ std::vector<std::string> exportFields() {
 
 /// Cells holding a delimiter, a quote or a line break are quoted, and so is one that begins as a byte-order
 /// mark does, which a reader would take for one at the start of the text.
-bool needsQuotes(std::string_view cell, char delimiter) {
+bool needsQuotes(std::string_view cell, char delimiter)
+{
     return cell.find_first_of(std::string{delimiter, '"', '\r', '\n', ',', ';', '\t'}) !=
                std::string_view::npos ||
            cell.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
-void appendCell(std::string &text, std::string_view cell, char delimiter) {
+void appendCell(std::string &text, std::string_view cell, char delimiter)
+{
     if (!needsQuotes(cell, delimiter)) {
         text.append(cell);
         return;
@@ -46,7 +49,8 @@ void appendCell(std::string &text, std::string_view cell, char delimiter) {
     text += '"';
 }
 
-void writeText(const std::string &path, const std::string &text) {
+void writeText(const std::string &path, const std::string &text)
+{
     writeFileSafely(path, [&text, &path](const std::string &temporary) {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -56,12 +60,14 @@ void writeText(const std::string &path, const std::string &text) {
     });
 }
 
-void check(lxw_error error, const std::string &path) {
+void check(lxw_error error, const std::string &path)
+{
     if (error != LXW_NO_ERROR)
         throw PicksError("Cannot write " + path + ": " + lxw_strerror(error) + ".");
 }
 
-void writeWorkbook(const std::string &path, const std::string &temporary, const TextRows &rows) {
+void writeWorkbook(const std::string &path, const std::string &temporary, const TextRows &rows)
+{
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go out in order; no copy of the whole sheet is kept
     lxw_workbook *workbook = workbook_new_opt(temporary.c_str(), &options);
@@ -94,7 +100,8 @@ void writeWorkbook(const std::string &path, const std::string &temporary, const 
 
 } // namespace
 
-std::optional<PicksFormat> formatOfFileName(std::string_view path) {
+std::optional<PicksFormat> formatOfFileName(std::string_view path)
+{
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
         return std::nullopt;
@@ -108,7 +115,8 @@ std::optional<PicksFormat> formatOfFileName(std::string_view path) {
     return std::nullopt;
 }
 
-TextRows exportRows(const pool::Table &players) {
+TextRows exportRows(const pool::Table &players)
+{
     const std::vector<std::string> fields = exportFields();
     std::vector<int> positions;
     for (const std::string &field : fields)
@@ -139,7 +147,8 @@ TextRows exportRows(const pool::Table &players) {
     return sorted;
 }
 
-std::string delimitedText(const TextRows &rows, char delimiter) {
+std::string delimitedText(const TextRows &rows, char delimiter)
+{
     std::string text;
     for (const std::vector<std::string> &row : rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
@@ -152,7 +161,8 @@ std::string delimitedText(const TextRows &rows, char delimiter) {
     return text;
 }
 
-void exportPicks(const std::string &path, const pool::Table &players) {
+void exportPicks(const std::string &path, const pool::Table &players)
+{
     const auto format = formatOfFileName(path);
     if (!format)
         throw PicksError("Cannot tell the format of " + path +

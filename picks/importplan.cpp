@@ -11,11 +11,13 @@ namespace picks {
 
 namespace {
 
-std::string displayName(const PlayerEntry &entry) {
+std::string displayName(const PlayerEntry &entry)
+{
     return entry.firstName.empty() ? entry.lastName : entry.firstName + " " + entry.lastName;
 }
 
-std::string rowList(const std::vector<int> &rows) {
+std::string rowList(const std::vector<int> &rows)
+{
     std::string text = rows.size() == 1 ? "row " : "rows ";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0)
@@ -26,7 +28,8 @@ std::string rowList(const std::vector<int> &rows) {
 }
 
 /// Marks each row whose names another row has too.
-void markDuplicateNames(std::vector<PlanRow> &rows, const ColumnLayout &columns) {
+void markDuplicateNames(std::vector<PlanRow> &rows, const ColumnLayout &columns)
+{
     std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> rowsByName;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].entry.lastName.empty())
@@ -56,12 +59,14 @@ public:
     explicit EntryWriter(const pool::Table &players)
         : m_lastName(players.fieldIndex("LastName"))
         , m_firstName(players.fieldIndex("FirstName"))
-        , m_tieBreaker(players.fieldIndex("TieBreaker")) {
+        , m_tieBreaker(players.fieldIndex("TieBreaker"))
+    {
         for (const BracketSlot &slot : bracketSlots())
             m_picks.push_back(players.fieldIndex(slot.field));
     }
 
-    void write(pool::Table &players, const PlayerEntry &entry) const {
+    void write(pool::Table &players, const PlayerEntry &entry) const
+    {
         players.setText(m_lastName, entry.lastName);
         players.setText(m_firstName, entry.firstName);
         players.setNumber(m_tieBreaker, entry.tieBreaker);
@@ -81,7 +86,8 @@ private:
 
 /// The row of the first player added with each pair of names.
 std::map<std::pair<std::string, std::string>, int> firstRowByName(const pool::Table &players,
-                                                                  const EntryWriter &fields) {
+                                                                  const EntryWriter &fields)
+{
     std::map<std::pair<std::string, std::string>, std::pair<std::uint64_t, int>> found;
     for (int row = 0; row < players.recordCount(); ++row) {
         const auto name =
@@ -101,7 +107,8 @@ std::map<std::pair<std::string, std::string>, int> firstRowByName(const pool::Ta
 class ControlsDisabled {
 public:
     explicit ControlsDisabled(pool::Table &table)
-        : m_table(table) {
+        : m_table(table)
+    {
         m_table.disableControls();
     }
     ~ControlsDisabled() { m_table.enableControls(); }
@@ -112,7 +119,8 @@ private:
     pool::Table &m_table;
 };
 
-void writeRows(const ImportPlan &plan, pool::Table &players, ImportResult &result) {
+void writeRows(const ImportPlan &plan, pool::Table &players, ImportResult &result)
+{
     const EntryWriter writer(players);
     // Replacing first: editing picks moves no record, so the rows found stay right until players are added.
     const auto rowByName = firstRowByName(players, writer);
@@ -142,19 +150,22 @@ void writeRows(const ImportPlan &plan, pool::Table &players, ImportResult &resul
 
 } // namespace
 
-std::vector<Problem> ImportPlan::problems() const {
+std::vector<Problem> ImportPlan::problems() const
+{
     std::vector<Problem> problems;
     for (const PlanRow &row : m_rows)
         problems.insert(problems.end(), row.problems.begin(), row.problems.end());
     return problems;
 }
 
-void ImportPlan::setReplaceExisting(bool replace) {
+void ImportPlan::setReplaceExisting(bool replace)
+{
     m_replace = replace;
     settleStatuses();
 }
 
-void ImportPlan::settleStatuses() {
+void ImportPlan::settleStatuses()
+{
     m_counts = PlanCounts{};
     m_counts.rows = static_cast<int>(m_rows.size());
     for (PlanRow &row : m_rows) {
@@ -173,7 +184,8 @@ void ImportPlan::settleStatuses() {
 }
 
 ImportPlan planImport(const Sheet &sheet, const PoolTeams &teams, const PlayerNames &players,
-                      bool replaceExisting) {
+                      bool replaceExisting)
+{
     const ColumnLayout columns = matchColumns(sheet);
     ImportPlan plan;
     plan.m_ignored = columns.ignored;
@@ -192,11 +204,13 @@ ImportPlan planImport(const Sheet &sheet, const PoolTeams &teams, const PlayerNa
 }
 
 ImportPlan planImport(const Sheet &sheet, const pool::Table &teams, const pool::Table &players,
-                      bool replaceExisting) {
+                      bool replaceExisting)
+{
     return planImport(sheet, PoolTeams(teams), playerNames(players), replaceExisting);
 }
 
-PlayerNames playerNames(const pool::Table &players) {
+PlayerNames playerNames(const pool::Table &players)
+{
     const int lastName = players.fieldIndex("LastName");
     const int firstName = players.fieldIndex("FirstName");
     PlayerNames names;
@@ -205,7 +219,8 @@ PlayerNames playerNames(const pool::Table &players) {
     return names;
 }
 
-ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &tables) {
+ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &tables)
+{
     pool::Table &players = tables.players;
     players.PostIfEditing();
     const pool::TableSnapshot before = players.snapshot();
@@ -223,7 +238,8 @@ ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &t
     return result;
 }
 
-std::string describeStatus(const PlanRow &row) {
+std::string describeStatus(const PlanRow &row)
+{
     std::string status;
     switch (row.status) {
     case RowStatus::NewPlayer:
@@ -243,7 +259,8 @@ std::string describeStatus(const PlanRow &row) {
     return status;
 }
 
-std::string describeCounts(const PlanCounts &counts) {
+std::string describeCounts(const PlanCounts &counts)
+{
     const auto count = [](int number, const char *one, const char *many) {
         return std::to_string(number) + " " + (number == 1 ? one : many);
     };

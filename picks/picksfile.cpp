@@ -13,13 +13,15 @@ namespace {
 
 constexpr std::streamoff kMaxFileBytes = std::streamoff(256) << 20;
 
-bool looksLikeOldWorkbook(std::string_view bytes) {
+bool looksLikeOldWorkbook(std::string_view bytes)
+{
     return bytes.substr(0, 8) == "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 }
 
 } // namespace
 
-Sheet readPicksFile(const std::string &path) {
+Sheet readPicksFile(const std::string &path)
+{
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         throw PicksError("Cannot open " + path + ": " + std::strerror(errno) + ".");
@@ -33,7 +35,8 @@ Sheet readPicksFile(const std::string &path) {
     return readPicksBytes(bytes);
 }
 
-Sheet readPicksBytes(std::string_view bytes) {
+Sheet readPicksBytes(std::string_view bytes)
+{
     if (looksLikeZip(bytes))
         return readXlsxSheet(bytes);
     if (looksLikeOldWorkbook(bytes))
@@ -42,7 +45,8 @@ Sheet readPicksBytes(std::string_view bytes) {
     return readDelimitedText(bytes);
 }
 
-Sheet readPicksText(std::string_view text) {
+Sheet readPicksText(std::string_view text)
+{
     return readDelimitedText(text);
 }
 

@@ -11,7 +11,8 @@ namespace picks {
 
 namespace {
 
-std::vector<std::string> namesOfTable(const pool::Table &teams) {
+std::vector<std::string> namesOfTable(const pool::Table &teams)
+{
     std::vector<std::string> names;
     for (const std::string &field : pool::firstRoundFields())
         names.push_back(teams.recordCount() > 0 ? teams.textAt(0, teams.fieldIndex(field)) : std::string());
@@ -21,9 +22,12 @@ std::vector<std::string> namesOfTable(const pool::Table &teams) {
 } // namespace
 
 PoolTeams::PoolTeams(const pool::Table &teams)
-    : PoolTeams(namesOfTable(teams)) {}
+    : PoolTeams(namesOfTable(teams))
+{
+}
 
-PoolTeams::PoolTeams(const std::vector<std::string> &namesInFieldOrder) {
+PoolTeams::PoolTeams(const std::vector<std::string> &namesInFieldOrder)
+{
     const std::vector<std::string> &fields = pool::firstRoundFields();
     for (const std::string &field : teamFieldsInBracketOrder()) {
         const auto position = std::find(fields.begin(), fields.end(), field) - fields.begin();
@@ -37,11 +41,13 @@ PoolTeams::PoolTeams(const std::vector<std::string> &namesInFieldOrder) {
     }
 }
 
-int PoolTeams::seedAtPlace(int place) {
+int PoolTeams::seedAtPlace(int place)
+{
     return pool::seedAtPosition(place % pool::kSeedsPerRegion + 1);
 }
 
-PoolTeams::Match PoolTeams::find(std::string_view pick) const {
+PoolTeams::Match PoolTeams::find(std::string_view pick) const
+{
     if (m_names.count(std::string(pick)))
         return {Match::Kind::Exact, std::string(pick), {}};
     const auto found = m_byLooseKey.find(looseKey(pick));

@@ -23,9 +23,12 @@ public:
         , m_columns(columns)
         , m_teams(teams)
         , m_entry(entry)
-        , m_problems(problems) {}
+        , m_problems(problems)
+    {
+    }
 
-    void check() {
+    void check()
+    {
         m_entry.lastName = checkName(m_columns.lastName, true);
         m_entry.firstName = checkName(m_columns.firstName, false);
         m_entry.tieBreaker = checkTieBreaker();
@@ -35,16 +38,19 @@ public:
     }
 
 private:
-    std::string_view cell(int column) const {
+    std::string_view cell(int column) const
+    {
         return column < 0 ? std::string_view() : trimBlanks(m_row.cell(column));
     }
 
-    void problem(int column, std::string reason) {
+    void problem(int column, std::string reason)
+    {
         m_problems.push_back(
             Problem{m_row.number, m_columns.headers[std::size_t(column)], std::move(reason)});
     }
 
-    std::string checkName(int column, bool required) {
+    std::string checkName(int column, bool required)
+    {
         const std::string_view name = cell(column);
         if (name.empty()) {
             if (required)
@@ -59,7 +65,8 @@ private:
         return std::string(name);
     }
 
-    std::int32_t checkTieBreaker() {
+    std::int32_t checkTieBreaker()
+    {
         const std::string_view text = cell(m_columns.tieBreaker);
         if (text.empty())
             return 0;
@@ -75,12 +82,14 @@ private:
     }
 
     /// The team a feeder brings to a game: a first-round team, or the player's pick of an earlier slot.
-    const std::string &feederTeam(const Feeder &feeder) const {
+    const std::string &feederTeam(const Feeder &feeder) const
+    {
         return feeder.firstRound ? m_teams.atPlace(feeder.index) : m_entry.picks[std::size_t(feeder.index)];
     }
 
     /// How a message names a feeder: the header of the feeder slot's column, or the team's field.
-    std::string feederLabel(const Feeder &feeder) const {
+    std::string feederLabel(const Feeder &feeder) const
+    {
         if (feeder.firstRound)
             return teamFieldsInBracketOrder()[std::size_t(feeder.index)];
         const int column = m_columns.picks[std::size_t(feeder.index)];
@@ -88,7 +97,8 @@ private:
                            : bracketSlots()[std::size_t(feeder.index)].field;
     }
 
-    std::string didNotPlay(const std::string &team, const BracketSlot &slot) const {
+    std::string didNotPlay(const std::string &team, const BracketSlot &slot) const
+    {
         const std::string &first = feederTeam(slot.feeders[0]);
         const std::string &second = feederTeam(slot.feeders[1]);
         const bool firstRound = slot.feeders[0].firstRound;
@@ -111,7 +121,8 @@ private:
                feederLabel(slot.feeders[1]) + " are blank";
     }
 
-    void checkPick(std::size_t index, const BracketSlot &slot) {
+    void checkPick(std::size_t index, const BracketSlot &slot)
+    {
         const int column = m_columns.picks[index];
         const std::string_view text = cell(column);
         if (text.empty())
@@ -156,18 +167,21 @@ private:
 
 } // namespace
 
-std::string Problem::text() const {
+std::string Problem::text() const
+{
     std::string text = "row " + std::to_string(row);
     if (!column.empty())
         text += ", " + column;
     return text + ": " + reason;
 }
 
-int PlayerEntry::blankPicks() const {
+int PlayerEntry::blankPicks() const
+{
     return static_cast<int>(std::count(picks.begin(), picks.end(), std::string()));
 }
 
-CheckedRow checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams) {
+CheckedRow checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams)
+{
     CheckedRow checked;
     checked.row = row.number;
     checkRow(row, columns, teams, checked.entry, checked.problems);
@@ -175,11 +189,13 @@ CheckedRow checkRow(const SheetRow &row, const ColumnLayout &columns, const Pool
 }
 
 void checkRow(const SheetRow &row, const ColumnLayout &columns, const PoolTeams &teams, PlayerEntry &entry,
-              std::vector<Problem> &problems) {
+              std::vector<Problem> &problems)
+{
     RowChecker(row, columns, teams, entry, problems).check();
 }
 
-std::string quoted(std::string_view text) {
+std::string quoted(std::string_view text)
+{
     if (pool::characterCount(text) <= kQuotedCharacters)
         return "'" + singleLine(text) + "'";
     return "'" + singleLine(pool::cutToCharacters(text, kQuotedCharacters)) + "…'";

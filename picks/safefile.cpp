@@ -13,12 +13,14 @@ namespace picks {
 
 namespace {
 
-std::string systemError(const std::string &path) {
+std::string systemError(const std::string &path)
+{
     return "Cannot write " + path + ": " + std::strerror(errno) + ".";
 }
 
 /// Flushes a finished file to the disk, so that the rename never publishes a file the disk does not hold.
-void syncFile(const std::string &path) {
+void syncFile(const std::string &path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const std::string error = systemError(path);
@@ -31,8 +33,8 @@ void syncFile(const std::string &path) {
 
 } // namespace
 
-void writeFileSafely(const std::string &path,
-                     const std::function<void(const std::string &temporary)> &write) {
+void writeFileSafely(const std::string &path, const std::function<void(const std::string &temporary)> &write)
+{
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)

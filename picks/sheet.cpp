@@ -2,7 +2,8 @@
 
 namespace picks {
 
-const std::string &SheetRow::cell(int column) const {
+const std::string &SheetRow::cell(int column) const
+{
     static const std::string kEmpty;
     return column >= 0 && static_cast<std::size_t>(column) < cells.size()
                ? cells[static_cast<std::size_t>(column)]

@@ -8,12 +8,14 @@ namespace {
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
-bool isAsciiBlank(char c) {
+bool isAsciiBlank(char c)
+{
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
 /// Lower-case of a code point in the ranges foldCase covers; the code point itself elsewhere.
-char32_t lowerCase(char32_t c) {
+char32_t lowerCase(char32_t c)
+{
     if (c >= 'A' && c <= 'Z')
         return c + 32;
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
@@ -35,7 +37,8 @@ char32_t lowerCase(char32_t c) {
 }
 
 /// Decodes the well-formed UTF-8 sequence at `position`, or none (a single byte taken as it is).
-bool decode(std::string_view text, std::size_t position, char32_t &codePoint, std::size_t &length) {
+bool decode(std::string_view text, std::size_t position, char32_t &codePoint, std::size_t &length)
+{
     const auto lead = static_cast<unsigned char>(text[position]);
     length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || position + length > text.size())
@@ -50,7 +53,8 @@ bool decode(std::string_view text, std::size_t position, char32_t &codePoint, st
     return true;
 }
 
-void encodeUtf8(char32_t c, std::string &out) {
+void encodeUtf8(char32_t c, std::string &out)
+{
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -70,11 +74,13 @@ void encodeUtf8(char32_t c, std::string &out) {
 
 } // namespace
 
-bool isBlankText(std::string_view text) {
+bool isBlankText(std::string_view text)
+{
     return trimBlanks(text).empty();
 }
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimBlanks(std::string_view text)
+{
     for (;;) {
         if (!text.empty() && isAsciiBlank(text.front()))
             text.remove_prefix(1);
@@ -95,7 +101,8 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-std::string foldCase(std::string_view text) {
+std::string foldCase(std::string_view text)
+{
     std::string folded;
     folded.reserve(text.size());
     std::size_t position = 0;
@@ -112,22 +119,26 @@ std::string foldCase(std::string_view text) {
     return folded;
 }
 
-std::string looseKey(std::string_view text) {
+std::string looseKey(std::string_view text)
+{
     return foldCase(trimBlanks(text));
 }
 
-std::string columnName(int column) {
+std::string columnName(int column)
+{
     std::string name;
     for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
         name.insert(name.begin(), static_cast<char>('A' + (rest - 1) % 26));
     return name;
 }
 
-void appendUtf8(char32_t codePoint, std::string &text) {
+void appendUtf8(char32_t codePoint, std::string &text)
+{
     encodeUtf8(codePoint, text);
 }
 
-std::string singleLine(std::string_view text) {
+std::string singleLine(std::string_view text)
+{
     std::string line(text);
     for (char &c : line) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
@@ -136,7 +147,8 @@ std::string singleLine(std::string_view text) {
     return line;
 }
 
-bool hasControlCharacter(std::string_view text) {
+bool hasControlCharacter(std::string_view text)
+{
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F)

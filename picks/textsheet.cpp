@@ -10,7 +10,8 @@ namespace picks {
 
 namespace {
 
-bool isRowEnd(char c) {
+bool isRowEnd(char c)
+{
     return c == '\n' || c == '\r';
 }
 
@@ -19,9 +20,12 @@ class DelimitedParser {
 public:
     DelimitedParser(std::string_view text, char delimiter)
         : m_text(text)
-        , m_delimiter(delimiter) {}
+        , m_delimiter(delimiter)
+    {
+    }
 
-    Sheet parse() {
+    Sheet parse()
+    {
         Sheet sheet;
         // Rows and cells are made room for at once, as large sheets are read in one go.
         sheet.rows.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1);
@@ -35,7 +39,8 @@ public:
     }
 
 private:
-    std::vector<std::string> parseRow(int number) {
+    std::vector<std::string> parseRow(int number)
+    {
         std::vector<std::string> cells;
         cells.reserve(m_width);
         for (;;) {
@@ -54,7 +59,8 @@ private:
     }
 
     /// A cell, leaving the position at the delimiter or row end that follows it.
-    std::string parseCell(int number) {
+    std::string parseCell(int number)
+    {
         std::string cell;
         if (m_position < m_text.size() && m_text[m_position] == '"') {
             ++m_position;
@@ -69,7 +75,8 @@ private:
         return cell;
     }
 
-    void readQuoted(std::string &cell, int number) {
+    void readQuoted(std::string &cell, int number)
+    {
         for (;;) {
             const std::size_t quote = m_text.find('"', m_position);
             if (quote == std::string_view::npos)
@@ -93,7 +100,8 @@ private:
 };
 
 /// The first row that holds more than blanks, quotes respected; the whole text when there is none.
-std::string_view headerLine(std::string_view text) {
+std::string_view headerLine(std::string_view text)
+{
     bool quoted = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -110,7 +118,8 @@ std::string_view headerLine(std::string_view text) {
 
 } // namespace
 
-char detectDelimiter(std::string_view text) {
+char detectDelimiter(std::string_view text)
+{
     const std::string_view header = headerLine(withoutByteOrderMark(text));
     std::array<std::size_t, 3> counts{};
     constexpr std::array<char, 3> kDelimiters{'\t', ';', ','};
@@ -128,12 +137,14 @@ char detectDelimiter(std::string_view text) {
     return counts[1] > counts[2] ? ';' : ',';
 }
 
-Sheet readDelimitedText(std::string_view text, char delimiter) {
+Sheet readDelimitedText(std::string_view text, char delimiter)
+{
     requireUtf8(text);
     return DelimitedParser(withoutByteOrderMark(text), delimiter).parse();
 }
 
-Sheet readDelimitedText(std::string_view text) {
+Sheet readDelimitedText(std::string_view text)
+{
     return readDelimitedText(text, detectDelimiter(text));
 }
 

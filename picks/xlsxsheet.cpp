@@ -20,14 +20,16 @@ constexpr std::size_t kMaxPartBytes = std::size_t(256) << 20;
 constexpr int kMaxColumns = 16384;
 constexpr int kMaxRows = 1048576;
 
-[[noreturn]] void damaged(const std::string &what) {
+[[noreturn]] void damaged(const std::string &what)
+{
     throw PicksError("The workbook is damaged: " + what + ".");
 }
 
 /// A zip archive held in memory, read through libzip.
 class ZipArchive {
 public:
-    explicit ZipArchive(std::string_view bytes) {
+    explicit ZipArchive(std::string_view bytes)
+    {
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -51,7 +53,8 @@ public:
     bool holds(const std::string &name) const { return locate(name) >= 0; }
 
     /// Hands the unpacked bytes of a member to `consume`, piece by piece.
-    void read(const std::string &name, const std::function<void(const char *, std::size_t)> &consume) {
+    void read(const std::string &name, const std::function<void(const char *, std::size_t)> &consume)
+    {
         const zip_int64_t index = locate(name);
         if (index < 0)
             damaged("it has no part " + name);
@@ -68,13 +71,15 @@ public:
     }
 
 private:
-    zip_int64_t locate(const std::string &name) const {
+    zip_int64_t locate(const std::string &name) const
+    {
         const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), 0);
         return index >= 0 ? index : zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE);
     }
 
     static void readAll(zip_file_t *file, const std::string &name,
-                        const std::function<void(const char *, std::size_t)> &consume) {
+                        const std::function<void(const char *, std::size_t)> &consume)
+    {
         char buffer[65536];
         std::size_t total = 0;
         for (;;) {
@@ -97,14 +102,16 @@ private:
 using Attributes = const XML_Char **;
 
 /// The name without its namespace: expat gives "namespace|local".
-std::string_view localName(std::string_view name) {
+std::string_view localName(std::string_view name)
+{
     const std::size_t bar = name.rfind('|');
     return bar == std::string_view::npos ? name : name.substr(bar + 1);
 }
 
 /// An attribute by its local name; `namespaced` asks for one in a namespace (r:id) rather than none (Id).
 std::optional<std::string_view> attribute(Attributes attributes, std::string_view name,
-                                          bool namespaced = false) {
+                                          bool namespaced = false)
+{
     for (int i = 0; attributes[i]; i += 2) {
         const std::string_view full = attributes[i];
         const bool inNamespace = full.find('|') != std::string_view::npos;
@@ -129,7 +136,8 @@ class XmlParser {
 public:
     explicit XmlParser(XmlHandler &handler)
         : m_handler(handler)
-        , m_parser(XML_ParserCreateNS(nullptr, '|')) {
+        , m_parser(XML_ParserCreateNS(nullptr, '|'))
+    {
         if (!m_parser)
             throw std::bad_alloc();
         XML_SetUserData(m_parser, this);
@@ -141,13 +149,15 @@ public:
     XmlParser(const XmlParser &) = delete;
     XmlParser &operator=(const XmlParser &) = delete;
 
-    void parse(ZipArchive &zip, const std::string &part) {
+    void parse(ZipArchive &zip, const std::string &part)
+    {
         zip.read(part, [&](const char *data, std::size_t size) { feed(part, data, size, false); });
         feed(part, "", 0, true);
     }
 
 private:
-    void feed(const std::string &part, const char *data, std::size_t size, bool last) {
+    void feed(const std::string &part, const char *data, std::size_t size, bool last)
+    {
         if (XML_Parse(m_parser, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
             return;
         if (m_error)
@@ -159,7 +169,8 @@ private:
                 std::to_string(XML_GetCurrentLineNumber(m_parser)) + ")");
     }
 
-    template <typename Call> static void guarded(void *data, Call call) {
+    template <typename Call> static void guarded(void *data, Call call)
+    {
         auto *self = static_cast<XmlParser *>(data);
         try {
             call(self->m_handler);
@@ -168,17 +179,21 @@ private:
             XML_StopParser(self->m_parser, XML_FALSE);
         }
     }
-    static void onStart(void *data, const XML_Char *name, Attributes attributes) {
+    static void onStart(void *data, const XML_Char *name, Attributes attributes)
+    {
         guarded(data, [&](XmlHandler &handler) { handler.start(localName(name), attributes); });
     }
-    static void onEnd(void *data, const XML_Char *name) {
+    static void onEnd(void *data, const XML_Char *name)
+    {
         guarded(data, [&](XmlHandler &handler) { handler.end(localName(name)); });
     }
-    static void onText(void *data, const XML_Char *text, int length) {
+    static void onText(void *data, const XML_Char *text, int length)
+    {
         guarded(data,
                 [&](XmlHandler &handler) { handler.text(std::string_view(text, std::size_t(length))); });
     }
-    static void onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int) {
+    static void onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
+    {
         auto *self = static_cast<XmlParser *>(data);
         self->m_doctype = true;
         XML_StopParser(self->m_parser, XML_FALSE);
@@ -200,7 +215,8 @@ struct Relationship {
 
 class RelationshipsHandler : public XmlHandler {
 public:
-    void start(std::string_view name, Attributes attributes) override {
+    void start(std::string_view name, Attributes attributes) override
+    {
         if (name != "Relationship" || attribute(attributes, "TargetMode").value_or("") == "External")
             return;
         relationships.push_back({std::string(attribute(attributes, "Id").value_or("")),
@@ -215,13 +231,15 @@ public:
 /// The relationship id of the workbook's first sheet.
 class WorkbookHandler : public XmlHandler {
 public:
-    void start(std::string_view name, Attributes attributes) override {
+    void start(std::string_view name, Attributes attributes) override
+    {
         if (name == "sheets")
             m_inSheets = true;
         else if (name == "sheet" && m_inSheets && !firstSheet)
             firstSheet = std::string(attribute(attributes, "id", true).value_or(""));
     }
-    void end(std::string_view name) override {
+    void end(std::string_view name) override
+    {
         if (name == "sheets")
             m_inSheets = false;
     }
@@ -232,14 +250,16 @@ private:
     bool m_inSheets = false;
 };
 
-std::string folderOf(const std::string &path) {
+std::string folderOf(const std::string &path)
+{
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 /// A relationship's target as a path in the archive: relative to the folder of the part it belongs to, or
 /// from the archive's root when it begins with a slash; "." and ".." resolved.
-std::string resolveTarget(const std::string &folder, std::string_view target) {
+std::string resolveTarget(const std::string &folder, std::string_view target)
+{
     const std::string joined = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
                                                                         : folder + std::string(target);
     std::vector<std::string> parts;
@@ -261,11 +281,13 @@ std::string resolveTarget(const std::string &folder, std::string_view target) {
     return path;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
+bool endsWith(std::string_view text, std::string_view suffix)
+{
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::vector<Relationship> readRelationships(ZipArchive &zip, const std::string &part) {
+std::vector<Relationship> readRelationships(ZipArchive &zip, const std::string &part)
+{
     RelationshipsHandler handler;
     if (zip.holds(part))
         XmlParser(handler).parse(zip, part);
@@ -277,7 +299,8 @@ struct WorkbookParts {
     std::optional<std::string> sharedStrings;
 };
 
-WorkbookParts findParts(ZipArchive &zip) {
+WorkbookParts findParts(ZipArchive &zip)
+{
     std::string workbook = "xl/workbook.xml";
     for (const Relationship &relation : readRelationships(zip, "_rels/.rels")) {
         if (endsWith(relation.type, "/officeDocument"))
@@ -307,7 +330,8 @@ WorkbookParts findParts(ZipArchive &zip) {
 
 // --- cell text ---
 
-int hexDigit(char c) {
+int hexDigit(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -318,7 +342,8 @@ int hexDigit(char c) {
 }
 
 /// Spreadsheets write characters that XML cannot hold as "_xHHHH_" (and a literal "_x" as "_x005F_x").
-std::string decodeEscapes(std::string text) {
+std::string decodeEscapes(std::string text)
+{
     if (text.find("_x") == std::string::npos)
         return text;
     std::string decoded;
@@ -345,7 +370,8 @@ std::string decodeEscapes(std::string text) {
 }
 
 /// A number as the spreadsheet shows it in a General cell: whole numbers without a decimal point.
-std::string numberText(std::string_view written) {
+std::string numberText(std::string_view written)
+{
     const std::string_view number = trimBlanks(written);
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -358,7 +384,8 @@ std::string numberText(std::string_view written) {
 
 class SharedStringsHandler : public XmlHandler {
 public:
-    void start(std::string_view name, Attributes) override {
+    void start(std::string_view name, Attributes) override
+    {
         if (name == "si") {
             m_current.clear();
             m_inItem = true;
@@ -368,7 +395,8 @@ public:
             m_inText = true;
         }
     }
-    void end(std::string_view name) override {
+    void end(std::string_view name) override
+    {
         if (name == "si" && m_inItem) {
             strings.push_back(decodeEscapes(std::move(m_current)));
             m_current.clear();
@@ -379,7 +407,8 @@ public:
             m_inText = false;
         }
     }
-    void text(std::string_view text) override {
+    void text(std::string_view text) override
+    {
         if (m_inText)
             m_current.append(text);
     }
@@ -394,7 +423,8 @@ private:
 };
 
 /// Column (from 0) of a cell reference such as "AB12"; none for a reference that is not one.
-std::optional<int> columnOfReference(std::string_view reference) {
+std::optional<int> columnOfReference(std::string_view reference)
+{
     int column = 0;
     std::size_t letters = 0;
     while (letters < reference.size() && reference[letters] >= 'A' && reference[letters] <= 'Z' &&
@@ -407,7 +437,8 @@ std::optional<int> columnOfReference(std::string_view reference) {
     return column - 1;
 }
 
-std::optional<int> wholeNumber(std::string_view text) {
+std::optional<int> wholeNumber(std::string_view text)
+{
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
@@ -423,9 +454,12 @@ struct SparseRow {
 class SheetHandler : public XmlHandler {
 public:
     explicit SheetHandler(const std::vector<std::string> &sharedStrings)
-        : m_sharedStrings(sharedStrings) {}
+        : m_sharedStrings(sharedStrings)
+    {
+    }
 
-    void start(std::string_view name, Attributes attributes) override {
+    void start(std::string_view name, Attributes attributes) override
+    {
         if (name == "sheetData")
             m_inData = true;
         else if (name == "row" && m_inData)
@@ -435,7 +469,8 @@ public:
         else if (m_inCell)
             startInCell(name);
     }
-    void end(std::string_view name) override {
+    void end(std::string_view name) override
+    {
         if (name == "sheetData") {
             m_inData = false;
         } else if (name == "row" && m_inRow) {
@@ -454,7 +489,8 @@ public:
             --m_phonetic;
         }
     }
-    void text(std::string_view text) override {
+    void text(std::string_view text) override
+    {
         if (m_inValue)
             m_value.append(text);
         else if (m_inInlineText)
@@ -464,7 +500,8 @@ public:
     std::vector<SparseRow> rows;
 
 private:
-    void startRow(Attributes attributes) {
+    void startRow(Attributes attributes)
+    {
         const auto reference = attribute(attributes, "r");
         const std::optional<int> number = reference ? wholeNumber(*reference) : m_lastRow + 1;
         if (!number || *number < 1 || *number > kMaxRows)
@@ -478,7 +515,8 @@ private:
         m_inRow = true;
     }
 
-    void startCell(Attributes attributes) {
+    void startCell(Attributes attributes)
+    {
         const auto reference = attribute(attributes, "r");
         const std::optional<int> column = reference ? columnOfReference(*reference) : m_lastColumn + 1;
         if (!column || *column >= kMaxColumns)
@@ -490,7 +528,8 @@ private:
         m_inCell = true;
     }
 
-    void startInCell(std::string_view name) {
+    void startInCell(std::string_view name)
+    {
         if (name == "v")
             m_inValue = true;
         else if (name == "is")
@@ -501,7 +540,8 @@ private:
             m_inInlineText = true;
     }
 
-    void endCell() {
+    void endCell()
+    {
         m_inCell = false;
         std::string text = cellText();
         if (text.empty())
@@ -512,7 +552,8 @@ private:
         cells.emplace_back(m_lastColumn, std::move(text));
     }
 
-    std::string cellText() const {
+    std::string cellText() const
+    {
         if (m_type == "s") {
             const auto index = wholeNumber(trimBlanks(m_value));
             if (!index || *index < 0 || static_cast<std::size_t>(*index) >= m_sharedStrings.size())
@@ -549,7 +590,8 @@ private:
 };
 
 /// Dense rows from sparse ones, dropping blank rows; rows after the header keep only the header's columns.
-Sheet denseSheet(std::vector<SparseRow> rows) {
+Sheet denseSheet(std::vector<SparseRow> rows)
+{
     Sheet sheet;
     std::size_t width = 0;
     for (SparseRow &row : rows) {
@@ -573,11 +615,13 @@ Sheet denseSheet(std::vector<SparseRow> rows) {
 
 } // namespace
 
-bool looksLikeZip(std::string_view bytes) {
+bool looksLikeZip(std::string_view bytes)
+{
     return bytes.substr(0, 4) == "PK\x03\x04" || bytes.substr(0, 4) == "PK\x05\x06";
 }
 
-Sheet readXlsxSheet(std::string_view bytes) {
+Sheet readXlsxSheet(std::string_view bytes)
+{
     ZipArchive zip(bytes);
     const WorkbookParts parts = findParts(zip);
     SharedStringsHandler strings;

@@ -1,4 +1,4 @@
-#include "table.h"
+#include "pool/table.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -69,7 +69,10 @@ std::string asText(const Value &value)
 
 } // namespace
 
-Table::Table(const TableDef &definition) : m_def(definition) {}
+Table::Table(const TableDef &definition)
+    : m_def(definition)
+{
+}
 
 Table::~Table() = default;
 
@@ -334,7 +337,8 @@ void Table::storePending()
             m_order.insert(m_order.begin() + to, record);
         }
         for (int field : changed)
-            record->values[static_cast<std::size_t>(field)] = std::move(m_buffer[static_cast<std::size_t>(field)]);
+            record->values[static_cast<std::size_t>(field)] =
+                std::move(m_buffer[static_cast<std::size_t>(field)]);
     }
     record->changed = true;
     m_changedSinceWrite = true;
@@ -512,7 +516,8 @@ bool Table::locate(std::string_view fieldNames, const std::vector<std::string> &
     requireOpen();
     const std::vector<std::string> names = splitFieldNames(fieldNames);
     if (names.size() != values.size())
-        throw TableError(m_def.name + ": Locate needs one value for each of the fields " + std::string(fieldNames));
+        throw TableError(m_def.name + ": Locate needs one value for each of the fields " +
+                         std::string(fieldNames));
     std::vector<int> fields;
     for (const std::string &name : names)
         fields.push_back(fieldIndex(name));
@@ -544,7 +549,8 @@ void Table::setIndex(int position)
     notify([](TableObserver *o) { o->aboutToReset(); });
     m_indexPosition = position;
     sortRecords();
-    m_row = current ? static_cast<int>(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()) : -1;
+    m_row =
+        current ? static_cast<int>(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()) : -1;
     notify([](TableObserver *o) { o->reset(); });
     notify([](TableObserver *o) { o->currentChanged(); });
 }
@@ -579,10 +585,11 @@ void Table::sortRecords()
 
 int Table::sortedPosition(const std::vector<Value> &values, std::uint64_t serial) const
 {
-    const auto place = std::lower_bound(m_order.begin(), m_order.end(), &values,
-                                        [this, serial](const Record *record, const std::vector<Value> *probe) {
-                                            return lessInIndex(record->values, record->serial, *probe, serial);
-                                        });
+    const auto place =
+        std::lower_bound(m_order.begin(), m_order.end(), &values,
+                         [this, serial](const Record *record, const std::vector<Value> *probe) {
+                             return lessInIndex(record->values, record->serial, *probe, serial);
+                         });
     return static_cast<int>(place - m_order.begin());
 }
 
@@ -654,7 +661,8 @@ std::int32_t Table::number(int fieldPosition) const
     const std::string &text = std::get<std::string>(*current);
     if (const auto parsed = parseWholeNumber(text))
         return *parsed;
-    throw TableError("'" + text + "' is not a valid integer value for field '" + field(fieldPosition).name + "'");
+    throw TableError("'" + text + "' is not a valid integer value for field '" + field(fieldPosition).name +
+                     "'");
 }
 
 void Table::setValue(int fieldPosition, Value newValue)

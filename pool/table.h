@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tabledefs.h"
-#include "tableerror.h"
-#include "tablefile.h"
-#include "value.h"
+#include "pool/tabledefs.h"
+#include "pool/tableerror.h"
+#include "pool/tablefile.h"
+#include "pool/value.h"
 
 #include <cstdint>
 #include <memory>

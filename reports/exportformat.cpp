@@ -1,7 +1,7 @@
-#include "exportformat.h"
+#include "reports/exportformat.h"
 
-#include "exporters.h"
-#include "safefile.h"
+#include "reports/exporters.h"
+#include "reports/safefile.h"
 
 namespace report {
 

@@ -1,7 +1,7 @@
-#include "safefile.h"
+#include "reports/safefile.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>

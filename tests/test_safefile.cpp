@@ -1,6 +1,5 @@
-#include "safefile.h"
-
-#include "filesizelimit.h"
+#include "reports/safefile.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,8 +14,6 @@
 //   tarvesta-pool export FILE DIR           every player's names, tie-breaker and picks: .csv, .txt, .xlsx
 //   tarvesta-pool entry-form FILE DIR       an .xlsx workbook a player fills in
 
-#include "poolgenerator.h"
-
 #include "picks/entryform.h"
 #include "picks/exportpicks.h"
 #include "picks/importplan.h"
@@ -25,10 +23,10 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
+#include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <limits>
 #include <memory>

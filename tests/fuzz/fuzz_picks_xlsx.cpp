@@ -18,7 +18,8 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t *data, std::size_t size, st
 namespace {
 
 /// Which part to change: the first sheet and the shared strings most of the time, any part otherwise.
-std::size_t partToChange(const ziparchive::Entries &entries, std::minstd_rand &random) {
+std::size_t partToChange(const ziparchive::Entries &entries, std::minstd_rand &random)
+{
     if (random() % 4 != 0) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const bool cells =
@@ -30,7 +31,8 @@ std::size_t partToChange(const ziparchive::Entries &entries, std::minstd_rand &r
     return random() % entries.size();
 }
 
-std::size_t mutatePart(std::uint8_t *data, std::size_t size, std::size_t maxSize, std::minstd_rand &random) {
+std::size_t mutatePart(std::uint8_t *data, std::size_t size, std::size_t maxSize, std::minstd_rand &random)
+{
     ziparchive::Entries entries =
         ziparchive::unpack(std::string_view(reinterpret_cast<const char *>(data), size));
     if (entries.empty())
@@ -49,7 +51,8 @@ std::size_t mutatePart(std::uint8_t *data, std::size_t size, std::size_t maxSize
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
+                                               unsigned int seed)
+{
     std::minstd_rand random(seed);
     if (random() % 2 == 0) {
         if (const std::size_t mutated = mutatePart(data, size, maxSize, random))
@@ -58,7 +61,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
     return LLVMFuzzerMutate(data, size, maxSize);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
     picks::Sheet sheet;
     try {
         sheet = picks::readXlsxSheet(std::string_view(reinterpret_cast<const char *>(data), size));

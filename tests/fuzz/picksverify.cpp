@@ -5,7 +5,7 @@
 #include "picks/textsheet.h"
 #include "pool/slotmodel.h"
 #include "pool/value.h"
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,19 +17,22 @@ namespace fuzzsupport {
 
 namespace {
 
-[[noreturn]] void finding(const std::string &what) {
+[[noreturn]] void finding(const std::string &what)
+{
     std::fprintf(stderr, "picks fuzzer: %s\n", what.c_str());
     std::abort();
 }
 
-void require(bool holds, const std::string &what) {
+void require(bool holds, const std::string &what)
+{
     if (!holds)
         finding(what);
 }
 
 const picks::PlayerNames kPoolPlayers{{"Adams", "Ann"}, {"Brown", ""}, {"Łódź", "Zoë"}};
 
-std::string trimmed(std::string_view text) {
+std::string trimmed(std::string_view text)
+{
     const auto blankAt = [&text](std::size_t i, bool back) -> std::size_t {
         const std::string_view nbsp = "\xC2\xA0";
         const char c = text[back ? text.size() - 1 : i];
@@ -54,7 +57,8 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
-std::string asciiLower(std::string text) {
+std::string asciiLower(std::string text)
+{
     for (char &c : text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -62,13 +66,15 @@ std::string asciiLower(std::string text) {
     return text;
 }
 
-bool isAscii(const std::string &text) {
+bool isAscii(const std::string &text)
+{
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 /// A name the players table takes as it is: valid, single-line text of at most 40 characters, no blanks
 /// around it.
-void requireGoodName(const std::string &name, const std::string &what) {
+void requireGoodName(const std::string &name, const std::string &what)
+{
     require(pool::isValidUtf8(name), what + " is not UTF-8");
     require(pool::characterCount(name) <= 40, what + " is longer than 40 characters");
     require(trimmed(name) == name, what + " has blanks around it");
@@ -77,7 +83,8 @@ void requireGoodName(const std::string &name, const std::string &what) {
 }
 
 /// The team a board cell's feeder brings to the player's game: a first-round team or the player's pick.
-std::string teamOfCell(const std::string &cell, const std::map<std::string, std::string> &picks) {
+std::string teamOfCell(const std::string &cell, const std::map<std::string, std::string> &picks)
+{
     const auto field = pool::cellToField(cell);
     if (field && field->source == pool::CellSource::Teams) {
         const auto &fields = pool::firstRoundFields();
@@ -87,7 +94,8 @@ std::string teamOfCell(const std::string &cell, const std::map<std::string, std:
     return picks.at(field ? field->field : cell);
 }
 
-void verifyBracket(const picks::PlayerEntry &entry, const std::string &row) {
+void verifyBracket(const picks::PlayerEntry &entry, const std::string &row)
+{
     const auto &teams = poolgen::sampleTeamNames();
     std::map<std::string, std::string> picks;
     const auto &slots = pool::canonicalSlots();
@@ -106,7 +114,8 @@ void verifyBracket(const picks::PlayerEntry &entry, const std::string &row) {
 }
 
 /// The header row's column of a field, when exactly one header names it as the field's name does.
-std::optional<int> columnOfField(const picks::SheetRow &header, const std::string &field) {
+std::optional<int> columnOfField(const picks::SheetRow &header, const std::string &field)
+{
     std::optional<int> found;
     for (std::size_t i = 0; i < header.cells.size(); ++i) {
         if (asciiLower(trimmed(header.cells[i])) != asciiLower(field))
@@ -120,7 +129,8 @@ std::optional<int> columnOfField(const picks::SheetRow &header, const std::strin
 
 /// The values a row would store are those of its cells.
 void verifyCells(const picks::SheetRow &header, const picks::SheetRow &source,
-                 const picks::PlayerEntry &entry) {
+                 const picks::PlayerEntry &entry)
+{
     const std::string row = "row " + std::to_string(source.number);
     const auto &teams = poolgen::sampleTeamNames();
     if (const auto column = columnOfField(header, "LastName"))
@@ -153,7 +163,8 @@ void verifyCells(const picks::SheetRow &header, const picks::SheetRow &source,
 
 } // namespace
 
-void verifyPicksImport(const picks::Sheet &sheet, bool replace) {
+void verifyPicksImport(const picks::Sheet &sheet, bool replace)
+{
     static const picks::PoolTeams teams(poolgen::sampleTeamNames());
     std::optional<picks::ImportPlan> planned;
     try {
@@ -211,7 +222,8 @@ void verifyPicksImport(const picks::Sheet &sheet, bool replace) {
             "the counts are not those of the rows");
 }
 
-void verifyTextRoundTrip(const picks::Sheet &sheet) {
+void verifyTextRoundTrip(const picks::Sheet &sheet)
+{
     picks::TextRows rows;
     for (const picks::SheetRow &row : sheet.rows)
         rows.push_back(row.cells);

@@ -24,7 +24,8 @@
 
 namespace {
 
-poolgen::PoolRecipe recipeOf(int players) {
+poolgen::PoolRecipe recipeOf(int players)
+{
     poolgen::PoolRecipe recipe;
     recipe.players = players;
     return recipe;
@@ -32,7 +33,9 @@ poolgen::PoolRecipe recipeOf(int players) {
 
 struct OpenPool {
     explicit OpenPool(int players)
-        : folder(testsupport::PoolFolder::generated(recipeOf(players))) {}
+        : folder(testsupport::PoolFolder::generated(recipeOf(players)))
+    {
+    }
 
     scoring::ScoringTables tables() { return {*players, *master, *points}; }
 
@@ -44,7 +47,8 @@ struct OpenPool {
     std::unique_ptr<pool::Table> setup = folder->open(pool::setupTableDef());
 };
 
-QStringList rowsOf(const picks::Sheet &sheet) {
+QStringList rowsOf(const picks::Sheet &sheet)
+{
     QStringList rows;
     for (const picks::SheetRow &row : sheet.rows) {
         QStringList cells;
@@ -56,7 +60,8 @@ QStringList rowsOf(const picks::Sheet &sheet) {
 }
 
 /// The workbook with one of its sheets moved first, so that the reader reads that one.
-std::string withFirstSheet(const std::string &workbook, const std::string &name) {
+std::string withFirstSheet(const std::string &workbook, const std::string &name)
+{
     ziparchive::Entries entries = ziparchive::unpack(workbook);
     for (auto &[part, content] : entries) {
         if (part != "xl/workbook.xml")
@@ -70,7 +75,8 @@ std::string withFirstSheet(const std::string &workbook, const std::string &name)
     return ziparchive::pack(entries);
 }
 
-QStringList filesIn(const QString &folder) {
+QStringList filesIn(const QString &folder)
+{
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
@@ -93,14 +99,16 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestPicksExport::roundTripIntoAnEmptyPool_data() {
+void TestPicksExport::roundTripIntoAnEmptyPool_data()
+{
     QTest::addColumn<QString>("fileName");
     QTest::newRow("CSV") << "picks.csv";
     QTest::newRow("xlsx") << "picks.xlsx";
     QTest::newRow("tab-separated") << "picks.txt";
 }
 
-void TestPicksExport::roundTripIntoAnEmptyPool() {
+void TestPicksExport::roundTripIntoAnEmptyPool()
+{
     QFETCH(QString, fileName);
     OpenPool source(40);
     // Names a file format must quote, a player without picks and one with some.
@@ -126,7 +134,8 @@ void TestPicksExport::roundTripIntoAnEmptyPool() {
     QVERIFY(testsupport::sortedRecords(*target.players) == testsupport::sortedRecords(*source.players));
 }
 
-void TestPicksExport::textAsWritten() {
+void TestPicksExport::textAsWritten()
+{
     OpenPool pool(0);
     testsupport::addRecord(*pool.players, {{"LastName", "Smith, Jr."},
                                            {"FirstName", "Say \"hi\""},
@@ -145,13 +154,15 @@ void TestPicksExport::textAsWritten() {
     QCOMPARE(testsupport::readBytes(path), "\xEF\xBB\xBF" + csv);
 }
 
-void TestPicksExport::failedExportLeavesTheFileAsItWas_data() {
+void TestPicksExport::failedExportLeavesTheFileAsItWas_data()
+{
     QTest::addColumn<QString>("fileName");
     QTest::newRow("CSV") << "full.csv";
     QTest::newRow("xlsx") << "full.xlsx";
 }
 
-void TestPicksExport::failedExportLeavesTheFileAsItWas() {
+void TestPicksExport::failedExportLeavesTheFileAsItWas()
+{
     QFETCH(QString, fileName);
     OpenPool pool(200);
     QTemporaryDir folder;
@@ -168,7 +179,8 @@ void TestPicksExport::failedExportLeavesTheFileAsItWas() {
     QCOMPARE(filesIn(folder.path()), QStringList{fileName});
 }
 
-void TestPicksExport::unknownExtension() {
+void TestPicksExport::unknownExtension()
+{
     OpenPool pool(1);
     const std::string path = QDir(m_dir.path()).filePath("picks.pdf").toStdString();
     try {
@@ -180,7 +192,8 @@ void TestPicksExport::unknownExtension() {
     QVERIFY(!QFile::exists(QString::fromStdString(path)));
 }
 
-void TestPicksExport::entryFormOffersTheTeamsOfEachGame() {
+void TestPicksExport::entryFormOffersTheTeamsOfEachGame()
+{
     OpenPool pool(0);
     const std::string path = QDir(m_dir.path()).filePath("form.xlsx").toStdString();
     picks::writeEntryForm(path, *pool.teams, *pool.points, *pool.setup);
@@ -235,7 +248,8 @@ void TestPicksExport::entryFormOffersTheTeamsOfEachGame() {
     }
 }
 
-void TestPicksExport::filledEntryFormImports() {
+void TestPicksExport::filledEntryFormImports()
+{
     OpenPool pool(0);
     const std::string path = QDir(m_dir.path()).filePath("filled.xlsx").toStdString();
     picks::writeEntryForm(path, *pool.teams, *pool.points, *pool.setup);

@@ -13,6 +13,7 @@
 #include "tests/support/poolfixture.h"
 
 #include <QTest>
+
 #include <filesystem>
 
 Q_DECLARE_METATYPE(picks::TextRows)
@@ -25,14 +26,16 @@ namespace {
 
 using Cells = QMap<QString, QString>;
 
-QStringList texts(const std::vector<picks::Problem> &problems) {
+QStringList texts(const std::vector<picks::Problem> &problems)
+{
     QStringList list;
     for (const picks::Problem &problem : problems)
         list << QString::fromStdString(problem.text());
     return list;
 }
 
-QStringList qlist(const std::vector<std::string> &strings) {
+QStringList qlist(const std::vector<std::string> &strings)
+{
     QStringList list;
     for (const std::string &text : strings)
         list << QString::fromStdString(text);
@@ -40,7 +43,8 @@ QStringList qlist(const std::vector<std::string> &strings) {
 }
 
 /// The fields of a complete, valid row: Ann Adams, tie-breaker 145, the upper team winning every game.
-std::map<std::string, std::string> validRow() {
+std::map<std::string, std::string> validRow()
+{
     std::map<std::string, std::string> row{
         {"LastName", "Adams"}, {"FirstName", "Ann"}, {"TieBreaker", "145"}};
     const Bracket bracket = picksfixture::upperBracket(picksfixture::sampleTeams());
@@ -50,7 +54,8 @@ std::map<std::string, std::string> validRow() {
 }
 
 /// A sheet of field-name headers and one row: the valid row with some cells changed.
-picks::Sheet sheetWith(const Cells &changes) {
+picks::Sheet sheetWith(const Cells &changes)
+{
     std::map<std::string, std::string> fields = validRow();
     for (auto change = changes.begin(); change != changes.end(); ++change)
         fields[change.key().toStdString()] = change.value().toStdString();
@@ -60,11 +65,13 @@ picks::Sheet sheetWith(const Cells &changes) {
     return sheetOf({picksfixture::fieldHeader(), row});
 }
 
-picks::PlayerEntry validEntry() {
+picks::PlayerEntry validEntry()
+{
     return picks::PlayerEntry{"Adams", "Ann", 145, picksfixture::upperBracket(picksfixture::sampleTeams())};
 }
 
-bool operator==(const picks::PlayerEntry &a, const picks::PlayerEntry &b) {
+bool operator==(const picks::PlayerEntry &a, const picks::PlayerEntry &b)
+{
     return a.lastName == b.lastName && a.firstName == b.firstName && a.tieBreaker == b.tieBreaker &&
            a.picks == b.picks;
 }
@@ -76,7 +83,9 @@ struct OpenPool {
             poolgen::PoolRecipe recipe;
             recipe.players = players;
             return recipe;
-        }())) {}
+        }()))
+    {
+    }
 
     scoring::ScoringTables tables() { return {*players, *master, *points}; }
 
@@ -88,7 +97,8 @@ struct OpenPool {
 };
 
 std::vector<std::string> playerRow(const std::string &last, const std::string &first,
-                                   const std::string &tieBreaker) {
+                                   const std::string &tieBreaker)
+{
     return picksfixture::playerRow(last, first, tieBreaker,
                                    picksfixture::upperBracket(picksfixture::sampleTeams()));
 }
@@ -115,7 +125,8 @@ private slots:
     void failedSaveLeavesFileAndTableAsTheyWere();
 };
 
-void TestPicksImport::rowChecks_data() {
+void TestPicksImport::rowChecks_data()
+{
     QTest::addColumn<Cells>("changes");
     QTest::addColumn<QStringList>("problems");
     QTest::addColumn<int>("blankPicks");
@@ -182,7 +193,8 @@ void TestPicksImport::rowChecks_data() {
         << 0;
 }
 
-void TestPicksImport::rowChecks() {
+void TestPicksImport::rowChecks()
+{
     QFETCH(Cells, changes);
     QFETCH(QStringList, problems);
     QFETCH(int, blankPicks);
@@ -198,7 +210,8 @@ void TestPicksImport::rowChecks() {
         QCOMPARE(QString::fromStdString(picks::describeStatus(row)), "New player, incomplete: 1 pick blank");
 }
 
-void TestPicksImport::picksAreStoredAsTheTeamsTableSpellsThem() {
+void TestPicksImport::picksAreStoredAsTheTeamsTableSpellsThem()
+{
     const picks::Sheet sheet = sheetWith({{"B1_R2_01", " ashFORD "},
                                           {"B3_R2_03", "ŁÓDŹ tech"},
                                           {"R6_02", "hawthorne"},
@@ -210,7 +223,8 @@ void TestPicksImport::picksAreStoredAsTheTeamsTableSpellsThem() {
     QCOMPARE(QString::fromStdString(plan.rows().front().entry.picks[slotIndex("B3_R2_03")]), "Łódź Tech");
 }
 
-void TestPicksImport::caseIgnoredMatchesMoreThanOneTeam() {
+void TestPicksImport::caseIgnoredMatchesMoreThanOneTeam()
+{
     std::vector<std::string> names = poolgen::sampleTeamNames();
     names[15] = "ASHFORD"; // B1_16, Ashford's first opponent
     const picks::PoolTeams teams(names);
@@ -224,7 +238,8 @@ void TestPicksImport::caseIgnoredMatchesMoreThanOneTeam() {
                      "'Ironvale'"}));
 }
 
-void TestPicksImport::headerLayouts_data() {
+void TestPicksImport::headerLayouts_data()
+{
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QStringList>("fields"); ///< what each column holds; empty for a column of no field
     QTest::addColumn<QStringList>("ignored");
@@ -253,7 +268,8 @@ void TestPicksImport::headerLayouts_data() {
                                 << QStringList{"LastName", "FirstName"} << QStringList{} << 64;
 }
 
-void TestPicksImport::headerLayouts() {
+void TestPicksImport::headerLayouts()
+{
     QFETCH(QStringList, headers);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, ignored);
@@ -277,7 +293,8 @@ void TestPicksImport::headerLayouts() {
         QCOMPARE(entry.blankPicks(), pool::kSlotCount);
 }
 
-void TestPicksImport::sheetsThatCannotBeImported_data() {
+void TestPicksImport::sheetsThatCannotBeImported_data()
+{
     QTest::addColumn<picks::TextRows>("rows");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty") << picks::TextRows{} << "The file is empty: it has no header row and no players.";
@@ -293,7 +310,8 @@ void TestPicksImport::sheetsThatCannotBeImported_data() {
         << "The header row (row 1) names B1_R2_01 twice: in columns B and C.";
 }
 
-void TestPicksImport::sheetsThatCannotBeImported() {
+void TestPicksImport::sheetsThatCannotBeImported()
+{
     QFETCH(picks::TextRows, rows);
     QFETCH(QString, message);
     try {
@@ -304,7 +322,8 @@ void TestPicksImport::sheetsThatCannotBeImported() {
     }
 }
 
-void TestPicksImport::namesTwiceInTheFile() {
+void TestPicksImport::namesTwiceInTheFile()
+{
     const picks::ImportPlan plan = picks::planImport(
         sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "1"),
                  playerRow(" Adams", "Ann ", "2"), playerRow("Adams", "Bo", "3"),
@@ -320,7 +339,8 @@ void TestPicksImport::namesTwiceInTheFile() {
     QCOMPARE(plan.counts().errors, 5);
 }
 
-void TestPicksImport::playersAlreadyInThePoolAreSkippedOrReplaced() {
+void TestPicksImport::playersAlreadyInThePoolAreSkippedOrReplaced()
+{
     picks::ImportPlan plan =
         picks::planImport(sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "1"),
                                    playerRow("Brown", "Bo", "2"), playerRow("Clark", "Cy", "x")}),
@@ -344,7 +364,8 @@ void TestPicksImport::playersAlreadyInThePoolAreSkippedOrReplaced() {
     QCOMPARE(plan.counts().skipped, 1);
 }
 
-void TestPicksImport::importAddsReplacesScoresAndSaves() {
+void TestPicksImport::importAddsReplacesScoresAndSaves()
+{
     OpenPool pool(2);
     pool::Table &players = *pool.players;
     const std::string existingLast = players.textAt(0, players.fieldIndex("LastName"));
@@ -370,7 +391,8 @@ void TestPicksImport::importAddsReplacesScoresAndSaves() {
     QVERIFY(testsupport::sortedRecords(*pool.folder->open(pool::playersTableDef())) == imported);
 }
 
-void TestPicksImport::replacingTheFirstAddedOfNamesakes() {
+void TestPicksImport::replacingTheFirstAddedOfNamesakes()
+{
     OpenPool pool(0);
     pool::Table &players = *pool.players;
     for (const char *tieBreaker : {"1", "2"})
@@ -385,7 +407,8 @@ void TestPicksImport::replacingTheFirstAddedOfNamesakes() {
     QCOMPARE(qlist(tieBreakers), QStringList({"2", "99"}));
 }
 
-void TestPicksImport::failedSaveLeavesFileAndTableAsTheyWere() {
+void TestPicksImport::failedSaveLeavesFileAndTableAsTheyWere()
+{
     OpenPool pool(30);
     pool::Table &players = *pool.players;
     players.moveTo(7);

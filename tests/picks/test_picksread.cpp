@@ -10,7 +10,8 @@
 namespace {
 
 /// Rows as "number:cell|cell|...", to compare sheets at a glance.
-QStringList rowsOf(const picks::Sheet &sheet) {
+QStringList rowsOf(const picks::Sheet &sheet)
+{
     QStringList rows;
     for (const picks::SheetRow &row : sheet.rows) {
         QStringList cells;
@@ -21,7 +22,8 @@ QStringList rowsOf(const picks::Sheet &sheet) {
     return rows;
 }
 
-QString refusal(const std::function<void()> &read) {
+QString refusal(const std::function<void()> &read)
+{
     try {
         read();
     } catch (const picks::PicksError &error) {
@@ -32,20 +34,23 @@ QString refusal(const std::function<void()> &read) {
 
 const std::string kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-std::string worksheet(const std::string &sheetData) {
+std::string worksheet(const std::string &sheetData)
+{
     return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
            "<worksheet xmlns=\"" +
            kMainNamespace + "\"><sheetData>" + sheetData + "</sheetData></worksheet>";
 }
 
-std::string sharedStrings(const std::string &items) {
+std::string sharedStrings(const std::string &items)
+{
     return "<sst xmlns=\"" + kMainNamespace + "\">" + items + "</sst>";
 }
 
 /// A workbook whose sheets are listed in the given order, each (name, part content) stored as
 /// xl/worksheets/<name>.xml, with its shared strings.
 std::string workbook(const std::vector<std::pair<std::string, std::string>> &sheets,
-                     const std::string &strings = {}, bool deflate = true) {
+                     const std::string &strings = {}, bool deflate = true)
+{
     const std::string relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::string sheetList;
     std::string workbookRels =
@@ -75,11 +80,13 @@ std::string workbook(const std::vector<std::pair<std::string, std::string>> &she
     return ziparchive::pack(entries, deflate);
 }
 
-std::string oneSheet(const std::string &sheetData, const std::string &strings = {}) {
+std::string oneSheet(const std::string &sheetData, const std::string &strings = {})
+{
     return workbook({{"sheet1", worksheet(sheetData)}}, strings);
 }
 
-std::string inlineCell(const std::string &reference, const std::string &text) {
+std::string inlineCell(const std::string &reference, const std::string &text)
+{
     return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
 }
 
@@ -99,7 +106,8 @@ private slots:
     void refusesWorkbook();
 };
 
-void TestPicksRead::readsText_data() {
+void TestPicksRead::readsText_data()
+{
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("comma, CR LF") << QByteArray("LastName,FirstName\r\nAdams,Ann\r\n")
@@ -129,14 +137,16 @@ void TestPicksRead::readsText_data() {
     QTest::newRow("empty") << QByteArray() << QStringList();
 }
 
-void TestPicksRead::readsText() {
+void TestPicksRead::readsText()
+{
     QFETCH(QByteArray, text);
     QFETCH(QStringList, rows);
     QCOMPARE(rowsOf(picks::readPicksText(text.toStdString())), rows);
     QCOMPARE(rowsOf(picks::readPicksBytes(text.toStdString())), rows);
 }
 
-void TestPicksRead::refusesText_data() {
+void TestPicksRead::refusesText_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("saying");
     const QString saveAs = "Save it again as UTF-8";
@@ -155,7 +165,8 @@ void TestPicksRead::refusesText_data() {
         << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest") << QStringList{".xls", ".xlsx"};
 }
 
-void TestPicksRead::refusesText() {
+void TestPicksRead::refusesText()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, saying);
     const QString message =
@@ -164,7 +175,8 @@ void TestPicksRead::refusesText() {
         QVERIFY2(message.contains(words), qPrintable(message));
 }
 
-void TestPicksRead::readsWorkbook_data() {
+void TestPicksRead::readsWorkbook_data()
+{
     QTest::addColumn<QByteArray>("workbook");
     QTest::addColumn<QStringList>("rows");
     const auto bytes = [](const std::string &archive) { return QByteArray::fromStdString(archive); };
@@ -224,14 +236,16 @@ void TestPicksRead::readsWorkbook_data() {
     QTest::newRow("no rows") << bytes(oneSheet("")) << QStringList();
 }
 
-void TestPicksRead::readsWorkbook() {
+void TestPicksRead::readsWorkbook()
+{
     QFETCH(QByteArray, workbook);
     QFETCH(QStringList, rows);
     QVERIFY(picks::looksLikeZip(workbook.toStdString()));
     QCOMPARE(rowsOf(picks::readPicksBytes(workbook.toStdString())), rows);
 }
 
-void TestPicksRead::refusesWorkbook_data() {
+void TestPicksRead::refusesWorkbook_data()
+{
     QTest::addColumn<QByteArray>("workbook");
     QTest::addColumn<QStringList>("saying");
     const auto bytes = [](const std::string &archive) { return QByteArray::fromStdString(archive); };
@@ -267,7 +281,8 @@ void TestPicksRead::refusesWorkbook_data() {
     QTest::newRow("a damaged part") << bytes(stored) << QStringList{"damaged", "cannot be unpacked"};
 }
 
-void TestPicksRead::refusesWorkbook() {
+void TestPicksRead::refusesWorkbook()
+{
     QFETCH(QByteArray, workbook);
     QFETCH(QStringList, saying);
     const QString message = refusal([&] { picks::readPicksBytes(workbook.toStdString()); });

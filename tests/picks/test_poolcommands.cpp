@@ -21,7 +21,8 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &arguments) {
+Run runTool(const QStringList &arguments)
+{
     QProcess process;
     process.start(TARVESTA_POOL_TOOL, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -32,7 +33,8 @@ Run runTool(const QStringList &arguments) {
 
 /// A folder with a generated pool written by the tool itself.
 struct ToolPool {
-    explicit ToolPool(int players) {
+    explicit ToolPool(int players)
+    {
         QDir().mkpath(path());
         m_made = runTool({"--players", QString::number(players), "--rounds", "2", path()});
     }
@@ -48,18 +50,21 @@ private:
     Run m_made;
 };
 
-std::unique_ptr<pool::Table> openPlayers(const ToolPool &pool) {
+std::unique_ptr<pool::Table> openPlayers(const ToolPool &pool)
+{
     auto table = std::make_unique<pool::Table>(pool::playersTableDef());
     table->setFileName(pool.players());
     table->open();
     return table;
 }
 
-void writeCsv(const QString &path, const picks::TextRows &rows) {
+void writeCsv(const QString &path, const picks::TextRows &rows)
+{
     testsupport::writeBytes(path.toStdString(), picks::delimitedText(rows, ','));
 }
 
-std::vector<std::string> playerRow(const std::string &last, const std::string &first) {
+std::vector<std::string> playerRow(const std::string &last, const std::string &first)
+{
     return picksfixture::playerRow(last, first, "140",
                                    picksfixture::upperBracket(picksfixture::sampleTeams()));
 }
@@ -79,7 +84,8 @@ private slots:
     void usage();
 };
 
-void TestPoolCommands::exportThenImportIntoAnEmptyPool() {
+void TestPoolCommands::exportThenImportIntoAnEmptyPool()
+{
     const ToolPool source(6);
     const ToolPool target(0);
     QCOMPARE(source.made().out, "wrote a pool of 6 players into " + source.path() + "\n");
@@ -111,7 +117,8 @@ void TestPoolCommands::exportThenImportIntoAnEmptyPool() {
     QCOMPARE(openPlayers(target)->recordCount(), 6);
 }
 
-void TestPoolCommands::rowsWithErrorsWriteNothing() {
+void TestPoolCommands::rowsWithErrorsWriteNothing()
+{
     const ToolPool pool(0);
     QCOMPARE(pool.made().status, 0);
     const QString file = pool.file("bad.csv");
@@ -127,7 +134,8 @@ void TestPoolCommands::rowsWithErrorsWriteNothing() {
     QCOMPARE(testsupport::readBytes(pool.players()), before);
 }
 
-void TestPoolCommands::dryRunChecksOnly() {
+void TestPoolCommands::dryRunChecksOnly()
+{
     const ToolPool pool(0);
     QCOMPARE(pool.made().status, 0);
     const QString file = pool.file("good.csv");
@@ -145,7 +153,8 @@ void TestPoolCommands::dryRunChecksOnly() {
     QVERIFY(!QFile::exists(pool.path() + "/" + pool::FolderLock::kFileName));
 }
 
-void TestPoolCommands::unreadableFile() {
+void TestPoolCommands::unreadableFile()
+{
     const ToolPool pool(0);
     QCOMPARE(pool.made().status, 0);
     const QString file = pool.file("latin1.csv");
@@ -158,7 +167,8 @@ void TestPoolCommands::unreadableFile() {
     QCOMPARE(run.err.count('\n'), 2);
 }
 
-void TestPoolCommands::nothingIsWrittenWhileTheProgramHasThePool() {
+void TestPoolCommands::nothingIsWrittenWhileTheProgramHasThePool()
+{
     const ToolPool pool(2);
     QCOMPARE(pool.made().status, 0);
     const QString file = pool.file("picks.csv");
@@ -189,7 +199,8 @@ void TestPoolCommands::nothingIsWrittenWhileTheProgramHasThePool() {
     QVERIFY(QFile::exists(pool.file("form.xlsx")));
 }
 
-void TestPoolCommands::usage_data() {
+void TestPoolCommands::usage_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList{};
     QTest::newRow("import without a folder") << QStringList{"import", "picks.csv"};
@@ -199,7 +210,8 @@ void TestPoolCommands::usage_data() {
     QTest::newRow("players not a number") << QStringList{"--players", "x", "pool"};
 }
 
-void TestPoolCommands::usage() {
+void TestPoolCommands::usage()
+{
     QFETCH(QStringList, arguments);
     const Run run = runTool(arguments);
     QCOMPARE(run.status, 2);

@@ -5,7 +5,8 @@
 
 namespace ziparchive {
 
-std::string pack(const Entries &entries, bool deflate) {
+std::string pack(const Entries &entries, bool deflate)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -41,7 +42,8 @@ std::string pack(const Entries &entries, bool deflate) {
     return bytes;
 }
 
-Entries unpack(std::string_view archiveBytes) {
+Entries unpack(std::string_view archiveBytes)
+{
     Entries entries;
     zip_error_t error;
     zip_error_init(&error);

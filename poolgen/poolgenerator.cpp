@@ -1,4 +1,4 @@
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include "pool/poolfiles.h"
 #include "pool/slotmodel.h"
@@ -15,13 +15,14 @@ namespace {
 
 using pool::Value;
 
-const std::vector<std::string> kFirstNames{"Mary",  "John",   "Aiko",   "Bruno", "Chiara", "Dmitri", "Esther",
-                                           "Farid", "Greta",  "Hamish", "Ines",  "Jonas",  "Kalani", "Lena",
-                                           "Mateo", "Noor",   "Otto",   "Priya", "Quinn",  "Rosa"};
-const std::vector<std::string> kLastNames{"Smith",  "Okafor",  "Lindqvist", "Moreau", "Brzęczyszczykiewicz",
-                                          "Tanaka", "Haddad",  "O'Neill",   "Novak",  "Alvarez",
-                                          "Kowalski", "Ferreira", "Nakamura", "Schulz", "Dubois",
-                                          "Eriksen", "Costa",   "Yilmaz",    "Park",   "Rossi"};
+const std::vector<std::string> kFirstNames{"Mary",  "John",  "Aiko",   "Bruno", "Chiara", "Dmitri", "Esther",
+                                           "Farid", "Greta", "Hamish", "Ines",  "Jonas",  "Kalani", "Lena",
+                                           "Mateo", "Noor",  "Otto",   "Priya", "Quinn",  "Rosa"};
+const std::vector<std::string> kLastNames{
+    "Smith",    "Okafor",   "Lindqvist", "Moreau", "Brzęczyszczykiewicz",
+    "Tanaka",   "Haddad",   "O'Neill",   "Novak",  "Alvarez",
+    "Kowalski", "Ferreira", "Nakamura",  "Schulz", "Dubois",
+    "Eriksen",  "Costa",    "Yilmaz",    "Park",   "Rossi"};
 
 /// A bracket being filled: slot or first-round field name to team name.
 using Bracket = std::map<std::string, std::string, std::less<>>;
@@ -76,7 +77,8 @@ std::vector<std::string> playedMasterSlots(const PoolRecipe &recipe)
         if (round <= recipe.fullRounds + 1) {
             played.insert(played.end(), slots.begin(), slots.end());
         } else if (round == recipe.fullRounds + 2) {
-            const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(recipe.extraGames, 0)), slots.size());
+            const auto count =
+                std::min<std::size_t>(static_cast<std::size_t>(std::max(recipe.extraGames, 0)), slots.size());
             played.insert(played.end(), slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(count));
         }
     }
@@ -94,7 +96,7 @@ std::vector<Value> emptyRecord(const pool::TableDef &def)
     return std::vector<Value>(def.fields.size());
 }
 
-void put(std::vector<Value> &record, const pool::TableDef &def, const std::string &field, Value value)
+void put(std::vector<Value> &record, const pool::TableDef &def, std::string_view field, Value value)
 {
     record[static_cast<std::size_t>(def.fieldIndex(field))] = std::move(value);
 }
@@ -125,18 +127,19 @@ std::vector<Value> playerRecord(std::mt19937 &random, int number, const Bracket 
     const pool::TableDef &def = pool::playersTableDef();
     std::vector<Value> record = emptyRecord(def);
     const auto first = static_cast<std::size_t>(number) % kFirstNames.size();
-    const auto last = (static_cast<std::size_t>(number) / kFirstNames.size() + static_cast<std::size_t>(number) * 7) %
-                      kLastNames.size();
+    const auto last =
+        (static_cast<std::size_t>(number) / kFirstNames.size() + static_cast<std::size_t>(number) * 7) %
+        kLastNames.size();
     std::string lastName = kLastNames[last];
     if (number >= static_cast<int>(kFirstNames.size() * kLastNames.size()) / 4)
         lastName += " " + std::to_string(number);
-    put(record, def, "LastName", lastName);
-    put(record, def, "FirstName", kFirstNames[first]);
-    put(record, def, "Points", 0);
-    put(record, def, "TieBreaker", std::uniform_int_distribution<int>(110, 175)(random));
+    put(record, def, pool::fields::kLastName, lastName);
+    put(record, def, pool::fields::kFirstName, kFirstNames[first]);
+    put(record, def, pool::fields::kPoints, 0);
+    put(record, def, pool::fields::kTieBreaker, std::uniform_int_distribution<int>(110, 175)(random));
     for (const std::string &slot : pool::canonicalSlots())
         put(record, def, slot, picks.at(slot));
-    put(record, def, "PossiblePoints", 0);
+    put(record, def, pool::fields::kPossiblePoints, 0);
     return record;
 }
 
@@ -146,11 +149,13 @@ const std::vector<std::string> &sampleTeamNames()
 {
     static const std::vector<std::string> names{
         // B1
-        "Ashford", "Birch Hollow", "Calder Tech", "Dunmore", "Elm Ridge", "Fairhaven", "Glenrock", "Harlow State",
-        "Ironvale", "Juniper Bay", "Kestrel Point", "Larkspur", "Millbrook", "Northgate", "Oakmere", "Pinecrest",
+        "Ashford", "Birch Hollow", "Calder Tech", "Dunmore", "Elm Ridge", "Fairhaven", "Glenrock",
+        "Harlow State", "Ironvale", "Juniper Bay", "Kestrel Point", "Larkspur", "Millbrook", "Northgate",
+        "Oakmere", "Pinecrest",
         // B2
-        "Quarry Falls", "Redwater", "Silverton", "Thornbury", "Umber Valley", "Vantage", "Willowdale", "Yarrow",
-        "Zephyr Hills", "Amberley", "Brightwater", "Coldspring", "Deepdale", "Eastwick", "Foxmoor", "Granite City",
+        "Quarry Falls", "Redwater", "Silverton", "Thornbury", "Umber Valley", "Vantage", "Willowdale",
+        "Yarrow", "Zephyr Hills", "Amberley", "Brightwater", "Coldspring", "Deepdale", "Eastwick", "Foxmoor",
+        "Granite City",
         // B3
         "Hawthorne", "Islington", "Jasper Lake", "Kingsbridge", "Łódź Tech", "Marigold", "Newhaven", "Oriel",
         "Port Alder", "Quillon", "Ravenscar", "Stonehill", "Tidewater", "Upland", "Verity", "Westmarch",
@@ -183,7 +188,7 @@ PoolRecords generatePool(const PoolRecipe &recipe)
         if (slot != "Champion")
             put(records.master, masterDef, slot + "_Points", 0);
     }
-    put(records.master, masterDef, "TieBreaker", 0);
+    put(records.master, masterDef, pool::fields::kTieBreaker, 0);
     const std::vector<std::string> played = playedMasterSlots(recipe);
     const Bracket master = randomBracket(random, played, firstRound());
     for (const std::string &slot : played)
@@ -192,11 +197,12 @@ PoolRecords generatePool(const PoolRecipe &recipe)
 
     records.players.reserve(static_cast<std::size_t>(std::max(recipe.players, 0)));
     for (int number = 0; number < recipe.players; ++number)
-        records.players.push_back(playerRecord(random, number, randomBracket(random, pool::canonicalSlots(), firstRound())));
+        records.players.push_back(
+            playerRecord(random, number, randomBracket(random, pool::canonicalSlots(), firstRound())));
 
     records.setup = emptyRecord(pool::setupTableDef());
-    put(records.setup, pool::setupTableDef(), "TournamentYear", recipe.year);
-    put(records.setup, pool::setupTableDef(), "ShowScores", recipe.showScores);
+    put(records.setup, pool::setupTableDef(), pool::fields::kTournamentYear, recipe.year);
+    put(records.setup, pool::setupTableDef(), pool::fields::kShowScores, recipe.showScores);
     return records;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exportformat.h"
+#include "reports/exportformat.h"
 
 #include <QString>
 

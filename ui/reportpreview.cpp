@@ -1,7 +1,7 @@
-#include "reportpreview.h"
+#include "ui/reportpreview.h"
 
-#include "modal.h"
-#include "reportpreviewdialog.h"
+#include "ui/modal.h"
+#include "ui/reportpreviewdialog.h"
 
 #include <QPrinter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablemodel.h"
+#include "ui/tablemodel.h"
 
 #include <QHash>
 

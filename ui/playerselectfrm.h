@@ -1,8 +1,8 @@
 #pragma once
 
-#include "playername.h"
+#include "reports/playername.h"
+#include "ui/dialogframe.h"
 
-#include <QDialog>
 #include <QList>
 
 class PlayerCheckModel;
@@ -12,7 +12,7 @@ class QTableView;
 
 /// Lets the organiser tick the players whose bracket sheets print. The ticks live in the dialog only and
 /// start unticked at every opening; the dialog posts and saves nothing.
-class TPlayerSelectFrm : public QDialog {
+class TPlayerSelectFrm : public DialogFrame {
     Q_OBJECT
 
 public:
@@ -36,7 +36,6 @@ private:
     void createButtonPanel();
     void moveTableTo(int row);
     void placeButtons();
-    void centreOnScreen();
 
     void resizeEvent(QResizeEvent *event) override;
 

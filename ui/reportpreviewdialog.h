@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exportformat.h"
-#include "reportdocument.h"
+#include "reports/exportformat.h"
+#include "reports/reportdocument.h"
 
 #include <QPrintPreviewDialog>
 

@@ -1,16 +1,14 @@
-#include "playerselectfrm.h"
+#include "ui/playerselectfrm.h"
 
-#include "fonts.h"
-#include "playercheckmodel.h"
-#include "pooldata.h"
-#include "rowindicatorheader.h"
-#include "themedpanel.h"
+#include "reports/fonts.h"
+#include "ui/playercheckmodel.h"
+#include "ui/pooldata.h"
+#include "ui/rowindicatorheader.h"
+#include "ui/themedpanel.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -63,19 +61,17 @@ QPushButton *createButton(QWidget *panel, const ButtonDescriptor &descriptor)
 
 } // namespace
 
-TPlayerSelectFrm::TPlayerSelectFrm(PoolData &pool, QWidget *parent) : QDialog(parent)
+TPlayerSelectFrm::TPlayerSelectFrm(PoolData &pool, QWidget *parent)
+    : DialogFrame(parent, QStringLiteral("Player Selection"), Border::Sizeable, kClientSize,
+                  uiFont(Face::Sans, 11))
 {
     setObjectName(QStringLiteral("PlayerSelectFrm"));
-    setWindowTitle(QStringLiteral("Player Selection"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(uiFont(Face::Sans, 11));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     createGrid(pool);
     createButtonPanel();
     resize(kClientSize);
-    centreOnScreen();
 }
 
 TPlayerSelectFrm::~TPlayerSelectFrm() = default;
@@ -144,18 +140,8 @@ void TPlayerSelectFrm::placeButtons()
 
 void TPlayerSelectFrm::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    DialogFrame::resizeEvent(event);
     placeButtons();
-}
-
-void TPlayerSelectFrm::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 QList<report::PlayerName> TPlayerSelectFrm::chosenPlayers() const

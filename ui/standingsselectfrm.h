@@ -1,8 +1,7 @@
 #pragma once
 
-#include "standingsoptions.h"
-
-#include <QDialog>
+#include "reports/standingsoptions.h"
+#include "ui/dialogframe.h"
 
 class QCheckBox;
 class QPushButton;
@@ -10,7 +9,7 @@ class QRadioButton;
 
 /// Asks which columns the standings report shows and whether it is sorted by points or by name. Created
 /// anew for every run, so every run starts from the defaults; the caller reads options() after OK.
-class TStandingsSelectFrm : public QDialog {
+class TStandingsSelectFrm : public DialogFrame {
     Q_OBJECT
 
 public:
@@ -23,7 +22,6 @@ public:
 
 private:
     void createControls(QWidget *panel);
-    void centreOnScreen();
     QCheckBox *checkBox(const char *objectName) const;
 
     QRadioButton *m_sortPoints = nullptr;

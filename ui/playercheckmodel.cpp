@@ -1,28 +1,29 @@
-#include "playercheckmodel.h"
+#include "ui/playercheckmodel.h"
 
-#include "datasource.h"
+#include "pool/tabledefs.h"
+#include "ui/datasource.h"
 
 namespace {
 
 /// The grid's columns: the check column is bound to no field.
 struct Column {
     const char *componentName;
-    const char *field;
+    std::string_view field;
 };
 
 constexpr Column kColumns[] = {
-    {"PlayersGridViewSelected", nullptr},
-    {"PlayersGridViewLastName", "LastName"},
-    {"PlayersGridViewFirstName", "FirstName"},
-    {"PlayersGridViewPoints", "Points"},
+    {"PlayersGridViewSelected", {}},
+    {"PlayersGridViewLastName", pool::fields::kLastName},
+    {"PlayersGridViewFirstName", pool::fields::kFirstName},
+    {"PlayersGridViewPoints", pool::fields::kPoints},
 };
 
 QStringList boundFields()
 {
     QStringList fields;
     for (const Column &column : kColumns) {
-        if (column.field)
-            fields.append(QString::fromUtf8(column.field));
+        if (!column.field.empty())
+            fields.append(fieldName(column.field));
     }
     return fields;
 }

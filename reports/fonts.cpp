@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "reports/fonts.h"
 
 namespace {
 

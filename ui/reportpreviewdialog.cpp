@@ -1,10 +1,9 @@
-#include "reportpreviewdialog.h"
+#include "ui/reportpreviewdialog.h"
 
-#include "errorguard.h"
-#include "pagepainter.h"
-#include "reportfilename.h"
-
-#include "modal.h"
+#include "reports/pagepainter.h"
+#include "ui/errorguard.h"
+#include "ui/modal.h"
+#include "ui/reportfilename.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -14,7 +13,9 @@
 
 ReportPreviewDialog::ReportPreviewDialog(const report::ReportDocument &document, QPrinter *printer,
                                          QWidget *parent)
-    : QPrintPreviewDialog(printer, parent), m_document(document), m_printer(printer)
+    : QPrintPreviewDialog(printer, parent)
+    , m_document(document)
+    , m_printer(printer)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(document.title);

@@ -1,15 +1,13 @@
-#include "standingsselectfrm.h"
+#include "ui/standingsselectfrm.h"
 
-#include "fonts.h"
-#include "themedpanel.h"
+#include "reports/fonts.h"
+#include "ui/themedpanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 
@@ -37,8 +35,7 @@ const Option kOptions[] = {
 constexpr int kCheckBoxLeft = 8;
 constexpr int kCheckBoxWidth = 220;
 
-template <typename Widget>
-Widget *placed(Widget *widget, const char *objectName, const QRect &geometry)
+template <typename Widget> Widget *placed(Widget *widget, const char *objectName, const QRect &geometry)
 {
     widget->setObjectName(QLatin1String(objectName));
     widget->setGeometry(geometry);
@@ -48,18 +45,14 @@ Widget *placed(Widget *widget, const char *objectName, const QRect &geometry)
 } // namespace
 
 TStandingsSelectFrm::TStandingsSelectFrm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
-{
-    setObjectName(QStringLiteral("StandingsSelectFrm"));
-    setWindowTitle(QStringLiteral("Standings Report Selection"));
     // At the program's usual 11 pixels the sentence at the top would wrap onto the radio buttons and the
     // longest check box caption would be cut; at 10 every text fits the dialog's fixed boxes.
-    setFont(uiFont(Face::Sans, 10));
-    setFixedSize(kClientSize);
+    : DialogFrame(parent, QStringLiteral("Standings Report Selection"), Border::Fixed, kClientSize,
+                  uiFont(Face::Sans, 10))
+{
+    setObjectName(QStringLiteral("StandingsSelectFrm"));
     auto *panel = placed(new ThemedPanel(this), "Panel1", QRect(QPoint(0, 0), kClientSize));
     createControls(panel);
-    centreOnScreen();
 }
 
 void TStandingsSelectFrm::createControls(QWidget *panel)
@@ -91,16 +84,6 @@ void TStandingsSelectFrm::createControls(QWidget *panel)
         placed(new QPushButton(QStringLiteral("&Cancel"), panel), "CancelBtn", QRect(188, 180, 75, 25));
     connect(m_okBtn, &QPushButton::clicked, this, &TStandingsSelectFrm::OKBtnClick);
     connect(cancelBtn, &QPushButton::clicked, this, &TStandingsSelectFrm::CancelBtnClick);
-}
-
-void TStandingsSelectFrm::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(0, 0), kClientSize);
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 QCheckBox *TStandingsSelectFrm::checkBox(const char *objectName) const

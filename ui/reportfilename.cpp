@@ -1,6 +1,6 @@
-#include "reportfilename.h"
+#include "ui/reportfilename.h"
 
-#include "modal.h"
+#include "ui/modal.h"
 
 #include <QDir>
 #include <QFileDialog>
