@@ -7,9 +7,6 @@
 #include "pool/table.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <numeric>
 #include <xlsxwriter.h>
 
@@ -47,17 +44,6 @@ void appendCell(std::string &text, std::string_view cell, char delimiter)
         text += c;
     }
     text += '"';
-}
-
-void writeText(const std::string &path, const std::string &text)
-{
-    writeFileSafely(path, [&text, &path](const std::string &temporary) {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file)
-            throw PicksError("Cannot write " + path + ": " + std::strerror(errno) + ".");
-    });
 }
 
 void check(lxw_error error, const std::string &path)
@@ -170,10 +156,10 @@ void exportPicks(const std::string &path, const pool::Table &players)
     const TextRows rows = exportRows(players);
     switch (*format) {
     case PicksFormat::Csv:
-        writeText(path, "\xEF\xBB\xBF" + delimitedText(rows, ','));
+        writeFileSafely(path, "\xEF\xBB\xBF" + delimitedText(rows, ','));
         break;
     case PicksFormat::Tsv:
-        writeText(path, delimitedText(rows, '\t'));
+        writeFileSafely(path, delimitedText(rows, '\t'));
         break;
     case PicksFormat::Xlsx:
         writeFileSafely(path, [&](const std::string &temporary) { writeWorkbook(path, temporary, rows); });

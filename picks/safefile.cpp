@@ -1,58 +1,31 @@
 #include "picks/safefile.h"
 
 #include "picks/sheet.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "pool/safefile.h"
 
 namespace picks {
 
 namespace {
 
-std::string systemError(const std::string &path)
+template <typename Content> void writeAsPicks(const std::string &path, const Content &content)
 {
-    return "Cannot write " + path + ": " + std::strerror(errno) + ".";
-}
-
-/// Flushes a finished file to the disk, so that the rename never publishes a file the disk does not hold.
-void syncFile(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const std::string error = systemError(path);
-        if (fd >= 0)
-            ::close(fd);
-        throw PicksError(error);
+    try {
+        pool::writeFileSafely(path, content);
+    } catch (const pool::FileWriteError &error) {
+        throw PicksError(error.what());
     }
-    ::close(fd);
 }
 
 } // namespace
 
-void writeFileSafely(const std::string &path, const std::function<void(const std::string &temporary)> &write)
+void writeFileSafely(const std::string &path, const std::function<void(const std::string &newFile)> &fill)
 {
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw PicksError(systemError(path));
-    // mkstemp makes the file private; the file gets the permissions any new file of the user gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    try {
-        write(temporary);
-        syncFile(temporary);
-        if (std::rename(temporary.c_str(), path.c_str()) != 0)
-            throw PicksError(systemError(path));
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    writeAsPicks(path, fill);
+}
+
+void writeFileSafely(const std::string &path, std::string_view bytes)
+{
+    writeAsPicks(path, bytes);
 }
 
 } // namespace picks

@@ -2,13 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace picks {
 
-/// Writes a file so that it is never found half-written: `write` fills a temporary file beside the target,
-/// which then takes the target's name, replacing a file of that name. When `write` throws, or the file
-/// cannot be finished, the temporary file is removed, the target is left as it was, and a PicksError says
-/// why.
-void writeFileSafely(const std::string &path, const std::function<void(const std::string &temporary)> &write);
+/// The pool's safe file writer (pool/safefile.h) with its failure as a PicksError, so that every failure of
+/// an export or an entry form is one.
+void writeFileSafely(const std::string &path, const std::function<void(const std::string &newFile)> &fill);
+void writeFileSafely(const std::string &path, std::string_view bytes);
 
 } // namespace picks
