@@ -14,6 +14,7 @@
 #include "ui/errorguard.h"
 #include "ui/helpfrm.h"
 #include "ui/modal.h"
+#include "ui/pickscommands.h"
 #include "ui/playerselectfrm.h"
 #include "ui/playersfrm.h"
 #include "ui/playerslist.h"
@@ -85,6 +86,11 @@ const MenuItem kMenuItems[] = {
     {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click},
     {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click},
     {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click},
+    {"Options1"},
+    {"Options1", "ImportPicks1", "&Import Picks…", &TMainFrm::ImportPicks1Click},
+    {"Options1", "PastePicks1", "P&aste Picks", &TMainFrm::PastePicks1Click},
+    {"Options1", "ExportPicks1", "E&xport Picks…", &TMainFrm::ExportPicks1Click},
+    {"Options1", "ExportEntryForm1", "Export Entry &Form…", &TMainFrm::ExportEntryForm1Click},
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
@@ -382,6 +388,13 @@ void TMainFrm::PlayersListCloseUp()
     if (list->displayText().isEmpty())
         return;
     CalcPoints(QStringLiteral("Current"));
+    showCurrentPlayer();
+    postAndSave(players);
+}
+
+void TMainFrm::showCurrentPlayer()
+{
+    const pool::Table &players = m_pool.playersTbl();
     for (DbEdit *cell : m_board->cells()) {
         switch (BracketBoard::roleOf(cell)) {
         case BracketBoard::CellRole::Score:
@@ -401,7 +414,6 @@ void TMainFrm::PlayersListCloseUp()
     m_board->playerName()->setText(QString::fromStdString(
         players.text(pool::fields::kFirstName) + " " + players.text(pool::fields::kLastName) + " - " +
         std::to_string(players.number(pool::fields::kPoints)) + " Points"));
-    postAndSave(players);
 }
 
 /// Lime for a hit, gray for a team that can no longer score, white for a pick still alive.
@@ -482,6 +494,51 @@ void TMainFrm::Setup1Click()
 void TMainFrm::HowToUse1Click()
 {
     showDialog<THelpFrm>();
+}
+
+// --- picks in and out ---
+
+void TMainFrm::importPicks(bool (*import)(PoolData &pool, QWidget *parent))
+{
+    // A tie-breaker being typed on the board goes in first, and the plan and the scoring pass read the
+    // master as the board shows it.
+    pool::Table &players = m_pool.playersTbl();
+    postAndSave(m_pool.masterTbl());
+    postAndSave(players);
+    m_pool.teamsTbl().PostIfEditing();
+    std::vector<std::string> shown;
+    if (players.currentRow() >= 0)
+        shown = {players.text(pool::fields::kLastName), players.text(pool::fields::kFirstName)};
+    if (!import(m_pool, this))
+        return;
+    // The scoring pass leaves the table past its last record: the board goes back to the player it showed,
+    // whose picks and points an import may have replaced.
+    if (shown.empty() || !players.locate(pool::fields::kPlayerKey, shown))
+        players.first();
+    if (m_board->bracketSource() == m_pool.playersSrc() && players.currentRow() >= 0)
+        showCurrentPlayer();
+}
+
+void TMainFrm::ImportPicks1Click()
+{
+    importPicks(&pickscommands::importFromFile);
+}
+
+void TMainFrm::PastePicks1Click()
+{
+    importPicks(&pickscommands::importFromClipboard);
+}
+
+void TMainFrm::ExportPicks1Click()
+{
+    postAndSave(m_pool.playersTbl());
+    pickscommands::exportPicks(m_pool, this);
+}
+
+void TMainFrm::ExportEntryForm1Click()
+{
+    m_pool.teamsTbl().PostIfEditing();
+    pickscommands::exportEntryForm(m_pool, this);
 }
 
 // --- reports ---

@@ -61,6 +61,10 @@ public:
     void Players1Click();
     void Setup1Click();
     void ShowScores1Click();
+    void ImportPicks1Click();
+    void PastePicks1Click();
+    void ExportPicks1Click();
+    void ExportEntryForm1Click();
     void MasterBracketClick();
     void PlayersBracketClick();
     void StandingsClick();
@@ -76,6 +80,11 @@ private:
     void createMenu();
     void connectBoard();
     void colourPick(DbEdit *cell);
+    /// Binds the bracket cells to the players table's current record, colours its picks and names it with
+    /// its points above the board.
+    void showCurrentPlayer();
+    /// Runs an import of picks with pending edits posted first, and shows the board's player afterwards.
+    void importPicks(bool (*import)(PoolData &pool, QWidget *parent));
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler);
     void runCommand(Handler handler);
 
