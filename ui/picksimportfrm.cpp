@@ -128,6 +128,11 @@ void TPicksImportFrm::createSummary(QWidget *panel)
     bold.setBold(true);
     m_counts->setFont(bold);
     panel->layout()->addWidget(m_counts);
+    m_errorsNote =
+        summaryLabel(panel, "ErrorsLbl",
+                     QStringLiteral("Rows with errors are not imported: correct them in the file and "
+                                    "import it again to add them."));
+    panel->layout()->addWidget(m_errorsNote);
     panel->layout()->addWidget(summaryLabel(panel, "IgnoredLbl", ignoredText(m_plan)));
     panel->layout()->addWidget(summaryLabel(panel, "MissingLbl", missingText(m_plan)));
 }
@@ -162,6 +167,7 @@ void TPicksImportFrm::showStatuses()
                           .arg(counts.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
                           .arg(fromUtf8(picks::describeCounts(counts))));
     m_importBtn->setEnabled(counts.imported() > 0);
+    m_errorsNote->setVisible(counts.errors > 0);
 }
 
 PicksImportChoice TPicksImportFrm::choice() const

@@ -44,6 +44,7 @@ private:
     ImportPlanModel *m_model = nullptr;
     QTreeView *m_rowsView = nullptr;
     QLabel *m_counts = nullptr;
+    QLabel *m_errorsNote = nullptr;
     QCheckBox *m_replaceChk = nullptr;
     QPushButton *m_importBtn = nullptr;
 };

@@ -306,6 +306,7 @@ void TestPicksCommands::importFromFileShowsEveryRowAndWritesTheAccepted()
         QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("IgnoredLbl"))->text(),
                  QStringLiteral("Ignored columns: E-mail"));
         QVERIFY(preview.findChild<QLabel *>(QStringLiteral("MissingLbl"))->isHidden());
+        QVERIFY(!preview.findChild<QLabel *>(QStringLiteral("ErrorsLbl"))->isHidden());
     });
     picks.trigger("ImportPicks1");
 
