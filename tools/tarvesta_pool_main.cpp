@@ -27,10 +27,12 @@
 #include "scoring/calcpoints.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -79,8 +81,18 @@ void scorePlayers(const std::string &folder)
     scoring::calcPoints({players, master, points}, "All");
 }
 
+/// The folder a pool is written into, made with its parents when missing.
+void makeFolder(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::runtime_error("cannot create the folder " + folder + ": " + error.message());
+}
+
 int writeGenerated(const Options &options)
 {
+    makeFolder(options.folder);
     for (const pool::TableDef *def : pool::poolTableDefs()) {
         const std::string path = pool::poolFilePath(options.folder, def->fileName);
         if (pool::tablefile::exists(path)) {
@@ -96,6 +108,7 @@ int writeGenerated(const Options &options)
 
 int writeEmpty(const Options &options)
 {
+    makeFolder(options.folder);
     const std::vector<std::string> created = pool::createMissingPoolFiles(options.folder);
     for (const std::string &path : created)
         std::cout << "created " << path << "\n";

@@ -75,6 +75,8 @@ class TestPoolCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    void poolsAreWrittenIntoNewFolders_data();
+    void poolsAreWrittenIntoNewFolders();
     void exportThenImportIntoAnEmptyPool();
     void rowsWithErrorsWriteNothing();
     void dryRunChecksOnly();
@@ -83,6 +85,26 @@ private slots:
     void usage_data();
     void usage();
 };
+
+void TestPoolCommands::poolsAreWrittenIntoNewFolders_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("empty pool") << QStringList{};
+    QTest::newRow("sample pool") << QStringList{"--sample"};
+    QTest::newRow("generated pool") << QStringList{"--players", "3"};
+}
+
+void TestPoolCommands::poolsAreWrittenIntoNewFolders()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir top;
+    const QString folder = top.path() + "/new/pool";
+    const Run run = runTool(options + QStringList{folder});
+    QCOMPARE(run.err, "");
+    QCOMPARE(run.status, 0);
+    for (const pool::TableDef *def : pool::poolTableDefs())
+        QVERIFY(QFile::exists(folder + "/" + QString::fromStdString(def->fileName)));
+}
 
 void TestPoolCommands::exportThenImportIntoAnEmptyPool()
 {
