@@ -4,7 +4,7 @@
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
 #include "bench/benchsupport.h"
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
 
 #include <QTemporaryDir>
 

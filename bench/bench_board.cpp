@@ -1,10 +1,10 @@
 // The board's actions on large pools, each timed from the user's key press or click until the board has
 // handled it and every pending event, painting included.
 
-#include "benchsupport.h"
-#include "bracketboard.h"
-#include "mainfrm.h"
-#include "playerslist.h"
+#include "bench/benchsupport.h"
+#include "ui/bracketboard.h"
+#include "ui/mainfrm.h"
+#include "ui/playerslist.h"
 
 #include <QPushButton>
 #include <QTableView>

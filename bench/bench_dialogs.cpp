@@ -1,10 +1,10 @@
 // How the Players dialog copes with a large pool: opening it and scrolling its grid read the players table
 // directly, so neither should grow slow with thousands of players.
 
-#include "benchsupport.h"
-#include "dbgrid.h"
-#include "playersfrm.h"
+#include "bench/benchsupport.h"
 #include "pool/table.h"
+#include "ui/dbgrid.h"
+#include "ui/playersfrm.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

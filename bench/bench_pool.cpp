@@ -3,7 +3,7 @@
 // Saves write with synchronous=FULL, so their figures include the disk's flushes; they are measured in
 // wall-clock time, with the edits that prepare each save left out.
 
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 
@@ -25,7 +25,7 @@ void changeTieBreaker(pool::Table &table, int row, int value)
 {
     table.moveTo(row);
     table.edit();
-    table.setNumber("TieBreaker", value);
+    table.setNumber(pool::fields::kTieBreaker, value);
     table.post();
 }
 

@@ -1,9 +1,9 @@
 // The standings of a large pool: laid out, and laid out and saved as PDF (and, from a laid-out document, in
 // each data format).
 
-#include "benchsupport.h"
-#include "exportformat.h"
-#include "standingsreport.h"
+#include "bench/benchsupport.h"
+#include "reports/exportformat.h"
+#include "reports/standingsreport.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The scoring pass over every player, with the save of the players table that ends it.
 
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "pool/table.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Bracket sheets of a large pool: player sheets laid out and, with the report renderer, saved as PDF; and
 // the master sheet. At 10,000 players 500 sheets are printed, the first 500 players in name order.
 
-#include "benchsupport.h"
-#include "exportformat.h"
+#include "bench/benchsupport.h"
 #include "pool/table.h"
 #include "reports/bracketreport.h"
+#include "reports/exportformat.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,9 +1,10 @@
 // Start-up and shutdown of the main window on large pools.
 
-#include "benchsupport.h"
-#include "mainfrm.h"
+#include "bench/benchsupport.h"
+#include "ui/mainfrm.h"
 
 #include <QTest>
+
 #include <memory>
 
 namespace {

@@ -1,18 +1,19 @@
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 
-#include "bracketboard.h"
-#include "dbedit.h"
-#include "mainfrm.h"
-#include "modal.h"
-#include "playerslist.h"
 #include "pool/poolfiles.h"
 #include "pool/table.h"
-#include "poolgenerator.h"
+#include "poolgen/poolgenerator.h"
+#include "ui/bracketboard.h"
+#include "ui/dbedit.h"
+#include "ui/mainfrm.h"
+#include "ui/modal.h"
+#include "ui/playerslist.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTableView>
 #include <QTest>
+
 #include <fstream>
 #include <malloc.h>
 #include <map>

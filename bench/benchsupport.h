@@ -1,10 +1,11 @@
 #pragma once
 
 #include "pool/tabledefs.h"
-#include "pooldata.h"
+#include "ui/pooldata.h"
 
 #include <QString>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>

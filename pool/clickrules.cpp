@@ -1,7 +1,7 @@
-#include "clickrules.h"
+#include "pool/clickrules.h"
 
-#include "slotmodel.h"
-#include "table.h"
+#include "pool/slotmodel.h"
+#include "pool/table.h"
 
 #include <algorithm>
 #include <string>

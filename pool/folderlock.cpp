@@ -1,6 +1,6 @@
-#include "folderlock.h"
+#include "pool/folderlock.h"
 
-#include "poolfiles.h"
+#include "pool/poolfiles.h"
 
 #include <cerrno>
 #include <fcntl.h>

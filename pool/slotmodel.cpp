@@ -1,4 +1,4 @@
-#include "slotmodel.h"
+#include "pool/slotmodel.h"
 
 #include <charconv>
 
@@ -6,7 +6,8 @@ namespace pool {
 
 namespace {
 
-constexpr std::array<int, kSeedsPerRegion> kSeedByPosition{1, 16, 8, 9, 5, 12, 4, 13, 6, 11, 3, 14, 7, 10, 2, 15};
+constexpr std::array<int, kSeedsPerRegion> kSeedByPosition{1, 16, 8, 9,  5, 12, 4, 13,
+                                                           6, 11, 3, 14, 7, 10, 2, 15};
 
 constexpr std::array<std::string_view, 6> kRoundTexts{"R2", "R3", "R4", "R5", "R6", "Champion"};
 
@@ -184,7 +185,8 @@ std::optional<CellField> cellToField(std::string_view cell)
     if (!parsed)
         return std::nullopt;
     if (parsed->round == 1) {
-        std::string field = "B" + std::to_string(parsed->region) + "_" + twoDigits(seedAtPosition(parsed->index));
+        std::string field =
+            "B" + std::to_string(parsed->region) + "_" + twoDigits(seedAtPosition(parsed->index));
         return CellField{CellSource::Teams, isScore ? field + std::string(suffix) : field};
     }
     return CellField{isScore ? CellSource::Master : CellSource::Bracket, std::string(cell)};

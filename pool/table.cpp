@@ -1,6 +1,7 @@
-#include "table.h"
+#include "pool/table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace pool {
 
@@ -12,6 +13,22 @@ struct Table::Record {
     /// Fields that differ from what the file holds; empty with `changed` set means every field.
     std::vector<bool> changedFields;
 };
+
+struct TableSnapshot::Data {
+    std::vector<Table::Record> records; ///< in the order they were added
+    std::vector<std::size_t> order;     ///< positions in `records`, by the active index
+    std::vector<std::int64_t> deletedRowIds;
+    std::uint64_t nextSerial = 1;
+    int indexPosition = -1;
+    int row = -1;
+    bool eof = true;
+    bool changedSinceWrite = false;
+};
+
+TableSnapshot::TableSnapshot() = default;
+TableSnapshot::~TableSnapshot() = default;
+TableSnapshot::TableSnapshot(TableSnapshot &&) noexcept = default;
+TableSnapshot &TableSnapshot::operator=(TableSnapshot &&) noexcept = default;
 
 namespace {
 
@@ -52,7 +69,10 @@ std::string asText(const Value &value)
 
 } // namespace
 
-Table::Table(const TableDef &definition) : m_def(definition) {}
+Table::Table(const TableDef &definition)
+    : m_def(definition)
+{
+}
 
 Table::~Table() = default;
 
@@ -148,6 +168,56 @@ void Table::SaveTable()
 bool Table::hasUnsavedChanges() const
 {
     return m_changedSinceWrite || !m_deletedRowIds.empty();
+}
+
+TableSnapshot Table::snapshot() const
+{
+    requireOpen();
+    if (isEditing())
+        throw TableError(m_def.name + ": Cannot take a snapshot while a record is being edited");
+    auto data = std::make_unique<TableSnapshot::Data>();
+    std::unordered_map<const Record *, std::size_t> positions;
+    data->records.reserve(m_records.size());
+    for (const auto &record : m_records) {
+        positions.emplace(record.get(), data->records.size());
+        data->records.push_back(*record);
+    }
+    data->order.reserve(m_order.size());
+    for (const Record *record : m_order)
+        data->order.push_back(positions.at(record));
+    data->deletedRowIds = m_deletedRowIds;
+    data->nextSerial = m_nextSerial;
+    data->indexPosition = m_indexPosition;
+    data->row = m_row;
+    data->eof = m_eof;
+    data->changedSinceWrite = m_changedSinceWrite;
+    TableSnapshot snapshot;
+    snapshot.m_data = std::move(data);
+    return snapshot;
+}
+
+void Table::restore(const TableSnapshot &snapshot)
+{
+    requireOpen();
+    const TableSnapshot::Data &data = *snapshot.m_data;
+    notify([](TableObserver *o) { o->aboutToReset(); });
+    clearRecords();
+    m_state = TableState::Browse;
+    m_records.reserve(data.records.size());
+    for (const Record &record : data.records)
+        m_records.push_back(std::make_unique<Record>(record));
+    m_order.reserve(data.order.size());
+    for (std::size_t position : data.order)
+        m_order.push_back(m_records[position].get());
+    m_deletedRowIds = data.deletedRowIds;
+    m_nextSerial = data.nextSerial;
+    m_indexPosition = data.indexPosition;
+    m_row = data.row;
+    m_eof = data.eof;
+    m_changedSinceWrite = data.changedSinceWrite;
+    notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
 }
 
 void Table::writeFile()
@@ -267,7 +337,8 @@ void Table::storePending()
             m_order.insert(m_order.begin() + to, record);
         }
         for (int field : changed)
-            record->values[static_cast<std::size_t>(field)] = std::move(m_buffer[static_cast<std::size_t>(field)]);
+            record->values[static_cast<std::size_t>(field)] =
+                std::move(m_buffer[static_cast<std::size_t>(field)]);
     }
     record->changed = true;
     m_changedSinceWrite = true;
@@ -445,7 +516,8 @@ bool Table::locate(std::string_view fieldNames, const std::vector<std::string> &
     requireOpen();
     const std::vector<std::string> names = splitFieldNames(fieldNames);
     if (names.size() != values.size())
-        throw TableError(m_def.name + ": Locate needs one value for each of the fields " + std::string(fieldNames));
+        throw TableError(m_def.name + ": Locate needs one value for each of the fields " +
+                         std::string(fieldNames));
     std::vector<int> fields;
     for (const std::string &name : names)
         fields.push_back(fieldIndex(name));
@@ -477,7 +549,8 @@ void Table::setIndex(int position)
     notify([](TableObserver *o) { o->aboutToReset(); });
     m_indexPosition = position;
     sortRecords();
-    m_row = current ? static_cast<int>(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()) : -1;
+    m_row =
+        current ? static_cast<int>(std::find(m_order.begin(), m_order.end(), current) - m_order.begin()) : -1;
     notify([](TableObserver *o) { o->reset(); });
     notify([](TableObserver *o) { o->currentChanged(); });
 }
@@ -512,10 +585,11 @@ void Table::sortRecords()
 
 int Table::sortedPosition(const std::vector<Value> &values, std::uint64_t serial) const
 {
-    const auto place = std::lower_bound(m_order.begin(), m_order.end(), &values,
-                                        [this, serial](const Record *record, const std::vector<Value> *probe) {
-                                            return lessInIndex(record->values, record->serial, *probe, serial);
-                                        });
+    const auto place =
+        std::lower_bound(m_order.begin(), m_order.end(), &values,
+                         [this, serial](const Record *record, const std::vector<Value> *probe) {
+                             return lessInIndex(record->values, record->serial, *probe, serial);
+                         });
     return static_cast<int>(place - m_order.begin());
 }
 
@@ -587,7 +661,8 @@ std::int32_t Table::number(int fieldPosition) const
     const std::string &text = std::get<std::string>(*current);
     if (const auto parsed = parseWholeNumber(text))
         return *parsed;
-    throw TableError("'" + text + "' is not a valid integer value for field '" + field(fieldPosition).name + "'");
+    throw TableError("'" + text + "' is not a valid integer value for field '" + field(fieldPosition).name +
+                     "'");
 }
 
 void Table::setValue(int fieldPosition, Value newValue)

@@ -1,7 +1,7 @@
-#include "tabledefs.h"
+#include "pool/tabledefs.h"
 
-#include "slotmodel.h"
-#include "table.h"
+#include "pool/slotmodel.h"
+#include "pool/table.h"
 
 namespace pool {
 
@@ -56,7 +56,7 @@ TableDef makeMaster()
         if (slot != "Champion")
             def.fields.push_back(integerField(slot + "_Points"));
     }
-    def.fields.push_back(integerField("TieBreaker"));
+    def.fields.push_back(integerField(std::string(fields::kTieBreaker)));
     return def;
 }
 
@@ -74,18 +74,22 @@ void resolveIndexFields(TableDef &def)
 TableDef makePlayers()
 {
     TableDef def{"PlayersTbl", "players.cds", {}, {}, false, PlayersTblNewRecord};
-    def.fields = {textField("LastName", kNameSize, false, "Last Name"),
-                  textField("FirstName", kNameSize, false, "First Name"), integerField("Points", "Points"),
-                  integerField("TieBreaker", "Tie Breaker")};
+    def.fields = {textField(std::string(fields::kLastName), kNameSize, false, "Last Name"),
+                  textField(std::string(fields::kFirstName), kNameSize, false, "First Name"),
+                  integerField(std::string(fields::kPoints), "Points"),
+                  integerField(std::string(fields::kTieBreaker), "Tie Breaker")};
     for (const std::string &slot : canonicalSlots())
         def.fields.push_back(textField(slot, kNameSize, isRightHalf(slot)));
-    def.fields.push_back(integerField("PossiblePoints"));
-    def.fields.push_back(textField("TeamsLeft", 1500));
-    def.fields.push_back(textField("TeamsLeft4", 100));
-    def.fields.push_back(textField("TeamsLeft2", 50));
-    def.fields.push_back(textField("TeamsLeft1", 25));
-    def.indexes = {IndexDef{"PlayersTblIndex1", {"LastName", "FirstName"}, false, {}, {}, {}},
-                   IndexDef{"PlayersTblIndex2", {"Points"}, true, {"LastName", "FirstName"}, {}, {}}};
+    def.fields.push_back(integerField(std::string(fields::kPossiblePoints)));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft), 1500));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft4), 100));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft2), 50));
+    def.fields.push_back(textField(std::string(fields::kTeamsLeft1), 25));
+    const std::vector<std::string> names{std::string(fields::kLastName), std::string(fields::kFirstName)};
+    def.indexes.resize(2);
+    def.indexes[kPlayersByName] = IndexDef{"PlayersTblIndex1", names, false, {}, {}, {}};
+    def.indexes[kPlayersByPoints] =
+        IndexDef{"PlayersTblIndex2", {std::string(fields::kPoints)}, true, names, {}, {}};
     resolveIndexFields(def);
     return def;
 }
@@ -93,7 +97,8 @@ TableDef makePlayers()
 TableDef makeSetup()
 {
     TableDef def{"SetupTbl", "setup.cds", {}, {}, true, nullptr};
-    def.fields = {textField("TournamentYear", 4), textField("ShowScores", 1)};
+    def.fields = {textField(std::string(fields::kTournamentYear), 4),
+                  textField(std::string(fields::kShowScores), 1)};
     return def;
 }
 
@@ -152,20 +157,19 @@ void MasterTblNewRecord(Table &table)
         if (slot != "Champion")
             table.setNumber(slot + "_Points", 0);
     }
-    table.setNumber("TieBreaker", 0);
+    table.setNumber(fields::kTieBreaker, 0);
 }
 
 void PlayersTblNewRecord(Table &table)
 {
-    table.setText("LastName", "");
-    table.setText("FirstName", "");
-    table.setNumber("Points", 0);
-    table.setNumber("TieBreaker", 0);
-    for (const std::string &slot : canonicalSlots())
-        table.setText(slot, "");
-    table.setNumber("PossiblePoints", 0);
-    for (const char *list : {"TeamsLeft", "TeamsLeft4", "TeamsLeft2", "TeamsLeft1"})
-        table.setText(list, "");
+    // Names, picks and team lists empty; points, tie-breaker and possible points 0: every text and every
+    // number of the table. By position, as an import adds thousands of players through here.
+    for (int field = 0; field < table.fieldCount(); ++field) {
+        if (table.field(field).type == FieldType::Integer)
+            table.setNumber(field, 0);
+        else
+            table.setText(field, "");
+    }
 }
 
 } // namespace pool

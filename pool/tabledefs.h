@@ -45,6 +45,28 @@ struct TableDef {
     int fieldIndex(std::string_view fieldName) const;
 };
 
+/// Names of the fields the program reads and writes by name, so that a misspelt name fails to compile;
+/// slot fields and game scores are named by the slot model.
+namespace fields {
+inline constexpr std::string_view kLastName = "LastName";
+inline constexpr std::string_view kFirstName = "FirstName";
+inline constexpr std::string_view kPoints = "Points";
+inline constexpr std::string_view kTieBreaker = "TieBreaker";
+inline constexpr std::string_view kPossiblePoints = "PossiblePoints";
+inline constexpr std::string_view kTeamsLeft = "TeamsLeft";
+inline constexpr std::string_view kTeamsLeft4 = "TeamsLeft4";
+inline constexpr std::string_view kTeamsLeft2 = "TeamsLeft2";
+inline constexpr std::string_view kTeamsLeft1 = "TeamsLeft1";
+inline constexpr std::string_view kTournamentYear = "TournamentYear";
+inline constexpr std::string_view kShowScores = "ShowScores";
+/// A player's key for Table::locate(): last name, then first name.
+inline constexpr std::string_view kPlayerKey = "LastName;FirstName";
+} // namespace fields
+
+/// Positions of the players table's indexes; the table definition places each index at its constant.
+inline constexpr int kPlayersByName = 0;   ///< PlayersTblIndex1: last name, then first name
+inline constexpr int kPlayersByPoints = 1; ///< PlayersTblIndex2: points, highest first, then names
+
 const TableDef &teamsTableDef();
 const TableDef &pointsTableDef();
 const TableDef &masterTableDef();

@@ -1,17 +1,16 @@
-#include "tablefile.h"
+#include "pool/tablefile.h"
 
-#include "tableerror.h"
-
-#include <sqlite3.h>
+#include "pool/tableerror.h"
 
 #include <cerrno>
-#include <map>
-#include <memory>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,7 +82,8 @@ private:
 /// A prepared statement that finalizes itself.
 class Statement {
 public:
-    Statement(Database &db, const std::string &sql) : m_db(db)
+    Statement(Database &db, const std::string &sql)
+        : m_db(db)
     {
         if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
             throw TableError(db.error());
@@ -117,7 +117,8 @@ public:
         if (const auto *number = std::get_if<std::int32_t>(&value))
             rc = sqlite3_bind_int(m_stmt, position, *number);
         else if (const auto *text = std::get_if<std::string>(&value))
-            rc = sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()),
+                                   SQLITE_STATIC);
         else
             rc = sqlite3_bind_null(m_stmt, position);
         if (rc != SQLITE_OK)
@@ -134,7 +135,8 @@ public:
     std::string text(int column) const
     {
         const auto *chars = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return chars ? std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : "";
+        return chars ? std::string(chars, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
+                     : "";
     }
 
 private:
@@ -154,8 +156,8 @@ std::uint32_t readChangeCounter(int fd)
     unsigned char bytes[4] = {0, 0, 0, 0};
     if (pread(fd, bytes, sizeof bytes, 24) != static_cast<ssize_t>(sizeof bytes))
         return 0;
-    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) |
-           std::uint32_t(bytes[3]);
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+           (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
 }
 
 /// True when the database header says the file is in write-ahead-log mode (read and write versions 2).
@@ -227,9 +229,9 @@ void checkSchema(Database &db, const TableDef &def)
     if (pragmaNumber(db, "application_id") != kApplicationId)
         throw TableError("it is not a Tarvesta table file");
     if (version > kFormatVersion)
-        throw TableError("it was written by a newer version of Tarvesta (file format " + std::to_string(version) +
-                         ", this version reads format " + std::to_string(kFormatVersion) +
-                         "); it is left untouched");
+        throw TableError("it was written by a newer version of Tarvesta (file format " +
+                         std::to_string(version) + ", this version reads format " +
+                         std::to_string(kFormatVersion) + "); it is left untouched");
     if (version < 1)
         throw TableError("its file format version " + std::to_string(version) + " is unknown");
 
@@ -257,10 +259,11 @@ void checkSchema(Database &db, const TableDef &def)
             throw TableError("it has an unexpected column " + name);
         const FieldDef &field = def.fields[position];
         if (name != field.name)
-            throw TableError("column " + std::to_string(position + 1) + " is " + name + " where " + field.name +
-                             " was expected");
+            throw TableError("column " + std::to_string(position + 1) + " is " + name + " where " +
+                             field.name + " was expected");
         if (type != declaredType(field))
-            throw TableError("column " + name + " is declared " + type + " instead of " + declaredType(field));
+            throw TableError("column " + name + " is declared " + type + " instead of " +
+                             declaredType(field));
         // A key column is the row id under another name: it cannot be empty and saves would renumber rows.
         if (columns.int64(5) != 0)
             throw TableError("column " + name + " is a key");
@@ -322,7 +325,8 @@ std::vector<FileRow> readRows(Database &db, const TableDef &def)
         row.rowId = select.int64(0);
         row.values.reserve(def.fields.size());
         for (int i = 0; i < fieldCount; ++i)
-            row.values.push_back(readValue(select, i + 1, def.fields[static_cast<std::size_t>(i)], row.rowId));
+            row.values.push_back(
+                readValue(select, i + 1, def.fields[static_cast<std::size_t>(i)], row.rowId));
         rows.push_back(std::move(row));
         if (def.singleRecord && rows.size() > 1)
             throw TableError("it holds more than one record; the " + def.name + " table holds one");
@@ -385,8 +389,8 @@ std::string batchUpdateSql(const TableDef &def, const Columns &columns, int rows
     std::string values;
     for (int i = 0; i < rows; ++i)
         values += (i == 0 ? "" : ", ") + row;
-    return "UPDATE " + quoted(def.name) + " SET " + assignments(def, columns, valuesColumn) + " FROM (VALUES " +
-           values + ") AS v WHERE " + quoted(def.name) + ".rowid = v.column1";
+    return "UPDATE " + quoted(def.name) + " SET " + assignments(def, columns, valuesColumn) +
+           " FROM (VALUES " + values + ") AS v WHERE " + quoted(def.name) + ".rowid = v.column1";
 }
 
 void bindValues(Statement &statement, const std::vector<Value> &values, int firstPosition)
@@ -405,7 +409,11 @@ class RowWriter {
 public:
     static constexpr int kBatchRows = 64;
 
-    RowWriter(Database &db, const TableDef &def) : m_db(db), m_def(def) {}
+    RowWriter(Database &db, const TableDef &def)
+        : m_db(db)
+        , m_def(def)
+    {
+    }
 
     /// Updates the changed columns of rows the file holds.
     void update(const std::vector<const RowToWrite *> &rows)
@@ -436,7 +444,8 @@ public:
     void remove(std::int64_t rowId)
     {
         if (!m_remove)
-            m_remove = std::make_unique<Statement>(m_db, "DELETE FROM " + quoted(m_def.name) + " WHERE rowid = ?");
+            m_remove =
+                std::make_unique<Statement>(m_db, "DELETE FROM " + quoted(m_def.name) + " WHERE rowid = ?");
         m_remove->bindInt64(1, rowId);
         m_remove->run();
         if (sqlite3_changes(m_db.handle()) != 1)
@@ -596,7 +605,8 @@ void publishWithoutReplacing(const std::string &temporary, const std::string &pa
 
 /// Writes a complete new file under a temporary name beside `path` and then gives it that name, so no
 /// half-written file ever carries the table's name.
-std::vector<std::int64_t> createFile(const TableDef &def, const std::string &path, const std::vector<RowToWrite> &rows)
+std::vector<std::int64_t> createFile(const TableDef &def, const std::string &path,
+                                     const std::vector<RowToWrite> &rows)
 {
     std::string temporary = path + ".new-XXXXXX";
     const int fd = mkstemp(temporary.data());
@@ -755,12 +765,13 @@ void create(const TableDef &def, const std::string &path, const std::vector<std:
     }
 }
 
-
 // --- a file kept open ---
 
 struct Connection::Open {
     Open(const TableDef &def, const std::string &filePath)
-        : path(filePath), db(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX), writer(db, def)
+        : path(filePath)
+        , db(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)
+        , writer(db, def)
     {
     }
 
@@ -770,7 +781,8 @@ struct Connection::Open {
                                             const FileStamp &known, const std::vector<RowToWrite> &rows,
                                             const std::vector<std::int64_t> &deletedRowIds)
     {
-        if (!writable || filePath != path || &def != &writer.definition() || !known.valid || !(known == stamp))
+        if (!writable || filePath != path || &def != &writer.definition() || !known.valid ||
+            !(known == stamp))
             return std::nullopt;
         db.exec("BEGIN IMMEDIATE");
         try {
@@ -831,13 +843,14 @@ LoadedTable Connection::load(const TableDef &def, const std::string &path)
         m_open = std::move(open);
         return loaded;
     } catch (const TableError &error) {
-        throw TableError("Cannot open " + fileLabel(path) + " as the " + def.name + " table: " + error.what() +
-                         ".");
+        throw TableError("Cannot open " + fileLabel(path) + " as the " + def.name +
+                         " table: " + error.what() + ".");
     }
 }
 
 WrittenTable Connection::save(const TableDef &def, const std::string &path, const FileStamp &known,
-                              const std::vector<RowToWrite> &rows, const std::vector<std::int64_t> &deletedRowIds)
+                              const std::vector<RowToWrite> &rows,
+                              const std::vector<std::int64_t> &deletedRowIds)
 {
     try {
         if (m_open) {

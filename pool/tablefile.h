@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tabledefs.h"
-#include "value.h"
+#include "pool/tabledefs.h"
+#include "pool/value.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "value.h"
+#include "pool/value.h"
 
 #include <charconv>
 

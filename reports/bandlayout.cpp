@@ -1,6 +1,6 @@
-#include "bandlayout.h"
+#include "reports/bandlayout.h"
 
-#include "textmetrics.h"
+#include "reports/textmetrics.h"
 
 #include <QLocale>
 
@@ -73,7 +73,8 @@ TextItem placedItem(const BandItem &item, qreal top, qreal growth, int pageNumbe
 class PageStacker {
 public:
     explicit PageStacker(const BandReport &report)
-        : m_report(report), m_pageHeight(printableHeight(report.pageLayout))
+        : m_report(report)
+        , m_pageHeight(printableHeight(report.pageLayout))
     {
         startPage();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportdocument.h"
+#include "reports/reportdocument.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,7 +51,7 @@ struct Band {
 struct BandReport {
     QPageLayout pageLayout;
     bool hasPageHeader = false;
-    Band pageHeader; ///< printed at the top of every page, the first included
+    Band pageHeader;     ///< printed at the top of every page, the first included
     QList<Band> details; ///< in print order
     QDateTime printedAt; ///< what the date-and-time items print
 };

@@ -1,9 +1,9 @@
-#include "bracketreport.h"
-
-#include "fonts.h"
+#include "reports/bracketreport.h"
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"
+#include "pool/tabledefs.h"
+#include "reports/fonts.h"
 #include "scoring/teamlist.h"
 
 #include <QFontMetricsF>
@@ -100,16 +100,32 @@ const std::array<Caption, 2> kCentreCaptions{{
 
 struct LegendLine {
     const char *name;
-    PickMark mark;
+    scoring::PickMark mark;
     qreal top;
     const char *text;
 };
 
 constexpr std::array<LegendLine, 3> kLegend{{
-    {"StillAlive", PickMark::StillAlive, 2, " = Still Alive (Undetermined Game)"},
-    {"GoodPick", PickMark::GoodPick, 18, " = Good Pick"},
-    {"DeadTeam", PickMark::DeadTeam, 34, " = Dead Team"},
+    {"StillAlive", scoring::PickMark::Alive, 2, " = Still Alive (Undetermined Game)"},
+    {"GoodPick", scoring::PickMark::Hit, 18, " = Good Pick"},
+    {"DeadTeam", scoring::PickMark::Dead, 34, " = Dead Team"},
 }};
+
+/// A mark as the exported sheet data names it.
+QString markName(SheetMark mark)
+{
+    if (!mark)
+        return {};
+    switch (*mark) {
+    case scoring::PickMark::Alive:
+        return QStringLiteral("Still Alive");
+    case scoring::PickMark::Hit:
+        return QStringLiteral("Good Pick");
+    case scoring::PickMark::Dead:
+        return QStringLiteral("Dead Team");
+    }
+    return {};
+}
 
 /// Where a slot field prints.
 struct Box {
@@ -232,9 +248,9 @@ void addConnectors(Page &page)
 
 /// Field positions of the tables, looked up once per report.
 struct Fields {
-    std::vector<int> teams;       ///< the 64 first-round teams
-    std::vector<int> teamScores;  ///< their game scores
-    std::vector<int> masterSlots; ///< the 63 slots, canonical order
+    std::vector<int> teams;        ///< the 64 first-round teams
+    std::vector<int> teamScores;   ///< their game scores
+    std::vector<int> masterSlots;  ///< the 63 slots, canonical order
     std::vector<int> masterScores; ///< their game scores; -1 for the champion
     std::vector<int> playerSlots;
     int masterTieBreaker;
@@ -245,12 +261,12 @@ struct Fields {
     int teamsLeft;
 
     explicit Fields(const BracketTables &tables)
-        : masterTieBreaker(tables.master.fieldIndex("TieBreaker"))
-        , playerTieBreaker(tables.players.fieldIndex("TieBreaker"))
-        , lastName(tables.players.fieldIndex("LastName"))
-        , firstName(tables.players.fieldIndex("FirstName"))
-        , points(tables.players.fieldIndex("Points"))
-        , teamsLeft(tables.players.fieldIndex("TeamsLeft"))
+        : masterTieBreaker(tables.master.fieldIndex(pool::fields::kTieBreaker))
+        , playerTieBreaker(tables.players.fieldIndex(pool::fields::kTieBreaker))
+        , lastName(tables.players.fieldIndex(pool::fields::kLastName))
+        , firstName(tables.players.fieldIndex(pool::fields::kFirstName))
+        , points(tables.players.fieldIndex(pool::fields::kPoints))
+        , teamsLeft(tables.players.fieldIndex(pool::fields::kTeamsLeft))
     {
         for (const std::string &field : pool::firstRoundFields()) {
             teams.push_back(tables.teams.fieldIndex(field));
@@ -303,8 +319,8 @@ private:
     void addMasterBracket(Page &page, const QString &whichOne);
     void addPlayerBracket(Page &page, const QString &whichOne, int playerRow);
     void addBox(Page &page, const QString &whichOne, const std::string &field, const QString &text,
-                PickMark mark, const QString &score);
-    void addDataRow(const QString &whichOne, const std::string &field, const QString &text, PickMark mark,
+                SheetMark mark, const QString &score);
+    void addDataRow(const QString &whichOne, const std::string &field, const QString &text, SheetMark mark,
                     const QString &score);
     bool chosen(int playerRow) const;
     QString playerHeading(int playerRow) const;
@@ -357,7 +373,8 @@ Page SheetLayout::sharedPage() const
     addSeeds(page);
     for (const Caption &caption : kCentreCaptions) {
         page.texts.append(textItem(QString::fromUtf8(caption.name), caption.rect,
-                                   QString::fromUtf8(caption.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+                                   QString::fromUtf8(caption.text), m_slotFont,
+                                   Qt::AlignLeft | Qt::AlignVCenter));
     }
     if (!masterMode())
         addLegend(page);
@@ -369,9 +386,9 @@ void SheetLayout::addHeading(Page &page) const
     const QString printed = QLocale::c().toString(m_printedAt, QStringLiteral("M/d/yyyy h:mm AP"));
     page.texts.append(textItem(QStringLiteral("PrintedAt"), {4, 4, 200, 18}, printed, m_dateFont,
                                Qt::AlignLeft | Qt::AlignTop));
-    const QString title =
-        QString::fromStdString(m_tables.setup.textAt(0, m_tables.setup.fieldIndex("TournamentYear"))) +
-        QStringLiteral(" Kestra Basketball Tournament");
+    const QString title = QString::fromStdString(m_tables.setup.textAt(
+                              0, m_tables.setup.fieldIndex(pool::fields::kTournamentYear))) +
+                          QStringLiteral(" Kestra Basketball Tournament");
     // Centred on x = 509, wide enough that the title is never cut.
     page.texts.append(textItem(QStringLiteral("TitleLabel"), {149, 4, 720, 34}, title, m_titleFont,
                                Qt::AlignHCenter | Qt::AlignTop));
@@ -381,10 +398,11 @@ void SheetLayout::addLegend(Page &page) const
 {
     for (const LegendLine &line : kLegend) {
         const QString name = QString::fromUtf8(line.name);
-        page.texts.append(textItem(name + QStringLiteral("Swatch"), {428, kSheetHeight + line.top, 73, 15}, {},
-                                   m_slotFont, Qt::AlignCenter, AllSides, markColor(line.mark)));
-        page.texts.append(textItem(name + QStringLiteral("Legend"), {507, kSheetHeight + line.top + 1, 260, 15},
-                                   QString::fromUtf8(line.text), m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
+        page.texts.append(textItem(name + QStringLiteral("Swatch"), {428, kSheetHeight + line.top, 73, 15},
+                                   {}, m_slotFont, Qt::AlignCenter, AllSides, markColor(line.mark)));
+        page.texts.append(textItem(name + QStringLiteral("Legend"),
+                                   {507, kSheetHeight + line.top + 1, 260, 15}, QString::fromUtf8(line.text),
+                                   m_slotFont, Qt::AlignLeft | Qt::AlignVCenter));
     }
 }
 
@@ -408,9 +426,8 @@ QString SheetLayout::playerHeading(int playerRow) const
 void SheetLayout::addSheet(const QString &whichOne, int playerRow)
 {
     Page page = m_shared;
-    page.texts.append(
-        textItem(QStringLiteral("WhichOne"), {267, 36, 485, 32}, whichOne, m_whichOneFont,
-                 Qt::AlignHCenter | Qt::AlignTop));
+    page.texts.append(textItem(QStringLiteral("WhichOne"), {267, 36, 485, 32}, whichOne, m_whichOneFont,
+                               Qt::AlignHCenter | Qt::AlignTop));
     addTeams(page, whichOne);
     if (playerRow < 0)
         addMasterBracket(page, whichOne);
@@ -424,8 +441,8 @@ void SheetLayout::addTeams(Page &page, const QString &whichOne)
     const pool::Table &teams = m_tables.teams;
     for (std::size_t i = 0; i < m_fields.teams.size(); ++i) {
         const QString score = scoresPrinted() ? qText(teams, 0, m_fields.teamScores[i]) : QString();
-        addBox(page, whichOne, pool::firstRoundFields()[i], qText(teams, 0, m_fields.teams[i]),
-               PickMark::None, score);
+        addBox(page, whichOne, pool::firstRoundFields()[i], qText(teams, 0, m_fields.teams[i]), std::nullopt,
+               score);
     }
 }
 
@@ -436,9 +453,9 @@ void SheetLayout::addMasterBracket(Page &page, const QString &whichOne)
         const int scoreField = m_fields.masterScores[i];
         const QString score = scoresPrinted() && scoreField >= 0 ? qText(master, 0, scoreField) : QString();
         addBox(page, whichOne, pool::canonicalSlots()[i], qText(master, 0, m_fields.masterSlots[i]),
-               PickMark::None, score);
+               std::nullopt, score);
     }
-    addBox(page, whichOne, "TieBreaker", qText(master, 0, m_fields.masterTieBreaker), PickMark::None, {});
+    addBox(page, whichOne, "TieBreaker", qText(master, 0, m_fields.masterTieBreaker), std::nullopt, {});
 }
 
 void SheetLayout::addPlayerBracket(Page &page, const QString &whichOne, int playerRow)
@@ -449,9 +466,9 @@ void SheetLayout::addPlayerBracket(Page &page, const QString &whichOne, int play
         const std::string masterEntry = m_tables.master.textAt(0, m_fields.masterSlots[i]);
         const std::string pick = players.textAt(playerRow, m_fields.playerSlots[i]);
         addBox(page, whichOne, pool::canonicalSlots()[i], QString::fromStdString(pick),
-               pickMark(masterEntry, pick, teamsLeft), {});
+               scoring::pickMark(scoring::Played::WhenDecided, masterEntry, pick, teamsLeft), {});
     }
-    addBox(page, whichOne, "TieBreaker", qText(players, playerRow, m_fields.playerTieBreaker), PickMark::None,
+    addBox(page, whichOne, "TieBreaker", qText(players, playerRow, m_fields.playerTieBreaker), std::nullopt,
            {});
 }
 
@@ -473,7 +490,7 @@ void SheetLayout::addSeeds(Page &page) const
 }
 
 void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string &field, const QString &text,
-                         PickMark mark, const QString &score)
+                         SheetMark mark, const QString &score)
 {
     const Box &box = boxOf(field);
     QRectF rect = box.rect;
@@ -487,9 +504,8 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
     }
     const QFontMetricsF &metrics = box.large ? m_centreMetrics : m_slotMetrics;
     // A name too long for its box is cut at its end, whichever way the box aligns it.
-    const Qt::Alignment alignment = metrics.horizontalAdvance(text) > rect.width()
-                                        ? Qt::AlignLeft | Qt::AlignVCenter
-                                        : box.alignment;
+    const Qt::Alignment alignment =
+        metrics.horizontalAdvance(text) > rect.width() ? Qt::AlignLeft | Qt::AlignVCenter : box.alignment;
     const QString name = QString::fromStdString(field);
     page.texts.append(textItem(name, rect, text, box.large ? m_centreFont : m_slotFont, alignment,
                                box.frameSides, markColor(mark)));
@@ -501,13 +517,9 @@ void SheetLayout::addBox(Page &page, const QString &whichOne, const std::string 
 }
 
 void SheetLayout::addDataRow(const QString &whichOne, const std::string &field, const QString &text,
-                             PickMark mark, const QString &score)
+                             SheetMark mark, const QString &score)
 {
-    static const std::map<PickMark, QString> markNames{{PickMark::None, {}},
-                                                       {PickMark::StillAlive, QStringLiteral("Still Alive")},
-                                                       {PickMark::GoodPick, QStringLiteral("Good Pick")},
-                                                       {PickMark::DeadTeam, QStringLiteral("Dead Team")}};
-    QStringList row{whichOne, QString::fromStdString(field), text, markNames.at(mark)};
+    QStringList row{whichOne, QString::fromStdString(field), text, markName(mark)};
     if (scoresPrinted())
         row.append(score);
     m_document.data.rows.append(row);
@@ -531,16 +543,6 @@ BracketSheetOptions BracketSheetOptions::playerSheets(const QList<PlayerName> &p
     return options;
 }
 
-PickMark pickMark(const std::string &masterEntry, const std::string &pick, const std::string &teamsLeft)
-{
-    const bool decided = masterEntry.compare(" ") > 0;
-    if (decided && pick == masterEntry)
-        return PickMark::GoodPick;
-    if (!scoring::listHolds(teamsLeft, scoring::trimmedPick(pick)))
-        return PickMark::DeadTeam;
-    return PickMark::StillAlive;
-}
-
 ReportDocument bracketSheets(const BracketTables &tables, const BracketSheetOptions &options,
                              const QDateTime &printedAt)
 {
@@ -559,17 +561,17 @@ QRectF bracketScoreRect(std::string_view slot)
     return found == boxes().end() ? QRectF() : found->second.score;
 }
 
-QColor markColor(PickMark mark)
+QColor markColor(SheetMark mark)
 {
-    switch (mark) {
-    case PickMark::StillAlive:
+    if (!mark)
+        return {};
+    switch (*mark) {
+    case scoring::PickMark::Alive:
         return QColor(255, 255, 255);
-    case PickMark::GoodPick:
+    case scoring::PickMark::Hit:
         return QColor(255, 255, 0);
-    case PickMark::DeadTeam:
+    case scoring::PickMark::Dead:
         return QColor(128, 128, 128);
-    case PickMark::None:
-        break;
     }
     return {};
 }

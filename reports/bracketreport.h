@@ -1,12 +1,14 @@
 #pragma once
 
-#include "playername.h"
-#include "reportdocument.h"
+#include "reports/playername.h"
+#include "reports/reportdocument.h"
+#include "scoring/pickmark.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QRectF>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,17 +41,9 @@ struct BracketSheetOptions {
     static BracketSheetOptions playerSheets(const QList<PlayerName> &players);
 };
 
-/// How a player's pick in one slot prints, as the legend beneath each player sheet explains it.
-enum class PickMark {
-    None,      ///< master sheet, first round, scores and tie-breaker
-    StillAlive,///< white: the game is not decided and the team is still among the player's teams left
-    GoodPick,  ///< yellow: the master bracket holds the same team in this slot
-    DeadTeam,  ///< gray: the team is out and this slot was not a good pick
-};
-
-/// The mark of a pick given the master's entry for the slot and the player's list of teams left. A good
-/// pick stays yellow even when its team has lost since.
-PickMark pickMark(const std::string &masterEntry, const std::string &pick, const std::string &teamsLeft);
+/// The mark a box prints, as the legend beneath each player sheet explains it (still alive white, good pick
+/// yellow, dead team gray); none on the master sheet, the first round, scores and the tie-breaker.
+using SheetMark = std::optional<scoring::PickMark>;
 
 /// Lays out the master sheet, or one sheet per chosen player in the players table's current order, each
 /// with its legend beneath; one sheet a page, US Letter landscape.
@@ -63,6 +57,6 @@ QRectF bracketBoxRect(std::string_view field);
 QRectF bracketScoreRect(std::string_view slot);
 
 /// The background that prints a mark; invalid (no fill) for none.
-QColor markColor(PickMark mark);
+QColor markColor(SheetMark mark);
 
 } // namespace report

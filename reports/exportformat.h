@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportdocument.h"
+#include "reports/reportdocument.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,8 +16,8 @@ struct ExportFormatInfo {
     const char *actionName; ///< object name of the preview's action
     const char *caption;    ///< the action's text on the preview's tool bar
     const char *toolTip;
-    const char *filter;     ///< the file dialog's name filter
-    const char *suffix;     ///< the file name's extension, without the dot
+    const char *filter; ///< the file dialog's name filter
+    const char *suffix; ///< the file name's extension, without the dot
 };
 
 /// The formats in the order the preview offers them.

@@ -1,6 +1,6 @@
-#include "pagepainter.h"
+#include "reports/pagepainter.h"
 
-#include "textmetrics.h"
+#include "reports/textmetrics.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -26,7 +26,11 @@ QFont deviceFont(QFont font, qreal deviceDpi)
 /// fonts, and every font set on a painter is looked up again.
 class PainterState {
 public:
-    PainterState(QPainter &painter, qreal deviceDpi) : m_painter(painter), m_deviceDpi(deviceDpi) {}
+    PainterState(QPainter &painter, qreal deviceDpi)
+        : m_painter(painter)
+        , m_deviceDpi(deviceDpi)
+    {
+    }
 
     void useFont(const QFont &font)
     {

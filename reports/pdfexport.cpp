@@ -1,6 +1,5 @@
-#include "exporters.h"
-
-#include "pagepainter.h"
+#include "reports/exporters.h"
+#include "reports/pagepainter.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

@@ -32,10 +32,10 @@ struct TextItem {
 };
 
 struct LineItem {
-    QLineF line;      ///< in 1/96 inch, like TextItem
-    qreal width = 1;  ///< in 1/96 inch
+    QLineF line;     ///< in 1/96 inch, like TextItem
+    qreal width = 1; ///< in 1/96 inch
     QColor color = Qt::black;
-    QString name;     ///< the layout item it comes from; never printed
+    QString name; ///< the layout item it comes from; never printed
 };
 
 struct Page {

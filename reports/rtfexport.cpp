@@ -1,4 +1,4 @@
-#include "exporters.h"
+#include "reports/exporters.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@ namespace report {
 
 namespace {
 
-constexpr int kTwipsPerChar = 110;      // an average character of 10 pt type
-constexpr int kCellPadding = 216;       // room between columns
-constexpr int kMinColumnWidth = 720;    // half an inch
-constexpr int kPrintableWidth = 14400;  // ten inches: landscape Letter within half-inch margins
+constexpr int kTwipsPerChar = 110;     // an average character of 10 pt type
+constexpr int kCellPadding = 216;      // room between columns
+constexpr int kMinColumnWidth = 720;   // half an inch
+constexpr int kPrintableWidth = 14400; // ten inches: landscape Letter within half-inch margins
 
 /// Plain ASCII stays as it is; RTF's own characters are escaped and every other character becomes a
 /// Unicode escape, a signed 16-bit number per UTF-16 unit, followed by "?" for readers without Unicode.

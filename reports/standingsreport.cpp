@@ -1,9 +1,9 @@
-#include "standingsreport.h"
-
-#include "bandlayout.h"
-#include "textmetrics.h"
+#include "reports/standingsreport.h"
 
 #include "pool/table.h"
+#include "pool/tabledefs.h"
+#include "reports/bandlayout.h"
+#include "reports/textmetrics.h"
 #include "scoring/teamlist.h"
 
 namespace report {
@@ -112,15 +112,15 @@ bool isShown(Column column, const StandingsOptions &options)
 /// Positions of the fields a row reads, looked up once per report.
 struct PlayerFields {
     explicit PlayerFields(const pool::Table &players)
-        : lastName(players.fieldIndex("LastName"))
-        , firstName(players.fieldIndex("FirstName"))
-        , points(players.fieldIndex("Points"))
-        , possiblePoints(players.fieldIndex("PossiblePoints"))
-        , tieBreaker(players.fieldIndex("TieBreaker"))
-        , teamsLeft(players.fieldIndex("TeamsLeft"))
-        , teamsLeft4(players.fieldIndex("TeamsLeft4"))
-        , teamsLeft2(players.fieldIndex("TeamsLeft2"))
-        , teamsLeft1(players.fieldIndex("TeamsLeft1"))
+        : lastName(players.fieldIndex(pool::fields::kLastName))
+        , firstName(players.fieldIndex(pool::fields::kFirstName))
+        , points(players.fieldIndex(pool::fields::kPoints))
+        , possiblePoints(players.fieldIndex(pool::fields::kPossiblePoints))
+        , tieBreaker(players.fieldIndex(pool::fields::kTieBreaker))
+        , teamsLeft(players.fieldIndex(pool::fields::kTeamsLeft))
+        , teamsLeft4(players.fieldIndex(pool::fields::kTeamsLeft4))
+        , teamsLeft2(players.fieldIndex(pool::fields::kTeamsLeft2))
+        , teamsLeft1(players.fieldIndex(pool::fields::kTeamsLeft1))
     {
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reportdocument.h"
-#include "standingsoptions.h"
+#include "reports/reportdocument.h"
+#include "reports/standingsoptions.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,13 +15,13 @@ namespace report {
 
 /// One player's row as the standings print it.
 struct StandingsRow {
-    QString name;           ///< last name, ", ", first name
+    QString name; ///< last name, ", ", first name
     QString points;
     QString possiblePoints;
-    QString teamsLeft;      ///< the number of entries of the teams-left list
-    QString teamsLeft4;     ///< the Final 4 list without its outer commas
-    QString teamsLeft2;     ///< the championship game list without its outer commas
-    QString championLeft;   ///< the champion list without its outer commas
+    QString teamsLeft;    ///< the number of entries of the teams-left list
+    QString teamsLeft4;   ///< the Final 4 list without its outer commas
+    QString teamsLeft2;   ///< the championship game list without its outer commas
+    QString championLeft; ///< the champion list without its outer commas
     QString tieBreaker;
 };
 

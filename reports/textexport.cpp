@@ -1,4 +1,4 @@
-#include "exporters.h"
+#include "reports/exporters.h"
 
 #include <algorithm>
 

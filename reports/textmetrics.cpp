@@ -1,6 +1,6 @@
-#include "textmetrics.h"
+#include "reports/textmetrics.h"
 
-#include "fonts.h"
+#include "reports/fonts.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

@@ -1,13 +1,12 @@
-#include "exporters.h"
+#include "reports/exporters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <xlsxwriter.h>
 
 namespace report {
 
@@ -33,12 +32,13 @@ QString sheetName(const QString &title)
 
 void fail(const char *what, lxw_error error)
 {
-    throw std::runtime_error(std::string("The Excel file could not be written (") + what + "): " +
-                             lxw_strerror(error));
+    throw std::runtime_error(std::string("The Excel file could not be written (") + what +
+                             "): " + lxw_strerror(error));
 }
 
 void writeCell(lxw_worksheet *sheet, int row, int column, const QString &text, bool numeric,
-               lxw_format *format) {
+               lxw_format *format)
+{
     if (text.isEmpty())
         return;
     bool isNumber = false;

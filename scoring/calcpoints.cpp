@@ -1,10 +1,10 @@
-#include "calcpoints.h"
-
-#include "teamlist.h"
+#include "scoring/calcpoints.h"
 
 #include "pool/slotmodel.h"
 #include "pool/table.h"
+#include "pool/tabledefs.h"
 #include "pool/value.h"
+#include "scoring/teamlist.h"
 
 #include <algorithm>
 #include <array>
@@ -36,12 +36,12 @@ struct PlayerFields {
     int teamsLeft1;
 
     explicit PlayerFields(const pool::Table &players)
-        : points(players.fieldIndex("Points"))
-        , possiblePoints(players.fieldIndex("PossiblePoints"))
-        , teamsLeft(players.fieldIndex("TeamsLeft"))
-        , teamsLeft4(players.fieldIndex("TeamsLeft4"))
-        , teamsLeft2(players.fieldIndex("TeamsLeft2"))
-        , teamsLeft1(players.fieldIndex("TeamsLeft1"))
+        : points(players.fieldIndex(pool::fields::kPoints))
+        , possiblePoints(players.fieldIndex(pool::fields::kPossiblePoints))
+        , teamsLeft(players.fieldIndex(pool::fields::kTeamsLeft))
+        , teamsLeft4(players.fieldIndex(pool::fields::kTeamsLeft4))
+        , teamsLeft2(players.fieldIndex(pool::fields::kTeamsLeft2))
+        , teamsLeft1(players.fieldIndex(pool::fields::kTeamsLeft1))
     {
     }
 };
@@ -53,7 +53,8 @@ std::vector<SlotInfo> slotInfos(const ScoringTables &tables)
     for (const std::string &slot : pool::canonicalSlots()) {
         const int round = pool::roundOfSlotField(slot);
         const std::int64_t value = tables.points.number(pool::pointsFieldOfRound(round));
-        infos.push_back(SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round, value});
+        infos.push_back(
+            SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round, value});
     }
     return infos;
 }
@@ -105,7 +106,10 @@ struct Pick {
 /// searching the text. One list serves every record of a pass, started afresh for each.
 class TeamList {
 public:
-    explicit TeamList(std::size_t size = 0) : m_size(size) {}
+    explicit TeamList(std::size_t size = 0)
+        : m_size(size)
+    {
+    }
 
     void restart()
     {
@@ -196,7 +200,8 @@ public:
             const std::string_view pick = textOf(players.valueRef(slot.playerField));
             const std::string &master = m_masterPicks[i];
             const Pick entry = pickOf(pick);
-            TeamList *finalList = slot.round >= 5 ? &m_finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
+            TeamList *finalList =
+                slot.round >= 5 ? &m_finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
             const bool isOut = m_out.holds(entry);
             if (isDecided(master)) {
                 if (pick == master) {
@@ -247,7 +252,11 @@ private:
 /// Stops refreshing the players' views for the pass and refreshes them once when it ends, however it ends.
 class ControlsDisabled {
 public:
-    explicit ControlsDisabled(pool::Table &table) : m_table(table) { m_table.disableControls(); }
+    explicit ControlsDisabled(pool::Table &table)
+        : m_table(table)
+    {
+        m_table.disableControls();
+    }
     ~ControlsDisabled() { m_table.enableControls(); }
     ControlsDisabled(const ControlsDisabled &) = delete;
     ControlsDisabled &operator=(const ControlsDisabled &) = delete;
@@ -255,9 +264,6 @@ public:
 private:
     pool::Table &m_table;
 };
-
-/// The players index that orders by last and first name.
-constexpr int kNamesIndex = 0;
 
 /// Gives the table back the order it was shown in, past its last record as a pass over all leaves it.
 void restoreIndexAtEnd(pool::Table &players, int index)
@@ -280,9 +286,9 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     // the scores do, and a walk through it would skip players or score them twice; the names order, which
     // scoring leaves alone, meets each player once.
     const int shownIndex = players.indexPosition();
-    const bool reorder = all && shownIndex != kNamesIndex && shownIndex >= 0;
+    const bool reorder = all && shownIndex != pool::kPlayersByName && shownIndex >= 0;
     if (reorder)
-        players.setIndex(kNamesIndex);
+        players.setIndex(pool::kPlayersByName);
     if (all)
         players.first();
     while (!players.eof()) {

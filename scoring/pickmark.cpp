@@ -1,12 +1,27 @@
-#include "pickmark.h"
+#include "scoring/pickmark.h"
 
-#include "teamlist.h"
+#include "scoring/teamlist.h"
 
 namespace scoring {
 
-PickMark boardPickMark(std::string_view pick, std::string_view master, std::string_view teamsLeft)
+namespace {
+
+bool isPlayed(Played played, std::string_view master)
 {
-    if (!master.empty() && pick == master)
+    switch (played) {
+    case Played::WhenNotEmpty:
+        return !master.empty();
+    case Played::WhenDecided:
+        return master.compare(" ") > 0;
+    }
+    return false;
+}
+
+} // namespace
+
+PickMark pickMark(Played played, std::string_view master, std::string_view pick, std::string_view teamsLeft)
+{
+    if (isPlayed(played, master) && pick == master)
         return PickMark::Hit;
     if (!listHolds(teamsLeft, trimmedPick(pick)))
         return PickMark::Dead;

@@ -4,16 +4,23 @@
 
 namespace scoring {
 
-/// How the board marks one of a player's picks against the master bracket.
+/// How one of a player's picks stands against the master bracket.
 enum class PickMark {
-    Alive, ///< the team is still in the player's TeamsLeft and the game is not settled for it
-    Dead,  ///< the team can no longer score for the player
+    Alive, ///< the game is not played and the team is still in the player's TeamsLeft
+    Dead,  ///< the team can no longer score for the player in this slot
     Hit,   ///< the master holds the same team in the same slot
 };
 
-/// The board's mark of a pick: a hit when the master's slot is not empty and equals the pick exactly;
+/// When a master slot counts as played. The board takes any text; the printed sheets, like the scoring
+/// pass, take only a text greater than a single space (a lone blank is not a team).
+enum class Played {
+    WhenNotEmpty,
+    WhenDecided,
+};
+
+/// The mark of a pick: a hit when the slot is played and the master's entry equals the pick exactly;
 /// otherwise dead when the pick's key is not in the player's TeamsLeft; alive else. A hit stays a hit
 /// even after the team lost a later game.
-PickMark boardPickMark(std::string_view pick, std::string_view master, std::string_view teamsLeft);
+PickMark pickMark(Played played, std::string_view master, std::string_view pick, std::string_view teamsLeft);
 
 } // namespace scoring

@@ -1,4 +1,4 @@
-#include "teamlist.h"
+#include "scoring/teamlist.h"
 
 #include "pool/value.h"
 

@@ -1,5 +1,5 @@
-#include "bandlayout.h"
-#include "textmetrics.h"
+#include "reports/bandlayout.h"
+#include "reports/textmetrics.h"
 
 #include <QTest>
 

@@ -1,16 +1,14 @@
 // The bracket board in the main window: its layout, the two modes, clicks on cells, game scores and the
 // player drop-down, driven with real mouse and key events.
 
-#include "mainwindowfixture.h"
-
-#include "bracketboard.h"
-#include "dbedit.h"
-#include "mainfrm.h"
-#include "playerslist.h"
-
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/bracketboard.h"
+#include "ui/dbedit.h"
+#include "ui/mainfrm.h"
+#include "ui/playerslist.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -52,7 +50,8 @@ poolgen::PoolRecipe unplayed(int players = 3)
 
 /// The main window on a generated pool, shown, with helpers that act as the user does.
 struct Board {
-    explicit Board(const poolgen::PoolRecipe &recipe = unplayed()) : fixture(PoolFolder::generated(recipe))
+    explicit Board(const poolgen::PoolRecipe &recipe = unplayed())
+        : fixture(PoolFolder::generated(recipe))
     {
         window().show();
         if (!QTest::qWaitForWindowExposed(&window()))

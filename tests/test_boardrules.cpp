@@ -1,13 +1,12 @@
 // The board's rules without any widget: advancing and clearing picks, and how a pick is marked.
 
-#include "poolfixture.h"
-#include "poolgenerator.h"
-
 #include "pool/clickrules.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "poolgen/poolgenerator.h"
 #include "scoring/pickmark.h"
+#include "tests/support/poolfixture.h"
 
 #include <QTest>
 
@@ -15,9 +14,11 @@
 
 using pool::ClickResult;
 using scoring::PickMark;
+using scoring::Played;
 
 Q_DECLARE_METATYPE(ClickResult)
 Q_DECLARE_METATYPE(PickMark)
+Q_DECLARE_METATYPE(Played)
 
 namespace {
 
@@ -222,51 +223,104 @@ void TestBoardRules::playerBracketWithoutPlayersIsLeftAlone()
 
 void TestBoardRules::pickMark_data()
 {
-    QTest::addColumn<QString>("pick");
+    QTest::addColumn<Played>("played");
     QTest::addColumn<QString>("master");
+    QTest::addColumn<QString>("pick");
     QTest::addColumn<QString>("teamsLeft");
     QTest::addColumn<PickMark>("mark");
 
-    QTest::newRow("hit") << "Ashford"
-                         << "Ashford"
-                         << ",Oriel," << PickMark::Hit;
-    QTest::newRow("hit of a team out since") << "Ashford"
-                                             << "Ashford"
-                                             << "," << PickMark::Hit;
-    QTest::newRow("open and alive") << "Ashford"
-                                    << ""
-                                    << ",Oriel,Ashford," << PickMark::Alive;
-    QTest::newRow("open and out") << "Ashford"
-                                  << ""
-                                  << ",Oriel," << PickMark::Dead;
-    QTest::newRow("miss") << "Ashford"
-                          << "Ironvale"
-                          << ",Oriel," << PickMark::Dead;
-    QTest::newRow("name inside another name is no entry") << "Oak"
+    // The board: any text in the master's slot counts as played.
+    const Played board = Played::WhenNotEmpty;
+    QTest::newRow("board: hit") << board << "Ashford"
+                                << "Ashford"
+                                << ",Oriel," << PickMark::Hit;
+    QTest::newRow("board: hit of a team out since") << board << "Ashford"
+                                                    << "Ashford"
+                                                    << "," << PickMark::Hit;
+    QTest::newRow("board: open and alive") << board << ""
+                                           << "Ashford"
+                                           << ",Oriel,Ashford," << PickMark::Alive;
+    QTest::newRow("board: open and out") << board << ""
+                                         << "Ashford"
+                                         << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: miss") << board << "Ironvale"
+                                 << "Ashford"
+                                 << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: name inside another name is no entry") << board << ""
+                                                                 << "Oak"
+                                                                 << ",Oakmere," << PickMark::Dead;
+    QTest::newRow("board: blanks around the pick are trimmed") << board << ""
+                                                               << " Ashford "
+                                                               << ",Ashford," << PickMark::Alive;
+    QTest::newRow("board: other letter case is no hit") << board << "Ashford"
+                                                        << "ashford"
+                                                        << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: trailing blank is no hit") << board << "Ashford"
+                                                     << "Ashford "
+                                                     << ",Oriel," << PickMark::Dead;
+    QTest::newRow("board: empty pick, empty entry alive") << board << ""
                                                           << ""
-                                                          << ",Oakmere," << PickMark::Dead;
-    QTest::newRow("blanks around the pick are trimmed") << " Ashford "
-                                                        << ""
-                                                        << ",Ashford," << PickMark::Alive;
-    QTest::newRow("other letter case is no hit") << "ashford"
-                                                 << "Ashford"
-                                                 << ",Oriel," << PickMark::Dead;
-    QTest::newRow("trailing blank is no hit") << "Ashford "
-                                              << "Ashford"
-                                              << ",Oriel," << PickMark::Dead;
-    QTest::newRow("empty pick, empty entry alive") << ""
-                                                   << ""
-                                                   << ",Oriel,," << PickMark::Alive;
+                                                          << ",Oriel,," << PickMark::Alive;
+    QTest::newRow("board: a lone blank counts as played") << board << " "
+                                                          << " "
+                                                          << "," << PickMark::Hit;
+
+    // The printed sheets: only a text greater than a single space counts as played.
+    const Played sheet = Played::WhenDecided;
+    QTest::newRow("sheet: hit") << sheet << "Duke"
+                                << "Duke"
+                                << ",Duke," << PickMark::Hit;
+    QTest::newRow("sheet: hit, team lost since") << sheet << "Duke"
+                                                 << "Duke"
+                                                 << "," << PickMark::Hit;
+    QTest::newRow("sheet: miss") << sheet << "Kansas"
+                                 << "Duke"
+                                 << ",Kansas," << PickMark::Dead;
+    QTest::newRow("sheet: open, team alive") << sheet << ""
+                                             << "Duke"
+                                             << ",Kansas,Duke," << PickMark::Alive;
+    QTest::newRow("sheet: open, team out") << sheet << ""
+                                           << "Duke"
+                                           << ",Kansas," << PickMark::Dead;
+    QTest::newRow("sheet: open, name is part of a listed name") << sheet << ""
+                                                                << "Duke"
+                                                                << ",Duke State," << PickMark::Dead;
+    QTest::newRow("sheet: lone space is not decided") << sheet << " "
+                                                      << " "
+                                                      << ",," << PickMark::Alive;
+    QTest::newRow("sheet: open, both empty, empty entry listed") << sheet << ""
+                                                                 << ""
+                                                                 << ",Duke,," << PickMark::Alive;
+    QTest::newRow("sheet: open, both empty, no empty entry") << sheet << ""
+                                                             << ""
+                                                             << ",Duke," << PickMark::Dead;
+    QTest::newRow("sheet: empty pick in a decided slot, empty entry listed") << sheet << "Duke"
+                                                                             << ""
+                                                                             << ",Duke,," << PickMark::Alive;
+    QTest::newRow("sheet: letter case differs") << sheet << "Duke"
+                                                << "duke"
+                                                << "," << PickMark::Dead;
+    QTest::newRow("sheet: trailing blank on a decided slot") << sheet << "Duke"
+                                                             << "Duke "
+                                                             << "," << PickMark::Dead;
+    QTest::newRow("sheet: trailing blank, open slot") << sheet << ""
+                                                      << "Duke "
+                                                      << ",Duke," << PickMark::Alive;
+    QTest::newRow("sheet: name holding a comma") << sheet << ""
+                                                 << "A,B"
+                                                 << ",A,B," << PickMark::Alive;
 }
 
 void TestBoardRules::pickMark()
 {
-    QFETCH(QString, pick);
+    QFETCH(Played, played);
     QFETCH(QString, master);
+    QFETCH(QString, pick);
     QFETCH(QString, teamsLeft);
     QFETCH(PickMark, mark);
 
-    QCOMPARE(scoring::boardPickMark(pick.toStdString(), master.toStdString(), teamsLeft.toStdString()), mark);
+    QCOMPARE(scoring::pickMark(played, master.toStdString(), pick.toStdString(), teamsLeft.toStdString()),
+             mark);
 }
 
 QTEST_GUILESS_MAIN(TestBoardRules)

@@ -1,13 +1,11 @@
 // The two bracket-sheet commands of the Reports menu, run on a main window: their saves, the scoring
 // pass, the selection dialog and the preview, answered through the modal seam.
 
-#include "mainwindowfixture.h"
-#include "viewclicks.h"
-
-#include "reports/playerselectfrm.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/mainwindowfixture.h"
+#include "tests/support/viewclicks.h"
+#include "ui/playerselectfrm.h"
 
 #include <QAction>
 #include <QPrintPreviewDialog>
@@ -302,9 +300,12 @@ void TestBracketCommands::failedSaveEndsTheCommand_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("unwritable");
 
-    QTest::newRow("master sheet, teams") << "MasterBracket" << "teams.cds";
-    QTest::newRow("player sheets, players") << "PlayersBracket" << "players.cds";
-    QTest::newRow("player sheets, teams") << "PlayersBracket" << "teams.cds";
+    QTest::newRow("master sheet, teams") << "MasterBracket"
+                                         << "teams.cds";
+    QTest::newRow("player sheets, players") << "PlayersBracket"
+                                            << "players.cds";
+    QTest::newRow("player sheets, teams") << "PlayersBracket"
+                                          << "teams.cds";
 }
 
 void TestBracketCommands::failedSaveEndsTheCommand()
@@ -329,7 +330,8 @@ void TestBracketCommands::failedSaveEndsTheCommand()
     QCOMPARE(steps.first().icon, QMessageBox::Critical);
     QCOMPARE(steps.first().title, QStringLiteral("Kestra Basketball"));
     // The master was saved before the failing step.
-    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"), std::string("Pending Winner"));
+    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
+             std::string("Pending Winner"));
     std::filesystem::remove(blocked);
 }
 

@@ -1,22 +1,18 @@
 // The bracket sheets as laid out pages: marks, which sheets print and in what order, scores, geometry.
 
-#include "poolfixture.h"
-
-#include "reports/bracketreport.h"
-
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/bracketreport.h"
 #include "scoring/calcpoints.h"
+#include "tests/support/poolfixture.h"
 
 #include <QtTest>
 
 #include <map>
 
-using report::PickMark;
+using scoring::PickMark;
 using testsupport::PoolFolder;
-
-Q_DECLARE_METATYPE(report::PickMark)
 
 namespace {
 
@@ -154,8 +150,6 @@ class TestBracketSheets : public QObject {
     Q_OBJECT
 
 private slots:
-    void pickMark_data();
-    void pickMark();
     void marksLandOnTheSlotsOfTheirPicks();
     void masterSheetPrintsTheMasterBracketWithoutMarks();
     void scoresFollowTheSetting_data();
@@ -167,42 +161,6 @@ private slots:
     void sheetsComeInNameOrderAfterAPointsSort();
     void sheetsFitTheLandscapeLetterPage();
 };
-
-void TestBracketSheets::pickMark_data()
-{
-    QTest::addColumn<QString>("master");
-    QTest::addColumn<QString>("pick");
-    QTest::addColumn<QString>("teamsLeft");
-    QTest::addColumn<PickMark>("mark");
-
-    QTest::newRow("hit") << "Duke" << "Duke" << ",Duke," << PickMark::GoodPick;
-    QTest::newRow("hit, team lost since") << "Duke" << "Duke" << "," << PickMark::GoodPick;
-    QTest::newRow("miss") << "Kansas" << "Duke" << ",Kansas," << PickMark::DeadTeam;
-    QTest::newRow("open, team alive") << "" << "Duke" << ",Kansas,Duke," << PickMark::StillAlive;
-    QTest::newRow("open, team out") << "" << "Duke" << ",Kansas," << PickMark::DeadTeam;
-    QTest::newRow("open, name is part of a listed name") << ""
-                                                         << "Duke"
-                                                         << ",Duke State," << PickMark::DeadTeam;
-    QTest::newRow("lone space is not decided") << " " << " " << ",," << PickMark::StillAlive;
-    QTest::newRow("open, both empty, empty entry listed") << "" << "" << ",Duke,," << PickMark::StillAlive;
-    QTest::newRow("open, both empty, no empty entry") << "" << "" << ",Duke," << PickMark::DeadTeam;
-    QTest::newRow("empty pick in a decided slot, empty entry listed") << "Duke"
-                                                                      << ""
-                                                                      << ",Duke,," << PickMark::StillAlive;
-    QTest::newRow("letter case differs") << "Duke" << "duke" << "," << PickMark::DeadTeam;
-    QTest::newRow("trailing blank on a decided slot") << "Duke" << "Duke " << "," << PickMark::DeadTeam;
-    QTest::newRow("trailing blank, open slot") << "" << "Duke " << ",Duke," << PickMark::StillAlive;
-    QTest::newRow("name holding a comma") << "" << "A,B" << ",A,B," << PickMark::StillAlive;
-}
-
-void TestBracketSheets::pickMark()
-{
-    QFETCH(QString, master);
-    QFETCH(QString, pick);
-    QFETCH(QString, teamsLeft);
-    QFETCH(PickMark, mark);
-    QCOMPARE(report::pickMark(master.toStdString(), pick.toStdString(), teamsLeft.toStdString()), mark);
-}
 
 void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
 {
@@ -231,11 +189,9 @@ void TestBracketSheets::marksLandOnTheSlotsOfTheirPicks()
     const report::Page &page = document.pages.first();
 
     const std::map<std::string, PickMark> expected{
-        {"B1_R2_01", PickMark::GoodPick},   {"B1_R2_02", PickMark::DeadTeam},
-        {"B1_R3_01", PickMark::StillAlive}, {"B3_R2_01", PickMark::GoodPick},
-        {"B3_R2_02", PickMark::DeadTeam},   {"B3_R3_01", PickMark::GoodPick},
-        {"B3_R4_01", PickMark::StillAlive}, {"R6_02", PickMark::StillAlive},
-        {"Champion", PickMark::DeadTeam},
+        {"B1_R2_01", PickMark::Hit},   {"B1_R2_02", PickMark::Dead}, {"B1_R3_01", PickMark::Alive},
+        {"B3_R2_01", PickMark::Hit},   {"B3_R2_02", PickMark::Dead}, {"B3_R3_01", PickMark::Hit},
+        {"B3_R4_01", PickMark::Alive}, {"R6_02", PickMark::Alive},   {"Champion", PickMark::Dead},
     };
     for (const auto &[slot, mark] : expected) {
         const report::TextItem *box = itemAt(page, report::bracketBoxRect(slot));
@@ -387,12 +343,12 @@ void TestBracketSheets::playersMatchOnWholeNames_data()
     // Run together as keys, ",Lee~Ann,Ray~Bob," holds Bob Ray's ",Ray~Bob,".
     QTest::newRow("comma in a first name") << QStringList{"Lee|Ann,Ray~Bob", "Ray|Bob"} << "Lee|Ann,Ray~Bob"
                                            << QStringList{"Ann,Ray~Bob Lee - 0 Points"};
-    QTest::newRow("tilde splits differently") << QStringList{"A~B|C", "A|B~C"} << "A|B~C"
-                                              << QStringList{"B~C A - 0 Points"};
+    QTest::newRow("tilde splits differently")
+        << QStringList{"A~B|C", "A|B~C"} << "A|B~C" << QStringList{"B~C A - 0 Points"};
     QTest::newRow("same names share a sheet") << QStringList{"Lee|Ann", "Lee|Ann", "Lee|Anna"} << "Lee|Ann"
                                               << QStringList{"Ann Lee - 0 Points", "Ann Lee - 0 Points"};
-    QTest::newRow("letter case counts") << QStringList{"Lee|Ann", "lee|Ann"} << "lee|Ann"
-                                        << QStringList{"Ann lee - 0 Points"};
+    QTest::newRow("letter case counts")
+        << QStringList{"Lee|Ann", "lee|Ann"} << "lee|Ann" << QStringList{"Ann lee - 0 Points"};
 }
 
 void TestBracketSheets::playersMatchOnWholeNames()

@@ -1,13 +1,11 @@
 // The bound one-line edit: showing the current record, beginning edits, handing text over, refusing.
 
-#include "modalrecorder.h"
-#include "poolfixture.h"
-
-#include "datasource.h"
-#include "dbedit.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/modalrecorder.h"
+#include "tests/support/poolfixture.h"
+#include "ui/datasource.h"
+#include "ui/dbedit.h"
 
 #include <QtTest>
 
@@ -17,7 +15,9 @@ namespace {
 
 /// A table opened on a temporary pool folder, with its data source.
 struct BoundTable {
-    BoundTable(const PoolFolder &folder, const pool::TableDef &def) : table(def), source(table)
+    BoundTable(const PoolFolder &folder, const pool::TableDef &def)
+        : table(def)
+        , source(table)
     {
         table.setFileName(folder.file(def.fileName));
         table.open();

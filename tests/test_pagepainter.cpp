@@ -1,5 +1,5 @@
-#include "pagepainter.h"
-#include "textmetrics.h"
+#include "reports/pagepainter.h"
+#include "reports/textmetrics.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,12 +1,10 @@
 // The player selection dialog driven with the mouse and keyboard: its shape, the ticks, and its answers.
 
-#include "mainwindowfixture.h"
-#include "viewclicks.h"
-
-#include "reports/playercheckmodel.h"
-#include "reports/playerselectfrm.h"
-
 #include "pool/table.h"
+#include "tests/support/mainwindowfixture.h"
+#include "tests/support/viewclicks.h"
+#include "ui/playercheckmodel.h"
+#include "ui/playerselectfrm.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -121,7 +119,8 @@ void TestPlayerSelect::windowHasItsDesignedShape()
     // The focused row is the players table's current record, as in every grid over a table.
     pool::Table &players = fixture->window->pool().playersTbl();
     QCOMPARE(view->currentIndex().row(), players.currentRow());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(2, 1)).center());
     QCOMPARE(players.currentRow(), 2);
     QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!view->horizontalHeader()->sectionsMovable());

@@ -1,6 +1,6 @@
-#include "bandlayout.h"
-#include "exporters.h"
-#include "textmetrics.h"
+#include "reports/bandlayout.h"
+#include "reports/exporters.h"
+#include "reports/textmetrics.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,8 +1,7 @@
-#include "support/modalrecorder.h"
-
-#include "bandlayout.h"
-#include "reportpreview.h"
-#include "textmetrics.h"
+#include "reports/bandlayout.h"
+#include "reports/textmetrics.h"
+#include "tests/support/modalrecorder.h"
+#include "ui/reportpreview.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -142,13 +141,20 @@ void TestReportPreview::savesEachFormat_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("pdf") << "SavePdfAction" << "standings.pdf" << QByteArray("%PDF-");
-    QTest::newRow("text") << "SaveTextAction" << "standings.txt" << QByteArray("Pool Standings\n");
-    QTest::newRow("csv") << "SaveCsvAction" << "standings.csv"
-                         << QByteArray("\xEF\xBB\xBF" "Name,Points\r\nPlayer 0,0\r\n");
-    QTest::newRow("html") << "SaveHtmlAction" << "standings.html" << QByteArray("<!DOCTYPE html>");
-    QTest::newRow("excel") << "SaveExcelAction" << "standings.xlsx" << QByteArray("PK\x03\x04");
-    QTest::newRow("rtf") << "SaveRtfAction" << "standings.rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("pdf") << "SavePdfAction"
+                         << "standings.pdf" << QByteArray("%PDF-");
+    QTest::newRow("text") << "SaveTextAction"
+                          << "standings.txt" << QByteArray("Pool Standings\n");
+    QTest::newRow("csv") << "SaveCsvAction"
+                         << "standings.csv"
+                         << QByteArray("\xEF\xBB\xBF"
+                                       "Name,Points\r\nPlayer 0,0\r\n");
+    QTest::newRow("html") << "SaveHtmlAction"
+                          << "standings.html" << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("excel") << "SaveExcelAction"
+                           << "standings.xlsx" << QByteArray("PK\x03\x04");
+    QTest::newRow("rtf") << "SaveRtfAction"
+                         << "standings.rtf" << QByteArray("{\\rtf1");
 }
 
 void TestReportPreview::savesEachFormat()

@@ -2,13 +2,11 @@
 // every table keeps its data in memory, the previous file stays whole, and a later save succeeds once the
 // cause is gone.
 
-#include "filesizelimit.h"
-#include "mainwindowfixture.h"
-
-#include "mainfrm.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/mainfrm.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,12 +2,11 @@
 // file. Either way the table file must still open and hold a whole version of the table. A killed copy's
 // hold on the pool folder goes with it.
 
-#include "support/filesizelimit.h"
-#include "support/poolfixture.h"
-
 #include "pool/folderlock.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/poolfixture.h"
 
 #include <QFile>
 #include <QTest>
@@ -88,7 +87,8 @@ int generationInFile(const std::string &path)
         throw std::runtime_error("generation " + std::to_string(generation) + " with " +
                                  std::to_string(table->recordCount()) + " records");
     for (table->first(); !table->eof(); table->next()) {
-        if (table->number("TieBreaker") != generation || table->text("FirstName") != "gen " + std::to_string(generation))
+        if (table->number("TieBreaker") != generation ||
+            table->text("FirstName") != "gen " + std::to_string(generation))
             throw std::runtime_error("records of generations " + std::to_string(generation) + " and " +
                                      std::to_string(table->number("TieBreaker")) + " mixed");
     }
@@ -224,10 +224,12 @@ void TestSaveFaults::killedWhileSaving()
             QFAIL(qPrintable(QStringLiteral("after kill %1: %2").arg(kill + 1).arg(error.what())));
         }
         // The child went on from the generation the file held; a kill never takes the file back further.
-        QVERIFY2(found >= generation, qPrintable(QStringLiteral("generation %1 after %2").arg(found).arg(generation)));
+        QVERIFY2(found >= generation,
+                 qPrintable(QStringLiteral("generation %1 after %2").arg(found).arg(generation)));
         generation = found;
     }
-    qInfo("%d kills, %d of them left a journal to roll back, generation %d reached", kKills, hotJournals, generation);
+    qInfo("%d kills, %d of them left a journal to roll back, generation %d reached", kKills, hotJournals,
+          generation);
     QVERIFY2(generation > 0, "no save ever completed");
 }
 

@@ -1,9 +1,8 @@
-#include "support/poolfixture.h"
-
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
+#include "tests/support/poolfixture.h"
 
 #include <QFile>
 #include <QTest>
@@ -152,8 +151,9 @@ Score scoreAt(const Table &players, int row)
     const auto text = [&](const char *field) {
         return QString::fromStdString(players.textAt(row, players.fieldIndex(field)));
     };
-    return Score{text("Points").toInt(),  text("PossiblePoints").toInt(), text("TeamsLeft"),
-                 text("TeamsLeft4"),      text("TeamsLeft2"),             text("TeamsLeft1")};
+    return Score{text("Points").toInt(), text("PossiblePoints").toInt(),
+                 text("TeamsLeft"),      text("TeamsLeft4"),
+                 text("TeamsLeft2"),     text("TeamsLeft1")};
 }
 
 bool listHoldsName(const QString &list, const QString &name)
@@ -203,17 +203,21 @@ void TestScoring::scoresABracket_data()
 
     const Bracket upper = chalk();
     const QString everyTeam = list(allRound2());
-    QTest::newRow("nothing played yet") << Bracket{} << upper << 0 << 192 << everyTeam << kRegionWinners
-                                        << kFinalists << list({"T1-01"});
+    QTest::newRow("nothing played yet")
+        << Bracket{} << upper << 0 << 192 << everyTeam << kRegionWinners << kFinalists << list({"T1-01"});
     QTest::newRow("a lone blank is no result") << everySlot(" ") << upper << 0 << 192 << everyTeam
                                                << kRegionWinners << kFinalists << list({"T1-01"});
     QTest::newRow("control characters are no result") << everySlot("\t") << upper << 0 << 192 << everyTeam
                                                       << kRegionWinners << kFinalists << list({"T1-01"});
     QTest::newRow("perfect bracket") << upper << upper << 192 << 192 << "," << kRegionWinners << kFinalists
                                      << list({"T1-01"});
-    QTest::newRow("every pick wrong") << upper << chalk(false) << 0 << 0 << "," << "," << "," << ",";
-    QTest::newRow("half the tournament played") << throughRound(upper, 4) << upper << 96 << 192 << kRegionWinners
-                                                 << kRegionWinners << kFinalists << list({"T1-01"});
+    QTest::newRow("every pick wrong") << upper << chalk(false) << 0 << 0 << ","
+                                      << ","
+                                      << ","
+                                      << ",";
+    QTest::newRow("half the tournament played")
+        << throughRound(upper, 4) << upper << 96 << 192 << kRegionWinners << kRegionWinners << kFinalists
+        << list({"T1-01"});
 
     // T1-01 wins its region, then loses the semifinal: it stays among the last four only.
     QTest::newRow("regional winner loses the semifinal")
@@ -225,10 +229,10 @@ void TestScoring::scoresABracket_data()
     withoutT101.removeOne("T1-01");
     const QString lostEarly = list(withoutT101);
     const QString lastThree = list({"T2-01", "T3-01", "T4-01"});
-    QTest::newRow("champion pick loses its first game")
-        << Bracket{{"B1_R2_01", "T1-16"}} << upper << 0 << 129 << lostEarly << lastThree << list({"T3-01"}) << ",";
-    QTest::newRow("result differs in case") << Bracket{{"B1_R2_01", "t1-01"}} << upper << 0 << 129 << lostEarly
-                                            << lastThree << list({"T3-01"}) << ",";
+    QTest::newRow("champion pick loses its first game") << Bracket{{"B1_R2_01", "T1-16"}} << upper << 0 << 129
+                                                        << lostEarly << lastThree << list({"T3-01"}) << ",";
+    QTest::newRow("result differs in case") << Bracket{{"B1_R2_01", "t1-01"}} << upper << 0 << 129
+                                            << lostEarly << lastThree << list({"T3-01"}) << ",";
     QTest::newRow("result has a trailing blank") << Bracket{{"B1_R2_01", "T1-01 "}} << upper << 0 << 129
                                                  << lostEarly << lastThree << list({"T3-01"}) << ",";
     // The pick misses, and the team it names is out under its trimmed name.
@@ -240,9 +244,14 @@ void TestScoring::scoresABracket_data()
         << with(upper, {{"B1_R5_01", " T1-01"}}) << with(upper, {{"B1_R5_01", " T1-01"}}) << 192 << 192 << ","
         << kRegionWinners << kFinalists << list({"T1-01"});
 
-    QTest::newRow("no picks, nothing played") << Bracket{} << Bracket{} << 0 << 192 << ",," << ",," << ",,"
+    QTest::newRow("no picks, nothing played") << Bracket{} << Bracket{} << 0 << 192 << ",,"
+                                              << ",,"
+                                              << ",,"
                                               << ",,";
-    QTest::newRow("no picks, everything played") << upper << Bracket{} << 0 << 0 << "," << "," << "," << ",";
+    QTest::newRow("no picks, everything played") << upper << Bracket{} << 0 << 0 << ","
+                                                 << ","
+                                                 << ","
+                                                 << ",";
     // An empty pick in an open slot counts once; after an empty pick misses, empty picks count no more.
     QTest::newRow("empty picks before and after a decided one")
         << Bracket{{"B1_R2_02", "T1-08"}}
@@ -251,9 +260,11 @@ void TestScoring::scoresABracket_data()
                 round2(3) + round2(4))
         << kRegionWinners << kFinalists << list({"T1-01"});
     // Lists are searched as text: once "A,B" is out, so is "A".
-    QTest::newRow("a name holding a comma") << Bracket{{"B1_R2_01", "X"}}
-                                            << Bracket{{"B1_R2_01", "A,B"}, {"B1_R2_02", "A"}} << 0 << 190 << ",,"
-                                            << ",," << ",," << ",,";
+    QTest::newRow("a name holding a comma")
+        << Bracket{{"B1_R2_01", "X"}} << Bracket{{"B1_R2_01", "A,B"}, {"B1_R2_02", "A"}} << 0 << 190 << ",,"
+        << ",,"
+        << ",,"
+        << ",,";
 }
 
 void TestScoring::scoresABracket()
@@ -311,7 +322,8 @@ void TestScoring::listsAreCutToTheirFieldSize_data()
 {
     QTest::addColumn<QString>("stem"); // team names are the stem, the region and the seed
     QTest::newRow("names of 38 characters") << QString(34, 'n');
-    QTest::newRow("names of 40 multi-byte characters") << QString::fromUtf8("Łódź Żółw Ęą").repeated(3).left(34);
+    QTest::newRow("names of 40 multi-byte characters")
+        << QString::fromUtf8("Łódź Żółw Ęą").repeated(3).left(34);
 }
 
 void TestScoring::listsAreCutToTheirFieldSize()
@@ -351,8 +363,12 @@ void TestScoring::scopeAllScoresEveryPlayer()
     pool.addPlayer("Brown", chalk(false));
     pool.addPlayer("Clark", chalk());
     pool.addPlayer("Dunn", {});
-    pool.addPlayer("Evans", with(chalk(), {{"B1_R3_01", "T1-08"}, {"B1_R3_02", "T1-04"}, {"B2_R3_01", "x"},
-                                           {"B3_R3_01", "x"}, {"B3_R3_02", "x"}, {"B4_R3_01", "x"}}));
+    pool.addPlayer("Evans", with(chalk(), {{"B1_R3_01", "T1-08"},
+                                           {"B1_R3_02", "T1-04"},
+                                           {"B2_R3_01", "x"},
+                                           {"B3_R3_01", "x"},
+                                           {"B3_R3_02", "x"},
+                                           {"B4_R3_01", "x"}}));
     Table &players = *pool.players;
     players.setIndex(index);
     players.moveTo(2);

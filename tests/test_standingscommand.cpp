@@ -1,9 +1,8 @@
-#include "support/mainwindowfixture.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
-#include "reportpreviewdialog.h"
 #include "scoring/calcpoints.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/reportpreviewdialog.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -195,9 +194,9 @@ void TestStandingsCommand::chosenColumnsReachTheReport()
     answerPreview(fixture.modal, *fixture.window, seen);
     chooseStandings(*fixture.window);
 
-    QCOMPARE(seen.data.headers, (QStringList{QStringLiteral("Name"), QStringLiteral("Points"),
-                                             QStringLiteral("# Teams Left"), QStringLiteral("Champion Left"),
-                                             QStringLiteral("Tie-Breaker Points")}));
+    QCOMPARE(seen.data.headers,
+             (QStringList{QStringLiteral("Name"), QStringLiteral("Points"), QStringLiteral("# Teams Left"),
+                          QStringLiteral("Champion Left"), QStringLiteral("Tie-Breaker Points")}));
     QVERIFY(seen.data.title.startsWith(QStringLiteral("2026 Kestra Basketball Tournament")));
     QCOMPARE(seen.pages, 1);
 }

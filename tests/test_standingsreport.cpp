@@ -1,8 +1,7 @@
-#include "support/poolfixture.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
-#include "standingsreport.h"
+#include "reports/standingsreport.h"
+#include "tests/support/poolfixture.h"
 
 #include <QTest>
 
@@ -27,7 +26,11 @@ struct Player {
 /// An open players table in a temporary pool folder.
 class PlayersFixture {
 public:
-    PlayersFixture() : m_folder(PoolFolder::empty()), m_players(m_folder->open(pool::playersTableDef())) {}
+    PlayersFixture()
+        : m_folder(PoolFolder::empty())
+        , m_players(m_folder->open(pool::playersTableDef()))
+    {
+    }
 
     pool::Table &table() { return *m_players; }
 
@@ -91,16 +94,22 @@ struct Placement {
 };
 
 const Placement kValueItems[] = {
-    {"PlayersName", 8, 141}, {"Points", 160, 41},     {"PossiblePoints", 216, 45}, {"TeamsLeft", 276, 45},
-    {"TeamsLeft4", 340, 240}, {"TeamsLeft2", 592, 172}, {"ChampionLeft", 779, 113}, {"TieBreaker", 900, 45},
+    {"PlayersName", 8, 141},  {"Points", 160, 41},      {"PossiblePoints", 216, 45}, {"TeamsLeft", 276, 45},
+    {"TeamsLeft4", 340, 240}, {"TeamsLeft2", 592, 172}, {"ChampionLeft", 779, 113},  {"TieBreaker", 900, 45},
 };
 
-const QStringList kHeadingItems{QStringLiteral("QRLabel2"),           QStringLiteral("PointsLabel"),
-                                QStringLiteral("PossiblePointsLabel"), QStringLiteral("PossiblePointsLabel2"),
-                                QStringLiteral("TeamsLeftLabel"),      QStringLiteral("TeamsLeftLabel2"),
-                                QStringLiteral("TeamsLeft4Label"),     QStringLiteral("TeamsLeft4Label2"),
-                                QStringLiteral("TeamsLeft2Label"),     QStringLiteral("TeamsLeft2Label2"),
-                                QStringLiteral("ChampionLeftLabel"),   QStringLiteral("TieLabel"),
+const QStringList kHeadingItems{QStringLiteral("QRLabel2"),
+                                QStringLiteral("PointsLabel"),
+                                QStringLiteral("PossiblePointsLabel"),
+                                QStringLiteral("PossiblePointsLabel2"),
+                                QStringLiteral("TeamsLeftLabel"),
+                                QStringLiteral("TeamsLeftLabel2"),
+                                QStringLiteral("TeamsLeft4Label"),
+                                QStringLiteral("TeamsLeft4Label2"),
+                                QStringLiteral("TeamsLeft2Label"),
+                                QStringLiteral("TeamsLeft2Label2"),
+                                QStringLiteral("ChampionLeftLabel"),
+                                QStringLiteral("TieLabel"),
                                 QStringLiteral("TieLabel2")};
 
 } // namespace
@@ -130,12 +139,30 @@ void TestStandingsReport::rowValues_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("shortText");
 
-    QTest::newRow("empty lists") << "," << "," << "0" << "";
-    QTest::newRow("two teams") << ",Alpha,Beta," << ",Alpha,Beta," << "2" << "Alpha,Beta";
-    QTest::newRow("empty entry counts") << ",Alpha,,Beta," << ",Al," << "3" << "Al";
-    QTest::newRow("only an empty entry") << ",," << ",," << "1" << "";
-    QTest::newRow("shorter than four is blank") << ",A," << ",A," << "1" << "";
-    QTest::newRow("blanks kept as stored") << ", Alpha ,Beta," << ", Alpha ," << "2" << " Alpha ";
+    QTest::newRow("empty lists") << ","
+                                 << ","
+                                 << "0"
+                                 << "";
+    QTest::newRow("two teams") << ",Alpha,Beta,"
+                               << ",Alpha,Beta,"
+                               << "2"
+                               << "Alpha,Beta";
+    QTest::newRow("empty entry counts") << ",Alpha,,Beta,"
+                                        << ",Al,"
+                                        << "3"
+                                        << "Al";
+    QTest::newRow("only an empty entry") << ",,"
+                                         << ",,"
+                                         << "1"
+                                         << "";
+    QTest::newRow("shorter than four is blank") << ",A,"
+                                                << ",A,"
+                                                << "1"
+                                                << "";
+    QTest::newRow("blanks kept as stored") << ", Alpha ,Beta,"
+                                           << ", Alpha ,"
+                                           << "2"
+                                           << " Alpha ";
 }
 
 void TestStandingsReport::rowValues()
@@ -237,8 +264,10 @@ void TestStandingsReport::title_data()
 {
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("title");
-    QTest::newRow("year") << "2006" << "2006 Kestra Basketball Tournament";
-    QTest::newRow("no year keeps the space") << "" << " Kestra Basketball Tournament";
+    QTest::newRow("year") << "2006"
+                          << "2006 Kestra Basketball Tournament";
+    QTest::newRow("no year keeps the space") << ""
+                                             << " Kestra Basketball Tournament";
 }
 
 void TestStandingsReport::title()

@@ -1,4 +1,4 @@
-#include "standingsselectfrm.h"
+#include "ui/standingsselectfrm.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,8 +1,7 @@
-#include "support/poolfixture.h"
-#include "support/sqlitefile.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/poolfixture.h"
+#include "tests/support/sqlitefile.h"
 
 #include <QTest>
 
@@ -78,7 +77,9 @@ void setLastName(Table &table, const char *name)
 /// equal to the table.
 class ModelProbe : public TableObserver {
 public:
-    ModelProbe(Table &table, const std::string &field) : m_table(table), m_field(table.fieldIndex(field))
+    ModelProbe(Table &table, const std::string &field)
+        : m_table(table)
+        , m_field(table.fieldIndex(field))
     {
         reload();
         m_table.addObserver(this);
@@ -90,7 +91,10 @@ public:
     /// Every way the changes broke what a model needs.
     const QStringList &errors() const { return m_errors; }
 
-    bool matchesTable() const { return m_rows == testsupport::columnTexts(m_table, m_table.field(m_field).name); }
+    bool matchesTable() const
+    {
+        return m_rows == testsupport::columnTexts(m_table, m_table.field(m_field).name);
+    }
 
     void aboutToInsertRow(int row) override
     {
@@ -140,7 +144,8 @@ public:
     void rowChanged(int row) override
     {
         outside("rowChanged");
-        if (check(row >= 0 && row < size() && size() == m_table.rowCount(), "change of row " + QString::number(row)))
+        if (check(row >= 0 && row < size() && size() == m_table.rowCount(),
+                  "change of row " + QString::number(row)))
             m_rows[std::size_t(row)] = m_table.textAt(row, m_field);
     }
     void currentChanged() override { outside("currentChanged"); }
@@ -169,7 +174,8 @@ private:
     void outside(const char *what) { check(m_pending.isEmpty(), QString(what) + " inside a change"); }
     void checkCount()
     {
-        check(size() == m_table.rowCount(), QStringLiteral("%1 rows cached, table has %2").arg(size()).arg(m_table.rowCount()));
+        check(size() == m_table.rowCount(),
+              QStringLiteral("%1 rows cached, table has %2").arg(size()).arg(m_table.rowCount()));
     }
     void reload()
     {
@@ -225,6 +231,7 @@ private slots:
     void observerSeesRowChanges_data();
     void observerSeesRowChanges();
     void disableControlsHoldsBackNotifications();
+    void restoreUndoesEveryChangeSinceTheSnapshot();
 };
 
 void TestTable::twoAppendsLeaveOneBlankRow()
@@ -253,7 +260,8 @@ void TestTable::appendThenPostTakesSortedPlace_data()
     QTest::newRow("middle") << "Baker" << 1 << QStringList{"Adams", "Baker", "Brown", "Clark"};
     QTest::newRow("after an equal name") << "Brown" << 2 << QStringList{"Adams", "Brown", "Brown", "Clark"};
     QTest::newRow("last") << "Zed" << 3 << QStringList{"Adams", "Brown", "Clark", "Zed"};
-    QTest::newRow("lower case after upper case") << "aaron" << 3 << QStringList{"Adams", "Brown", "Clark", "aaron"};
+    QTest::newRow("lower case after upper case")
+        << "aaron" << 3 << QStringList{"Adams", "Brown", "Clark", "aaron"};
     QTest::newRow("empty name first") << "" << 0 << QStringList{"", "Adams", "Brown", "Clark"};
 }
 
@@ -283,11 +291,12 @@ void TestTable::editOnEmptyTableBeginsInsert_data()
     QTest::addColumn<QStringList>("zeroFields");
     QTest::addColumn<QStringList>("emptyFields");
     QTest::newRow("players") << "PlayersTbl" << QStringList{"Points", "TieBreaker", "PossiblePoints"}
-                             << QStringList{"LastName", "FirstName", "B1_R2_01", "Champion", "TeamsLeft", "TeamsLeft1"};
+                             << QStringList{"LastName", "FirstName", "B1_R2_01",
+                                            "Champion", "TeamsLeft", "TeamsLeft1"};
     QTest::newRow("master") << "MasterTbl" << QStringList{"B1_R2_01_Points", "R6_02_Points", "TieBreaker"}
                             << QStringList{"B1_R2_01", "R6_02", "Champion"};
-    QTest::newRow("setup, no new-record handler") << "SetupTbl" << QStringList{}
-                                                  << QStringList{"TournamentYear", "ShowScores"};
+    QTest::newRow("setup, no new-record handler")
+        << "SetupTbl" << QStringList{} << QStringList{"TournamentYear", "ShowScores"};
 }
 
 void TestTable::editOnEmptyTableBeginsInsert()
@@ -376,7 +385,8 @@ void TestTable::saveTable_data()
     QTest::newRow("untouched new record is dropped")
         << Script([](Table &t) { t.append(); }) << QStringList{"Adams", "Brown", "Clark"};
     QTest::newRow("changed new record is posted")
-        << Script([](Table &t) { t.append(), setLastName(t, "Baker"); }) << QStringList{"Adams", "Baker", "Brown", "Clark"};
+        << Script([](Table &t) { t.append(), setLastName(t, "Baker"); })
+        << QStringList{"Adams", "Baker", "Brown", "Clark"};
     QTest::newRow("changed edit is posted")
         << Script([](Table &t) { t.moveTo(2), t.edit(), setLastName(t, "Aaron"); })
         << QStringList{"Aaron", "Adams", "Brown"};
@@ -406,7 +416,8 @@ void TestTable::close_data()
     QTest::addColumn<QStringList>("inFile");
     const QStringList unchanged{"Adams", "Brown", "Clark"};
     QTest::newRow("nothing changed") << Script([](Table &) {}) << false << false << unchanged;
-    QTest::newRow("untouched new record") << Script([](Table &t) { t.append(); }) << false << false << unchanged;
+    QTest::newRow("untouched new record")
+        << Script([](Table &t) { t.append(); }) << false << false << unchanged;
     QTest::newRow("changed new record is dropped")
         << Script([](Table &t) { t.append(), setLastName(t, "Baker"); }) << false << false << unchanged;
     QTest::newRow("changed edit is dropped")
@@ -414,8 +425,8 @@ void TestTable::close_data()
     QTest::newRow("posted change is written")
         << Script([](Table &t) { t.edit(), setLastName(t, "Dunn"), t.post(); }) << false << true
         << QStringList{"Brown", "Clark", "Dunn"};
-    QTest::newRow("removed record is written")
-        << Script([](Table &t) { t.moveTo(1), t.remove(); }) << false << true << QStringList{"Adams", "Clark"};
+    QTest::newRow("removed record is written") << Script([](Table &t) { t.moveTo(1), t.remove(); }) << false
+                                               << true << QStringList{"Adams", "Clark"};
     QTest::newRow("missing file is written") << Script([](Table &) {}) << true << true << unchanged;
 }
 
@@ -446,14 +457,22 @@ void TestTable::textIsCutToFieldSize_data()
     const QString forty(40, 'x');
     QTest::newRow("fits exactly") << "LastName" << forty << forty;
     QTest::newRow("one too many") << "LastName" << forty + "y" << forty;
-    QTest::newRow("30 characters into TeamsLeft1")
-        << "TeamsLeft1" << "abcdefghijklmnopqrstuvwxyz0123" << "abcdefghijklmnopqrstuvwxy";
-    QTest::newRow("multi-byte name fits") << "LastName" << QString::fromUtf8("Łódź") << QString::fromUtf8("Łódź");
+    QTest::newRow("30 characters into TeamsLeft1") << "TeamsLeft1"
+                                                   << "abcdefghijklmnopqrstuvwxyz0123"
+                                                   << "abcdefghijklmnopqrstuvwxy";
+    QTest::newRow("multi-byte name fits")
+        << "LastName" << QString::fromUtf8("Łódź") << QString::fromUtf8("Łódź");
     QTest::newRow("multi-byte text cut by characters")
-        << "TeamsLeft1" << QString::fromUtf8("Łódź").repeated(8) << QString::fromUtf8("Łódź").repeated(6) + "Ł";
-    QTest::newRow("four-byte characters") << "ShowScores" << QString::fromUtf8("😀😀") << QString::fromUtf8("😀");
-    QTest::newRow("number into a text field") << "TournamentYear" << "2026" << "2026";
-    QTest::newRow("empty text") << "LastName" << "" << "";
+        << "TeamsLeft1" << QString::fromUtf8("Łódź").repeated(8)
+        << QString::fromUtf8("Łódź").repeated(6) + "Ł";
+    QTest::newRow("four-byte characters")
+        << "ShowScores" << QString::fromUtf8("😀😀") << QString::fromUtf8("😀");
+    QTest::newRow("number into a text field") << "TournamentYear"
+                                              << "2026"
+                                              << "2026";
+    QTest::newRow("empty text") << "LastName"
+                                << ""
+                                << "";
 }
 
 void TestTable::textIsCutToFieldSize()
@@ -462,7 +481,8 @@ void TestTable::textIsCutToFieldSize()
     QFETCH(QString, input);
     QFETCH(QString, stored);
     const auto folder = PoolFolder::empty();
-    const TableDef &def = field == "TournamentYear" || field == "ShowScores" ? setupTableDef() : playersTableDef();
+    const TableDef &def =
+        field == "TournamentYear" || field == "ShowScores" ? setupTableDef() : playersTableDef();
     const auto table = folder->open(def);
     table->append();
     table->setText(field.toStdString(), input.toStdString());
@@ -477,7 +497,8 @@ void TestTable::textIsCutToFieldSize()
 void TestTable::textMustBeUtf8_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Latin-1") << QByteArray("Mor\xe9" "au");
+    QTest::newRow("Latin-1") << QByteArray("Mor\xe9"
+                                           "au");
     QTest::newRow("cut sequence") << QByteArray("Ab\xc5");
     QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf");
     QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80");
@@ -575,12 +596,18 @@ void TestTable::locate_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("points"); // of the record found
-    QTest::newRow("first of two equal names") << 0 << "Smith" << "John" << true << 5;
-    QTest::newRow("first in the points order") << 1 << "Smith" << "John" << true << 9;
-    QTest::newRow("case matters") << 0 << "smith" << "john" << true << 1;
-    QTest::newRow("no partial match") << 0 << "Smit" << "John" << false << 0;
-    QTest::newRow("no trimming") << 0 << "Smith " << "John" << false << 0;
-    QTest::newRow("empty first name") << 0 << "Adams" << "" << true << 3;
+    QTest::newRow("first of two equal names") << 0 << "Smith"
+                                              << "John" << true << 5;
+    QTest::newRow("first in the points order") << 1 << "Smith"
+                                               << "John" << true << 9;
+    QTest::newRow("case matters") << 0 << "smith"
+                                  << "john" << true << 1;
+    QTest::newRow("no partial match") << 0 << "Smit"
+                                      << "John" << false << 0;
+    QTest::newRow("no trimming") << 0 << "Smith "
+                                 << "John" << false << 0;
+    QTest::newRow("empty first name") << 0 << "Adams"
+                                      << "" << true << 3;
 }
 
 void TestTable::locate()
@@ -604,12 +631,16 @@ void TestTable::locate()
 
 void TestTable::indexOrder()
 {
-    Players players({{"Smith", "John", 10}, {"Adams", "Zoe", 30}, {"Brown", "Amy", 10}, {"Adams", "Al", 20},
+    Players players({{"Smith", "John", 10},
+                     {"Adams", "Zoe", 30},
+                     {"Brown", "Amy", 10},
+                     {"Adams", "Al", 20},
                      {"adams", "bob", 15}});
     Table &table = *players.table;
     QCOMPARE(table.indexPosition(), 0);
     QCOMPARE(players.lastNames(), QStringList({"Adams", "Adams", "Brown", "Smith", "adams"}));
-    QCOMPARE(qlist(testsupport::columnTexts(table, "FirstName")), QStringList({"Al", "Zoe", "Amy", "John", "bob"}));
+    QCOMPARE(qlist(testsupport::columnTexts(table, "FirstName")),
+             QStringList({"Al", "Zoe", "Amy", "John", "bob"}));
 
     table.moveTo(2); // Brown
     table.setIndex(1);
@@ -643,16 +674,25 @@ void TestTable::editKeepsOrMovesTheRecord_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("changed");
     const QStringList abc{"Adams", "Brown", "Clark"};
-    QTest::newRow("a field outside the index") << 0 << "Adams" << "TieBreaker" << "150" << abc << true;
-    QTest::newRow("a key field") << 0 << "Adams" << "LastName" << "Dunn" << QStringList{"Brown", "Clark", "Dunn"}
-                                 << true;
-    QTest::newRow("a key field set to what it holds") << 0 << "Brown" << "LastName" << "Brown" << abc << false;
-    QTest::newRow("points order: the points") << 1 << "Clark" << "Points" << "5"
-                                              << QStringList{"Clark", "Adams", "Brown"} << true;
+    QTest::newRow("a field outside the index") << 0 << "Adams"
+                                               << "TieBreaker"
+                                               << "150" << abc << true;
+    QTest::newRow("a key field") << 0 << "Adams"
+                                 << "LastName"
+                                 << "Dunn" << QStringList{"Brown", "Clark", "Dunn"} << true;
+    QTest::newRow("a key field set to what it holds") << 0 << "Brown"
+                                                      << "LastName"
+                                                      << "Brown" << abc << false;
+    QTest::newRow("points order: the points") << 1 << "Clark"
+                                              << "Points"
+                                              << "5" << QStringList{"Clark", "Adams", "Brown"} << true;
     // Equal points fall back on the names, so a name moves a record in the points order too.
-    QTest::newRow("points order: a name") << 1 << "Clark" << "LastName" << "Aaron"
-                                          << QStringList{"Aaron", "Adams", "Brown"} << true;
-    QTest::newRow("points order: a field outside it") << 1 << "Brown" << "FirstName" << "Bea" << abc << true;
+    QTest::newRow("points order: a name") << 1 << "Clark"
+                                          << "LastName"
+                                          << "Aaron" << QStringList{"Aaron", "Adams", "Brown"} << true;
+    QTest::newRow("points order: a field outside it") << 1 << "Brown"
+                                                      << "FirstName"
+                                                      << "Bea" << abc << true;
 }
 
 void TestTable::editKeepsOrMovesTheRecord()
@@ -742,10 +782,10 @@ void TestTable::observerSeesRowChanges_data()
     QTest::addColumn<QStringList>("events");
     // The table starts as Adams, Brown, Clark.
     QTest::newRow("append") << Script([](Table &t) { t.append(); }) << QStringList{"insert 3"};
-    QTest::newRow("append twice")
-        << Script([](Table &t) { t.append(), t.append(); }) << QStringList{"insert 3", "remove 3", "insert 3"};
-    QTest::newRow("append and cancel") << Script([](Table &t) { t.append(), t.cancel(); })
-                                       << QStringList{"insert 3", "remove 3"};
+    QTest::newRow("append twice") << Script([](Table &t) { t.append(), t.append(); })
+                                  << QStringList{"insert 3", "remove 3", "insert 3"};
+    QTest::newRow("append and cancel")
+        << Script([](Table &t) { t.append(), t.cancel(); }) << QStringList{"insert 3", "remove 3"};
     QTest::newRow("append and post at the end")
         << Script([](Table &t) { t.append(), setLastName(t, "Zed"), t.post(); }) << QStringList{"insert 3"};
     QTest::newRow("append and post at the top")
@@ -765,19 +805,20 @@ void TestTable::observerSeesRowChanges_data()
         << QStringList{"move 2->0"};
     QTest::newRow("edit keeps the place")
         << Script([](Table &t) { t.moveTo(1), t.edit(), setLastName(t, "Bx"), t.post(); }) << QStringList{};
-    QTest::newRow("edit cancelled")
-        << Script([](Table &t) { t.moveTo(1), t.edit(), setLastName(t, "Zed"), t.cancel(); }) << QStringList{};
-    QTest::newRow("remove in the middle") << Script([](Table &t) { t.moveTo(1), t.remove(); })
-                                          << QStringList{"remove 1"};
-    QTest::newRow("remove the last") << Script([](Table &t) { t.moveTo(2), t.remove(); }) << QStringList{"remove 2"};
+    QTest::newRow("edit cancelled") << Script([](Table &t) {
+        t.moveTo(1), t.edit(), setLastName(t, "Zed"), t.cancel();
+    }) << QStringList{};
+    QTest::newRow("remove in the middle")
+        << Script([](Table &t) { t.moveTo(1), t.remove(); }) << QStringList{"remove 1"};
+    QTest::newRow("remove the last") << Script([](Table &t) { t.moveTo(2), t.remove(); })
+                                     << QStringList{"remove 2"};
     QTest::newRow("remove while editing")
         << Script([](Table &t) { t.moveTo(0), t.edit(), setLastName(t, "Zed"), t.remove(); })
         << QStringList{"remove 0"};
-    QTest::newRow("remove the new record") << Script([](Table &t) { t.append(), t.remove(); })
-                                           << QStringList{"insert 3", "remove 3"};
-    QTest::newRow("remove everything")
-        << Script([](Table &t) { t.remove(), t.remove(), t.remove(); })
-        << QStringList{"remove 0", "remove 0", "remove 0"};
+    QTest::newRow("remove the new record")
+        << Script([](Table &t) { t.append(), t.remove(); }) << QStringList{"insert 3", "remove 3"};
+    QTest::newRow("remove everything") << Script([](Table &t) { t.remove(), t.remove(), t.remove(); })
+                                       << QStringList{"remove 0", "remove 0", "remove 0"};
     QTest::newRow("switch index") << Script([](Table &t) { t.setIndex(1); }) << QStringList{"reset"};
     QTest::newRow("close and open") << Script([](Table &t) { t.close(), t.open(); })
                                     << QStringList{"reset", "reset"};
@@ -818,6 +859,50 @@ void TestTable::disableControlsHoldsBackNotifications()
     // An unmatched enable changes nothing.
     table.enableControls();
     QCOMPARE(probe.events(), QStringList{"reset"});
+}
+
+void TestTable::restoreUndoesEveryChangeSinceTheSnapshot()
+{
+    Players players = abc();
+    Table &table = *players.table;
+    // A change not yet saved when the snapshot is taken stays a change to save.
+    table.moveTo(1);
+    table.edit();
+    table.setText("FirstName", "Beau");
+    table.post();
+    const testsupport::Rows before = testsupport::sortedRecords(table);
+    const TableSnapshot snapshot = table.snapshot();
+
+    ModelProbe probe(table, "LastName");
+    table.append();
+    setLastName(table, "Aaron");
+    table.post();
+    table.moveTo(3);
+    table.edit();
+    table.setNumber("TieBreaker", 150);
+    table.post();
+    table.first();
+    table.remove();
+    table.setIndex(1);
+    table.edit();
+    table.restore(snapshot);
+
+    QCOMPARE(table.state(), TableState::Browse);
+    QCOMPARE(table.indexPosition(), 0);
+    QCOMPARE(table.currentRow(), 1);
+    QCOMPARE(players.lastNames(), QStringList({"Adams", "Brown", "Clark"}));
+    QVERIFY(testsupport::sortedRecords(table) == before);
+    QVERIFY(table.hasUnsavedChanges());
+    QCOMPARE(probe.events().last(), "reset");
+    QVERIFY2(probe.errors().isEmpty(), qPrintable(probe.errors().join("; ")));
+    QVERIFY(probe.matchesTable());
+
+    // The next save writes the table as restored, the record removed since the snapshot included.
+    table.SaveTable();
+    QVERIFY(testsupport::sortedRecords(*players.folder->open(playersTableDef())) == before);
+
+    table.edit();
+    QVERIFY_THROWS_EXCEPTION(TableError, table.snapshot());
 }
 
 QTEST_GUILESS_MAIN(TestTable)

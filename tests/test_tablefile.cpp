@@ -17,8 +17,8 @@
 #include <sqlite3.h>
 
 using namespace pool;
-using testsupport::PoolFolder;
 using testsupport::execSql;
+using testsupport::PoolFolder;
 using testsupport::queryValue;
 using testsupport::readBytes;
 
@@ -86,7 +86,8 @@ FileChange sql(const std::string &statements)
 
 FileChange keepBytes(std::size_t count)
 {
-    return [count](const std::string &path) { testsupport::writeBytes(path, readBytes(path).substr(0, count)); };
+    return
+        [count](const std::string &path) { testsupport::writeBytes(path, readBytes(path).substr(0, count)); };
 }
 
 /// Puts a copy of the file in its place, so it has a new inode but the same content.
@@ -231,18 +232,21 @@ void TestTableFile::roundTrip()
     // The file itself: one table, its columns in field order, never-set fields NULL, the indexes.
     QCOMPARE(queryValue(path, "PRAGMA user_version"), std::string("1"));
     QCOMPARE(queryValue(path, "PRAGMA application_id"), std::to_string(tablefile::kApplicationId));
-    QCOMPARE(queryValue(path, "SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'"), def->name);
+    QCOMPARE(queryValue(path, "SELECT group_concat(name) FROM sqlite_master WHERE type = 'table'"),
+             def->name);
     const auto columns = testsupport::querySql(path, "PRAGMA table_info(" + quoted(def->name) + ")");
     QCOMPARE(columns.size(), def->fields.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const FieldDef &field = def->fields[i];
         QCOMPARE(q(columns[i][1]), q(field.name));
-        QCOMPARE(q(columns[i][2]), field.type == FieldType::Integer ? QStringLiteral("INTEGER")
-                                                                   : QStringLiteral("TEXT(%1)").arg(field.size));
-        const std::string types = queryValue(path, "SELECT group_concat(DISTINCT typeof(" + quoted(field.name) +
-                                                       ")) FROM " + quoted(def->name) + " WHERE rowid = 1");
+        QCOMPARE(q(columns[i][2]), field.type == FieldType::Integer
+                                       ? QStringLiteral("INTEGER")
+                                       : QStringLiteral("TEXT(%1)").arg(field.size));
+        const std::string types =
+            queryValue(path, "SELECT group_concat(DISTINCT typeof(" + quoted(field.name) + ")) FROM " +
+                                 quoted(def->name) + " WHERE rowid = 1");
         const Value first = sampleRecord(*def, 0)[i];
-        QCOMPARE(q(types), isNull(first) ? QStringLiteral("null")
+        QCOMPARE(q(types), isNull(first)                      ? QStringLiteral("null")
                            : field.type == FieldType::Integer ? QStringLiteral("integer")
                                                               : QStringLiteral("text"));
     }
@@ -265,13 +269,16 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
     std::string notSqlite;
     while (notSqlite.size() < 8192)
         notSqlite += "LastName,FirstName,Points\nSmith,John,12\n";
-    row("not a database", [notSqlite](const std::string &path) { testsupport::writeBytes(path, notSqlite); },
+    row(
+        "not a database", [notSqlite](const std::string &path) { testsupport::writeBytes(path, notSqlite); },
         "not a database");
     row("empty file", keepBytes(0), "not a Tarvesta table file");
     // Shorter than a page, SQLite takes it for an empty database.
     row("truncated inside the header", keepBytes(60), "not a Tarvesta table file");
-    row("missing column", sql("ALTER TABLE PlayersTbl DROP COLUMN TeamsLeft1"), "column TeamsLeft1 is missing");
-    row("extra column", sql("ALTER TABLE PlayersTbl ADD COLUMN Nickname TEXT(40)"), "unexpected column Nickname");
+    row("missing column", sql("ALTER TABLE PlayersTbl DROP COLUMN TeamsLeft1"),
+        "column TeamsLeft1 is missing");
+    row("extra column", sql("ALTER TABLE PlayersTbl ADD COLUMN Nickname TEXT(40)"),
+        "unexpected column Nickname");
     row("renamed column", sql("ALTER TABLE PlayersTbl RENAME COLUMN Points TO Score"),
         "column 3 is Score where Points was expected");
     row("wrong table name", sql("ALTER TABLE PlayersTbl RENAME TO Players"),
@@ -300,13 +307,17 @@ void TestTableFile::addDamage(bool onlyRefusedOnSave)
         "newer version");
     row("unknown format version", sql("PRAGMA user_version = 0"), "format version 0");
     row("another program's database", sql("PRAGMA application_id = 7"), "not a Tarvesta table file");
-    row("a folder where the file should be", [](const std::string &path) {
-        QVERIFY(QFile::remove(q(path)));
-        QVERIFY(QDir().mkdir(q(path)));
-    }, "not a file");
+    row(
+        "a folder where the file should be",
+        [](const std::string &path) {
+            QVERIFY(QFile::remove(q(path)));
+            QVERIFY(QDir().mkdir(q(path)));
+        },
+        "not a file");
 
     // Damaged rows: a save rewrites every row, so it may write over these.
-    row("truncated half way", [](const std::string &path) { keepBytes(readBytes(path).size() / 2)(path); },
+    row(
+        "truncated half way", [](const std::string &path) { keepBytes(readBytes(path).size() / 2)(path); },
         "malformed", false);
     row("invalid UTF-8", sql("UPDATE PlayersTbl SET LastName = CAST(x'41C328' AS TEXT) WHERE rowid = 2"),
         "row 2, field LastName: the text is not valid UTF-8", false);
@@ -430,23 +441,35 @@ void TestTableFile::secondRecordInASingleRecordTable()
 void TestTableFile::handEditedValues_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("stored");   // SQL expression written into the field
+    QTest::addColumn<QString>("stored"); // SQL expression written into the field
     QTest::addColumn<bool>("loads");
     QTest::addColumn<QString>("expected"); // the field's text once loaded, or a part of the error
     const QString sixty(60, 'x');
-    QTest::newRow("text longer than its field") << "LastName" << "'" + sixty + "'" << true << QString(40, 'x');
+    QTest::newRow("text longer than its field") << "LastName"
+                                                << "'" + sixty + "'" << true << QString(40, 'x');
     QTest::newRow("multi-byte text longer than its field")
-        << "TeamsLeft1" << "'" + QString::fromUtf8("Łódź").repeated(10) + "'" << true
+        << "TeamsLeft1"
+        << "'" + QString::fromUtf8("Łódź").repeated(10) + "'" << true
         << QString::fromUtf8("Łódź").repeated(6) + QString::fromUtf8("Ł");
-    QTest::newRow("NULL text") << "LastName" << "NULL" << true << "";
-    QTest::newRow("empty text") << "FirstName" << "''" << true << "";
-    QTest::newRow("number in a text field") << "LastName" << "123" << true << "123";
-    QTest::newRow("digits as text in an integer field") << "Points" << "'12'" << true << "12";
-    QTest::newRow("NULL number") << "Points" << "NULL" << true << "";
-    QTest::newRow("letters in an integer field") << "Points" << "'abc'" << false << "field Points: 'abc' is not a whole number";
-    QTest::newRow("fraction in an integer field") << "TieBreaker" << "1.5" << false << "field TieBreaker: '1.5' is not a whole number";
-    QTest::newRow("integer beyond 32 bits") << "PossiblePoints" << "4294967296" << false
-                                            << "field PossiblePoints: '4294967296' is not a whole number";
+    QTest::newRow("NULL text") << "LastName"
+                               << "NULL" << true << "";
+    QTest::newRow("empty text") << "FirstName"
+                                << "''" << true << "";
+    QTest::newRow("number in a text field") << "LastName"
+                                            << "123" << true << "123";
+    QTest::newRow("digits as text in an integer field") << "Points"
+                                                        << "'12'" << true << "12";
+    QTest::newRow("NULL number") << "Points"
+                                 << "NULL" << true << "";
+    QTest::newRow("letters in an integer field")
+        << "Points"
+        << "'abc'" << false << "field Points: 'abc' is not a whole number";
+    QTest::newRow("fraction in an integer field")
+        << "TieBreaker"
+        << "1.5" << false << "field TieBreaker: '1.5' is not a whole number";
+    QTest::newRow("integer beyond 32 bits")
+        << "PossiblePoints"
+        << "4294967296" << false << "field PossiblePoints: '4294967296' is not a whole number";
 }
 
 void TestTableFile::handEditedValues()
@@ -536,7 +559,8 @@ void TestTableFile::saveWritesManyRowsChangedAlike()
         QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
     }
     // Changed in place: the removed rows left gaps and the new ones came after the last.
-    QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"), std::string("150 152"));
+    QCOMPARE(queryValue(path, "SELECT count(*) || ' ' || max(rowid) FROM PlayersTbl"),
+             std::string("150 152"));
 }
 
 void TestTableFile::saveAfterTheFileChangedBehindOurBack_data()
@@ -577,7 +601,8 @@ void TestTableFile::saveAfterTheFileChangedBehindOurBack()
     QVERIFY(recordsInFile(playersTableDef(), path) == sortedRecords(*table));
     QCOMPARE(queryValue(path, "SELECT count(*) FROM PlayersTbl"), std::to_string(table->recordCount()));
     if (QFileInfo(q(path)).size() > 0) {
-        QCOMPARE(queryValue(path, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), std::string("2"));
+        QCOMPARE(queryValue(path, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"),
+                 std::string("2"));
     }
 
     // The next save goes on from the rewritten file.

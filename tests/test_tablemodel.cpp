@@ -1,12 +1,10 @@
 // The grid model over the players table, checked by Qt's model tester through adds, moves and removals.
 
-#include "poolfixture.h"
-
-#include "datasource.h"
-#include "tablemodel.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/support/poolfixture.h"
+#include "ui/datasource.h"
+#include "ui/tablemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -56,9 +54,10 @@ void TestTableModel::init()
     m_players->open();
     m_source = std::make_unique<DataSource>(*m_players);
     m_model = std::make_unique<TableModel>(
-        *m_source, QStringList{QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Points")});
-    m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
-                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+        *m_source,
+        QStringList{QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("Points")});
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 void TestTableModel::cleanup()
@@ -77,9 +76,8 @@ void TestTableModel::listsRecordsInIndexOrderWithHeadings()
     QCOMPARE(m_model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("First Name"));
     QCOMPARE(m_model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Points"));
     QStringList sorted = lastNames(*m_model);
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
-        return a.toStdString() < b.toStdString();
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.toStdString() < b.toStdString(); });
     QCOMPARE(lastNames(*m_model), sorted);
 }
 

@@ -31,9 +31,9 @@ struct BallLook {
     QPointF centre;
     qreal radius = 0;
     QMatrix4x4 turn;
-    qreal light = 1;      // scales every colour, so the board can use a dim ball
+    qreal light = 1; // scales every colour, so the board can use a dim ball
     qreal seamWidth = 0;
-    int rimShade = 215;   // alpha of the darkening at the edge
+    int rimShade = 215; // alpha of the darkening at the edge
 };
 
 QColor scaled(const QColor &colour, qreal factor)
@@ -237,7 +237,8 @@ void paintCourtLines(QPainter &painter, const QRectF &area)
     painter.translate(margin, 0);
     painter.drawRect(QRectF(0, middle - courtWidth / 2 * foot, courtLength * foot, courtWidth * foot));
     const qreal half = courtLength / 2 * foot;
-    painter.drawLine(QPointF(half, middle - courtWidth / 2 * foot), QPointF(half, middle + courtWidth / 2 * foot));
+    painter.drawLine(QPointF(half, middle - courtWidth / 2 * foot),
+                     QPointF(half, middle + courtWidth / 2 * foot));
     painter.drawEllipse(QPointF(half, middle), 6 * foot, 6 * foot);
     paintCourtEnd(painter, foot, middle);
     painter.translate(courtLength * foot, 0);
@@ -334,7 +335,7 @@ void paintIconBall(QPainter &painter)
     ball.turn = ballTurn(42, -16, -20);
     ball.light = 1.0;
     ball.seamWidth = 9;
-    ball.rimShade = 130;   // a lighter edge keeps the ball round on dark panels
+    ball.rimShade = 130; // a lighter edge keeps the ball round on dark panels
     paintBall(painter, ball, false, 0);
     painter.setPen(QPen(QColor(40, 14, 4), 4));
     painter.setBrush(Qt::NoBrush);
@@ -390,14 +391,18 @@ bool save(const QImage &image, const QDir &folder, const QString &name, int qual
     return false;
 }
 
+/// The icon at its drawn size, and scaled for the window's icon and the desktop's icon theme.
 bool writeIcons(const QDir &folder)
 {
     const QImage icon = iconImage();
-    const auto smaller = [&](int side) {
-        return icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    return save(icon, folder, "tarvesta.png") && save(smaller(48), folder, "tarvesta-48.png")
-        && save(smaller(16), folder, "tarvesta-16.png");
+    if (!save(icon, folder, "tarvesta.png"))
+        return false;
+    for (const int side : {16, 24, 32, 48, 64, 128}) {
+        const QImage smaller = icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!save(smaller, folder, "tarvesta-" + QString::number(side) + ".png"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -5,17 +5,16 @@
 //
 // The pool files are read and scored in memory only; nothing in DIR changes.
 
-#include "reports/bracketreport.h"
-#include "reports/exporters.h"
-
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "reports/bracketreport.h"
+#include "reports/exporters.h"
 #include "scoring/calcpoints.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
@@ -56,7 +55,7 @@ int main(int argc, char **argv)
         auto playersTbl = openTable(pool::playersTableDef(), folder);
         auto setup = openTable(pool::setupTableDef(), folder);
         report::BracketSheetOptions options =
-            report::BracketSheetOptions::masterSheet(setup->text("ShowScores"));
+            report::BracketSheetOptions::masterSheet(setup->text(pool::fields::kShowScores));
         if (players) {
             // Score in memory only: the pass saves the players table, so point it at a scratch copy first.
             playersTbl->setFileName(QDir::tempPath().toStdString() + "/tarvesta-sheetspdf-players.cds");

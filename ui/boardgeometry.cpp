@@ -1,4 +1,4 @@
-#include "boardgeometry.h"
+#include "ui/boardgeometry.h"
 
 #include "pool/slotmodel.h"
 
@@ -92,7 +92,11 @@ CellDescriptor regionalCell(int region, int round, int index)
     const auto &tops = kRoundTops[static_cast<std::size_t>(round - 1)][isLowerRegion(region) ? 1 : 0];
     const int x = isRightHalf(region) ? column.rightX : column.leftX;
     const QRect rect(x, tops[index - 1], column.width, column.height);
-    return {cellName(region, round, index), CellKind::Team, rect, column.face, column.pixelSize,
+    return {cellName(region, round, index),
+            CellKind::Team,
+            rect,
+            column.face,
+            column.pixelSize,
             isRightHalf(region)};
 }
 
@@ -166,21 +170,49 @@ QList<LabelDescriptor> buildLabels()
             list.append(seedLabel(region, position));
     }
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-    list.append({QStringLiteral("ScreenTitle"), {220, 4, 349, 26}, QStringLiteral("Kestra Basketball"),
-                 Face::Serif, 24, true, Qt::white, centred});
-    list.append({QStringLiteral("PlayerName"), {292, 86, 209, 29}, QString(), Face::Sans, 13, true, kAqua,
+    list.append({QStringLiteral("ScreenTitle"),
+                 {220, 4, 349, 26},
+                 QStringLiteral("Kestra Basketball"),
+                 Face::Serif,
+                 24,
+                 true,
+                 Qt::white,
                  centred});
-    list.append({QStringLiteral("ChampionHeading"), {369, 132, 0, 0}, QStringLiteral("Champion"), Face::Sans,
-                 11, true, kYellow});
-    list.append({QStringLiteral("TieBreakerHeading"), {342, 188, 0, 0}, QStringLiteral("Tie-Breaker Points"),
-                 Face::Sans, 11, true, kYellow});
+    list.append(
+        {QStringLiteral("PlayerName"), {292, 86, 209, 29}, QString(), Face::Sans, 13, true, kAqua, centred});
+    list.append({QStringLiteral("ChampionHeading"),
+                 {369, 132, 0, 0},
+                 QStringLiteral("Champion"),
+                 Face::Sans,
+                 11,
+                 true,
+                 kYellow});
+    list.append({QStringLiteral("TieBreakerHeading"),
+                 {342, 188, 0, 0},
+                 QStringLiteral("Tie-Breaker Points"),
+                 Face::Sans,
+                 11,
+                 true,
+                 kYellow});
     const Qt::Alignment wrapped = Qt::AlignLeft | Qt::AlignTop;
-    list.append({QStringLiteral("LeftClickHint"), {300, 452, 197, 29},
-                 QStringLiteral("Left-Click on a team to move that team forward in the bracket."), Face::Sans,
-                 11, true, kYellow, wrapped, true});
-    list.append({QStringLiteral("RightClickHint"), {300, 484, 205, 29},
+    list.append({QStringLiteral("LeftClickHint"),
+                 {300, 452, 197, 29},
+                 QStringLiteral("Left-Click on a team to move that team forward in the bracket."),
+                 Face::Sans,
+                 11,
+                 true,
+                 kYellow,
+                 wrapped,
+                 true});
+    list.append({QStringLiteral("RightClickHint"),
+                 {300, 484, 205, 29},
                  QStringLiteral("Right-Click on a team to move that team backwards in the bracket."),
-                 Face::Sans, 11, true, kYellow, wrapped, true});
+                 Face::Sans,
+                 11,
+                 true,
+                 kYellow,
+                 wrapped,
+                 true});
     return list;
 }
 
@@ -201,11 +233,17 @@ const QList<LabelDescriptor> &labels()
 const QList<ButtonDescriptor> &buttons()
 {
     static const QList<ButtonDescriptor> list{
-        {QStringLiteral("MasterBtn"), {280, 31, 113, 22}, QStringLiteral("&Master Bracket"),
+        {QStringLiteral("MasterBtn"),
+         {280, 31, 113, 22},
+         QStringLiteral("&Master Bracket"),
          QStringLiteral("Show Master Bracket")},
-        {QStringLiteral("PlayerBtn"), {396, 31, 113, 22}, QStringLiteral("Player &Bracket"),
+        {QStringLiteral("PlayerBtn"),
+         {396, 31, 113, 22},
+         QStringLiteral("Player &Bracket"),
          QStringLiteral("Select Player's Bracket")},
-        {QStringLiteral("NewBtn"), {344, 53, 101, 22}, QStringLiteral("&Players"),
+        {QStringLiteral("NewBtn"),
+         {344, 53, 101, 22},
+         QStringLiteral("&Players"),
          QStringLiteral("Add / Remove Players")},
     };
     return list;
@@ -215,12 +253,20 @@ const QList<LineDescriptor> &connectorLines()
 {
     static const QList<LineDescriptor> list{
         // left half
-        {220, 43, 96, 2}, {220, 171, 222, 2}, {220, 303, 361, 2}, {220, 430, 493, 2},
-        {287, 76, 189, 2}, {287, 333, 455, 2},
+        {220, 43, 96, 2},
+        {220, 171, 222, 2},
+        {220, 303, 361, 2},
+        {220, 430, 493, 2},
+        {287, 76, 189, 2},
+        {287, 333, 455, 2},
         {334, 137, 388, 2},
         // right half
-        {570, 40, 96, 2}, {570, 167, 222, 2}, {570, 302, 360, 2}, {570, 431, 488, 2},
-        {502, 76, 191, 2}, {502, 337, 455, 2},
+        {570, 40, 96, 2},
+        {570, 167, 222, 2},
+        {570, 302, 360, 2},
+        {570, 431, 488, 2},
+        {502, 76, 191, 2},
+        {502, 337, 455, 2},
         {457, 141, 386, 2},
         // between the champion and the finalists
         {395, 181, 263, 1},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fonts.h"
+#include "reports/fonts.h"
 
 #include <QColor>
 #include <QList>

@@ -1,12 +1,11 @@
-#include "bracketboard.h"
-
-#include "boardgeometry.h"
-#include "datasource.h"
-#include "dbedit.h"
-#include "fonts.h"
-#include "playerslist.h"
+#include "ui/bracketboard.h"
 
 #include "pool/slotmodel.h"
+#include "reports/fonts.h"
+#include "ui/boardgeometry.h"
+#include "ui/datasource.h"
+#include "ui/dbedit.h"
+#include "ui/playerslist.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,13 +1,16 @@
-#include "datasource.h"
+#include "ui/datasource.h"
 
-#include "fieldlink.h"
+#include "ui/fieldlink.h"
 
 #include <algorithm>
 
 /// Turns the table's notifications into the data source's signals.
 class DataSource::Relay : public pool::TableObserver {
 public:
-    explicit Relay(DataSource &source) : m_source(source) {}
+    explicit Relay(DataSource &source)
+        : m_source(source)
+    {
+    }
 
     void aboutToInsertRow(int row) override { emit m_source.rowAboutToBeInserted(row); }
     void rowInserted(int row) override { emit m_source.rowInserted(row); }
@@ -27,7 +30,9 @@ private:
 };
 
 DataSource::DataSource(pool::Table &table, QObject *parent)
-    : QObject(parent), m_table(table), m_relay(std::make_unique<Relay>(*this))
+    : QObject(parent)
+    , m_table(table)
+    , m_relay(std::make_unique<Relay>(*this))
 {
     m_table.addObserver(m_relay.get());
 }

@@ -10,6 +10,12 @@
 
 class FieldLink;
 
+/// A field name of the table definitions as bound widgets and models take it.
+inline QString fieldName(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 /// Connects one table to the widgets bound to it: relays the table's changes as signals and, before the
 /// table posts or saves, asks every bound control to hand over the text typed into it.
 class DataSource : public QObject {

@@ -1,33 +1,38 @@
-#include "dbcheckbox.h"
+#include "ui/dbcheckbox.h"
 
-#include "datasource.h"
-#include "errorguard.h"
+#include "ui/datasource.h"
+#include "ui/errorguard.h"
 
 #include <QSignalBlocker>
 
 DbCheckBox::DbCheckBox(QWidget *parent)
     : QCheckBox(parent)
-    , m_link(*this, this) {
+    , m_link(*this, this)
+{
     // clicked comes from the user only (mouse or Space), never from showing the field.
     connect(this, &QCheckBox::clicked, this, &DbCheckBox::userToggled);
 }
 
-void DbCheckBox::bind(DataSource *source, const QString &fieldName) {
+void DbCheckBox::bind(DataSource *source, const QString &fieldName)
+{
     m_changed = false;
     m_link.bind(source, fieldName);
 }
 
-void DbCheckBox::showFieldValue() {
+void DbCheckBox::showFieldValue()
+{
     m_changed = false;
     const QSignalBlocker blocker(this);
     setChecked(m_link.text() == QLatin1String("Y"));
 }
 
-QString DbCheckBox::typedText() const {
+QString DbCheckBox::typedText() const
+{
     return isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-void DbCheckBox::userToggled() {
+void DbCheckBox::userToggled()
+{
     if (!m_link.source()) {
         showFieldValue();
         return;

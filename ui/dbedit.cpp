@@ -1,7 +1,7 @@
-#include "dbedit.h"
+#include "ui/dbedit.h"
 
-#include "datasource.h"
-#include "errorguard.h"
+#include "ui/datasource.h"
+#include "ui/errorguard.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -23,7 +23,9 @@ bool changesText(const QKeyEvent *event)
 
 } // namespace
 
-DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent), m_link(*this, this)
+DbEdit::DbEdit(QWidget *parent)
+    : QLineEdit(parent)
+    , m_link(*this, this)
 {
     connect(this, &QLineEdit::returnPressed, this, &DbEdit::handOverWithErrorBox);
     // Changes that come without a key press (a paste from the context menu, a drop) begin the edit too.

@@ -1,10 +1,10 @@
-#include "dbgrid.h"
+#include "ui/dbgrid.h"
 
-#include "datasource.h"
-#include "errorguard.h"
 #include "pool/tableerror.h"
-#include "rowindicatorheader.h"
-#include "tablemodel.h"
+#include "ui/datasource.h"
+#include "ui/errorguard.h"
+#include "ui/rowindicatorheader.h"
+#include "ui/tablemodel.h"
 
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -16,7 +16,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override {
+                          const QModelIndex &index) const override
+    {
         m_editor = QStyledItemDelegate::createEditor(parent, option, index);
         return m_editor;
     }
@@ -30,7 +31,8 @@ private:
 DbGrid::DbGrid(DataSource &source, const QStringList &fieldNames, QWidget *parent)
     : QTableView(parent)
     , m_source(source)
-    , m_delegate(new Delegate(this)) {
+    , m_delegate(new Delegate(this))
+{
     // The count of changes under way goes up before the model hears of a change and down after it: the
     // view moves its focus off a row being removed, and that must not move the table in turn.
     const auto begin = [this] { ++m_tableChanging; };
@@ -61,7 +63,8 @@ DbGrid::DbGrid(DataSource &source, const QStringList &fieldNames, QWidget *paren
 
 DbGrid::~DbGrid() = default;
 
-void DbGrid::commitEdit() {
+void DbGrid::commitEdit()
+{
     QWidget *editor = m_delegate->openEditor();
     if (!editor)
         return;
@@ -75,12 +78,14 @@ void DbGrid::commitEdit() {
         throw pool::TableError(m_refusal.toStdString());
 }
 
-void DbGrid::discardEdit() {
+void DbGrid::discardEdit()
+{
     if (QWidget *editor = m_delegate->openEditor())
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-void DbGrid::focusCurrentRecord(int column) {
+void DbGrid::focusCurrentRecord(int column)
+{
     const int row = m_source.table().currentRow();
     if (row >= 0 && row < m_model->rowCount()) {
         const QScopedValueRollback<bool> guard(m_syncing, true);
@@ -89,14 +94,16 @@ void DbGrid::focusCurrentRecord(int column) {
     setFocus(Qt::OtherFocusReason);
 }
 
-void DbGrid::editRefused(const QString &message) {
+void DbGrid::editRefused(const QString &message)
+{
     if (m_collectRefusal)
         m_refusal = message;
     else
         showError(this, message);
 }
 
-void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
     // The base hands over the text of the cell being left before the table moves.
     QTableView::currentChanged(current, previous);
     if (m_syncing || m_tableChanging > 0 || !current.isValid() ||
@@ -106,7 +113,8 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     followTable();
 }
 
-void DbGrid::moveTableToCurrentRow() {
+void DbGrid::moveTableToCurrentRow()
+{
     const QScopedValueRollback<bool> guard(m_syncing, true);
     pool::Table &table = m_source.table();
     if (!table.isOpen())
@@ -123,7 +131,8 @@ void DbGrid::moveTableToCurrentRow() {
         table.moveTo(row);
 }
 
-void DbGrid::followTable() {
+void DbGrid::followTable()
+{
     if (m_syncing || m_tableChanging > 0)
         return;
     const pool::Table &table = m_source.table();

@@ -1,7 +1,7 @@
-#include "errorguard.h"
+#include "ui/errorguard.h"
 
-#include "application.h"
-#include "modal.h"
+#include "ui/application.h"
+#include "ui/modal.h"
 
 void showError(QWidget *parent, const QString &message)
 {

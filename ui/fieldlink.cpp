@@ -1,8 +1,12 @@
-#include "fieldlink.h"
+#include "ui/fieldlink.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
-FieldLink::FieldLink(Control &control, QObject *parent) : QObject(parent), m_control(control) {}
+FieldLink::FieldLink(Control &control, QObject *parent)
+    : QObject(parent)
+    , m_control(control)
+{
+}
 
 FieldLink::~FieldLink()
 {

@@ -1,6 +1,6 @@
-#include "helpfrm.h"
+#include "ui/helpfrm.h"
 
-#include "themedpanel.h"
+#include "ui/themedpanel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -55,7 +55,8 @@ const TextBlock kTextBlocks[] = {
 } // namespace
 
 THelpFrm::THelpFrm(PoolData &, QWidget *parent)
-    : PoolDialog(parent, QStringLiteral("How to use"), Border::Fixed, {575, 394}) {
+    : PoolDialog(parent, QStringLiteral("How to use"), Border::Fixed, {575, 394})
+{
     setObjectName(QStringLiteral("HelpFrm"));
     ThemedPanel *panel = fillWithPanel();
     int number = 0;
@@ -70,6 +71,7 @@ THelpFrm::THelpFrm(PoolData &, QWidget *parent)
     closeBtn->setCursor(Qt::PointingHandCursor);
 }
 
-void THelpFrm::CloseBtnClick() {
+void THelpFrm::CloseBtnClick()
+{
     accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pooldialog.h"
+#include "ui/pooldialog.h"
 
 class PoolData;
 

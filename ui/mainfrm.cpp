@@ -1,40 +1,38 @@
-#include "mainfrm.h"
-
-#include "application.h"
-#include "bracketboard.h"
-#include "dbedit.h"
-#include "errorguard.h"
-#include "fonts.h"
-#include "helpfrm.h"
-#include "modal.h"
-#include "playersfrm.h"
-#include "playerslist.h"
-#include "pointsfrm.h"
-#include "setupfrm.h"
-#include "teamsfrm.h"
-#include "theme.h"
+#include "ui/mainfrm.h"
 
 #include "pool/clickrules.h"
+#include "pool/tabledefs.h"
 #include "pool/tablefile.h"
 #include "reports/bracketreport.h"
-#include "reports/playerselectfrm.h"
-#include "reports/reportpreview.h"
+#include "reports/fonts.h"
+#include "reports/standingsreport.h"
 #include "scoring/pickmark.h"
-
-#include "reportpreview.h"
-#include "standingsreport.h"
-#include "standingsselectfrm.h"
+#include "ui/application.h"
+#include "ui/bracketboard.h"
+#include "ui/dbedit.h"
+#include "ui/dialogframe.h"
+#include "ui/errorguard.h"
+#include "ui/helpfrm.h"
+#include "ui/modal.h"
+#include "ui/pickscommands.h"
+#include "ui/playerselectfrm.h"
+#include "ui/playersfrm.h"
+#include "ui/playerslist.h"
+#include "ui/pointsfrm.h"
+#include "ui/reportpreview.h"
+#include "ui/setupfrm.h"
+#include "ui/standingsselectfrm.h"
+#include "ui/teamsfrm.h"
+#include "ui/theme.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 
@@ -64,13 +62,13 @@ QString withTrailingSeparator(QString folder)
     return folder;
 }
 
-/// One menu item: its submenu, component name, caption, handler, and whether its command is built yet.
+/// One menu item: its submenu, component name, caption and handler. A row with no name is a separator: the
+/// program's own commands come first in each menu, and later additions stand behind a separator.
 struct MenuItem {
     const char *menu;
-    const char *objectName;
-    const char *caption;
-    void (TMainFrm::*handler)();
-    bool available;
+    const char *objectName = nullptr;
+    const char *caption = nullptr;
+    void (TMainFrm::*handler)() = nullptr;
 };
 
 struct Submenu {
@@ -81,23 +79,36 @@ struct Submenu {
 constexpr Submenu kSubmenus[] = {{"Options1", "&Options"}, {"Reports1", "&Reports"}, {"Help1", "&Help"}};
 
 const MenuItem kMenuItems[] = {
-    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, true},
-    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, true},
-    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, true},
-    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, true},
-    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, true},
-    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, true},
-    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
-    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, true},
-    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, true},
-    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, true},
-    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, true},
-    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
+    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick},
+    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick},
+    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click},
+    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click},
+    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click},
+    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click},
+    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click},
+    {"Options1"},
+    {"Options1", "ImportPicks1", "&Import Picks…", &TMainFrm::ImportPicks1Click},
+    {"Options1", "PastePicks1", "P&aste Picks", &TMainFrm::PastePicks1Click},
+    {"Options1", "ExportPicks1", "E&xport Picks…", &TMainFrm::ExportPicks1Click},
+    {"Options1", "ExportEntryForm1", "Export Entry &Form…", &TMainFrm::ExportEntryForm1Click},
+    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
+    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
+    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
+    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click},
+    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click},
 };
 
 } // namespace
 
-TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
+TMainFrm::TMainFrm(QWidget *parent)
+    : TMainFrm(QString(), parent)
+{
+}
+
+TMainFrm::TMainFrm(const QString &poolFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_pool(this)
+    , m_poolFolder(poolFolder)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Tarvesta"));
@@ -122,7 +133,7 @@ TMainFrm::TMainFrm(QWidget *parent) : QMainWindow(parent), m_pool(this)
     m_email->hide();
 
     resize(kClientSize);
-    centreOnScreen();
+    centreOnScreen(this);
     runGuarded(this, [this] { FormCreate(); });
 }
 
@@ -130,6 +141,14 @@ TMainFrm::~TMainFrm()
 {
     // The board's cells and player list read the tables, so they go before the tables do.
     delete m_scrollBox;
+}
+
+/// The folder given to this window, else the one tests set, else the executable's.
+QString TMainFrm::poolFolder() const
+{
+    if (!m_poolFolder.isEmpty())
+        return m_poolFolder;
+    return testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath() : testDataFolder();
 }
 
 void TMainFrm::setDataFolderForTesting(const QString &folder)
@@ -155,9 +174,11 @@ void TMainFrm::createMenu()
         for (const MenuItem &item : kMenuItems) {
             if (qstrcmp(item.menu, submenu.objectName) != 0)
                 continue;
-            QAction *action = addCommand(menu, QString::fromUtf8(item.objectName), QString::fromUtf8(item.caption),
-                                         item.handler);
-            action->setEnabled(item.available);
+            if (!item.objectName)
+                menu->addSeparator();
+            else
+                addCommand(menu, QString::fromUtf8(item.objectName), QString::fromUtf8(item.caption),
+                           item.handler);
         }
     }
     QAction *showScores = action(QStringLiteral("ShowScores1"));
@@ -207,24 +228,12 @@ void TMainFrm::runCommand(Handler handler)
     runGuarded(this, [this, handler] { (this->*handler)(); });
 }
 
-void TMainFrm::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(available.center());
-    move(frame.topLeft());
-}
-
 // --- start-up and shutdown ---
 
 void TMainFrm::FormCreate()
 {
     selectTheme(QStringLiteral("office2003"));
-    m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                     : testDataFolder());
+    m_dataFolder = withTrailingSeparator(poolFolder());
     if (!m_folderLock.acquire(m_dataFolder.toStdString())) {
         m_poolHeldElsewhere = true;
         throw std::runtime_error("The pool in \"" + m_dataFolder.toStdString() +
@@ -235,14 +244,16 @@ void TMainFrm::FormCreate()
     for (pool::Table *table : tables)
         table->close();
     for (pool::Table *table : tables)
-        table->setFileName((m_dataFolder + QString::fromStdString(table->definition().fileName)).toStdString());
+        table->setFileName(
+            (m_dataFolder + QString::fromStdString(table->definition().fileName)).toStdString());
     for (pool::Table *table : tables)
         table->open();
     for (pool::Table *table : tables)
         table->setLogChanges(false);
-    m_board->screenTitle()->setText(QString::fromStdString(m_pool.setupTbl().text("TournamentYear")) +
-                                    QStringLiteral(" Kestra Tournament"));
-    const bool show = m_pool.setupTbl().text("ShowScores") == "Y";
+    m_board->screenTitle()->setText(
+        QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear)) +
+        QStringLiteral(" Kestra Tournament"));
+    const bool show = m_pool.setupTbl().text(pool::fields::kShowScores) == "Y";
     action(QStringLiteral("ShowScores1"))->setChecked(show);
     if (show)
         ShowScores();
@@ -265,7 +276,7 @@ bool TMainFrm::FormClose()
     const bool saved = runGuarded(this, [this] {
         for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
             if (table->isOpen())
-                saveTable(*table);
+                postAndSave(*table);
         }
         // Every write happens before any table closes, so a failed write leaves all tables open in memory.
         const auto tables = m_pool.tablesInOpeningOrder();
@@ -318,11 +329,11 @@ void TMainFrm::ShowScores1Click()
     if (item->isChecked()) {
         item->setChecked(false);
         HideScores();
-        setup.setText("ShowScores", "N");
+        setup.setText(pool::fields::kShowScores, "N");
     } else {
         item->setChecked(true);
         ShowScores();
-        setup.setText("ShowScores", "Y");
+        setup.setText(pool::fields::kShowScores, "Y");
     }
     setup.post();
 }
@@ -331,7 +342,7 @@ void TMainFrm::ShowScores1Click()
 
 void TMainFrm::MasterBtnClick()
 {
-    saveTable(m_pool.playersTbl());
+    postAndSave(m_pool.playersTbl());
     m_board->playerName()->setText(QStringLiteral("Master Bracket"));
     const bool showScores = action(QStringLiteral("ShowScores1"))->isChecked();
     for (DbEdit *cell : m_board->cells()) {
@@ -351,7 +362,7 @@ void TMainFrm::MasterBtnClick()
             break;
         }
     }
-    saveTable(m_pool.masterTbl());
+    postAndSave(m_pool.masterTbl());
 }
 
 void TMainFrm::PlayerBtnClick()
@@ -371,12 +382,19 @@ void TMainFrm::PlayersListCloseUp()
     const std::vector<std::string> names{list->currentLastName().toStdString(),
                                          list->currentFirstName().toStdString()};
     pool::Table &players = m_pool.playersTbl();
-    saveTable(players);
-    saveTable(m_pool.masterTbl());
-    players.locate("LastName;FirstName", names);
+    postAndSave(players);
+    postAndSave(m_pool.masterTbl());
+    players.locate(pool::fields::kPlayerKey, names);
     if (list->displayText().isEmpty())
         return;
     CalcPoints(QStringLiteral("Current"));
+    showCurrentPlayer();
+    postAndSave(players);
+}
+
+void TMainFrm::showCurrentPlayer()
+{
+    const pool::Table &players = m_pool.playersTbl();
     for (DbEdit *cell : m_board->cells()) {
         switch (BracketBoard::roleOf(cell)) {
         case BracketBoard::CellRole::Score:
@@ -393,10 +411,9 @@ void TMainFrm::PlayersListCloseUp()
             break;
         }
     }
-    m_board->playerName()->setText(
-        QString::fromStdString(players.text("FirstName") + " " + players.text("LastName") + " - " +
-                               std::to_string(players.number("Points")) + " Points"));
-    saveTable(players);
+    m_board->playerName()->setText(QString::fromStdString(
+        players.text(pool::fields::kFirstName) + " " + players.text(pool::fields::kLastName) + " - " +
+        std::to_string(players.number(pool::fields::kPoints)) + " Points"));
 }
 
 /// Lime for a hit, gray for a team that can no longer score, white for a pick still alive.
@@ -406,8 +423,9 @@ void TMainFrm::colourPick(DbEdit *cell)
     static const QColor kGray(0x80, 0x80, 0x80);
     const std::string field = BracketBoard::bracketField(cell).toStdString();
     const pool::Table &players = m_pool.playersTbl();
-    const std::string teamsLeft = players.text("TeamsLeft");
-    switch (scoring::boardPickMark(players.text(field), m_pool.masterTbl().text(field), teamsLeft)) {
+    const std::string teamsLeft = players.text(pool::fields::kTeamsLeft);
+    switch (scoring::pickMark(scoring::Played::WhenNotEmpty, m_pool.masterTbl().text(field),
+                              players.text(field), teamsLeft)) {
     case scoring::PickMark::Hit:
         BracketBoard::setCellColor(cell, kLime);
         break;
@@ -478,6 +496,51 @@ void TMainFrm::HowToUse1Click()
     showDialog<THelpFrm>();
 }
 
+// --- picks in and out ---
+
+void TMainFrm::importPicks(bool (*import)(PoolData &pool, QWidget *parent))
+{
+    // A tie-breaker being typed on the board goes in first, and the plan and the scoring pass read the
+    // master as the board shows it.
+    pool::Table &players = m_pool.playersTbl();
+    postAndSave(m_pool.masterTbl());
+    postAndSave(players);
+    m_pool.teamsTbl().PostIfEditing();
+    std::vector<std::string> shown;
+    if (players.currentRow() >= 0)
+        shown = {players.text(pool::fields::kLastName), players.text(pool::fields::kFirstName)};
+    if (!import(m_pool, this))
+        return;
+    // The scoring pass leaves the table past its last record: the board goes back to the player it showed,
+    // whose picks and points an import may have replaced.
+    if (shown.empty() || !players.locate(pool::fields::kPlayerKey, shown))
+        players.first();
+    if (m_board->bracketSource() == m_pool.playersSrc() && players.currentRow() >= 0)
+        showCurrentPlayer();
+}
+
+void TMainFrm::ImportPicks1Click()
+{
+    importPicks(&pickscommands::importFromFile);
+}
+
+void TMainFrm::PastePicks1Click()
+{
+    importPicks(&pickscommands::importFromClipboard);
+}
+
+void TMainFrm::ExportPicks1Click()
+{
+    postAndSave(m_pool.playersTbl());
+    pickscommands::exportPicks(m_pool, this);
+}
+
+void TMainFrm::ExportEntryForm1Click()
+{
+    m_pool.teamsTbl().PostIfEditing();
+    pickscommands::exportEntryForm(m_pool, this);
+}
+
 // --- reports ---
 
 report::BracketTables TMainFrm::bracketTables()
@@ -487,17 +550,18 @@ report::BracketTables TMainFrm::bracketTables()
 
 void TMainFrm::MasterBracketClick()
 {
-    saveTable(m_pool.masterTbl());
-    saveTable(m_pool.teamsTbl());
-    const auto options = report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text("ShowScores"));
+    postAndSave(m_pool.masterTbl());
+    postAndSave(m_pool.teamsTbl());
+    const auto options =
+        report::BracketSheetOptions::masterSheet(m_pool.setupTbl().text(pool::fields::kShowScores));
     report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
 }
 
 void TMainFrm::PlayersBracketClick()
 {
-    saveTable(m_pool.masterTbl());
+    postAndSave(m_pool.masterTbl());
     CalcPoints(QStringLiteral("All"));
-    saveTable(m_pool.teamsTbl());
+    postAndSave(m_pool.teamsTbl());
     TPlayerSelectFrm selection(m_pool, this);
     if (Modal::exec(&selection) != QDialog::Accepted)
         return;
@@ -511,16 +575,16 @@ void TMainFrm::PlayersBracketClick()
 
 void TMainFrm::StandingsClick()
 {
-    saveTable(m_pool.masterTbl());
+    postAndSave(m_pool.masterTbl());
     CalcPoints(QStringLiteral("All"));
-    saveTable(m_pool.teamsTbl());
+    postAndSave(m_pool.teamsTbl());
     TStandingsSelectFrm select(this);
     if (Modal::exec(&select) != QDialog::Accepted)
         return;
     const report::StandingsOptions options = select.options();
     pool::Table &players = m_pool.playersTbl();
     const auto preview = [&] {
-        const QString year = QString::fromStdString(m_pool.setupTbl().text("TournamentYear"));
+        const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
         const QDateTime now = QDateTime::currentDateTime();
         report::showPreview(report::standingsReport(players, year, options, now), this);
     };
@@ -530,16 +594,14 @@ void TMainFrm::StandingsClick()
     }
     // Name order is the table's normal order, and the one the player sheets rely on: it comes back even
     // when the preview fails.
-    constexpr int kNameIndex = 0;
-    constexpr int kPointsIndex = 1;
-    players.setIndex(kPointsIndex);
+    players.setIndex(pool::kPlayersByPoints);
     try {
         preview();
     } catch (...) {
-        players.setIndex(kNameIndex);
+        players.setIndex(pool::kPlayersByName);
         throw;
     }
-    players.setIndex(kNameIndex);
+    players.setIndex(pool::kPlayersByName);
 }
 
 // --- help ---

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "pooldata.h"
-
 #include "pool/folderlock.h"
+#include "ui/pooldata.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -26,6 +25,8 @@ class TMainFrm : public QMainWindow {
 
 public:
     explicit TMainFrm(QWidget *parent = nullptr);
+    /// A main window on the pool in a folder; an empty folder means the executable's folder.
+    explicit TMainFrm(const QString &poolFolder, QWidget *parent = nullptr);
     ~TMainFrm() override;
 
     /// Makes the next main windows read their tables from this folder instead of the executable's folder;
@@ -60,6 +61,10 @@ public:
     void Players1Click();
     void Setup1Click();
     void ShowScores1Click();
+    void ImportPicks1Click();
+    void PastePicks1Click();
+    void ExportPicks1Click();
+    void ExportEntryForm1Click();
     void MasterBracketClick();
     void PlayersBracketClick();
     void StandingsClick();
@@ -75,10 +80,15 @@ private:
     void createMenu();
     void connectBoard();
     void colourPick(DbEdit *cell);
+    /// Binds the bracket cells to the players table's current record, colours its picks and names it with
+    /// its points above the board.
+    void showCurrentPlayer();
+    /// Runs an import of picks with pending edits posted first, and shows the board's player afterwards.
+    void importPicks(bool (*import)(PoolData &pool, QWidget *parent));
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler);
     void runCommand(Handler handler);
-    void centreOnScreen();
 
+    QString poolFolder() const;
     void FormCreate();
     /// Saves and closes the tables; false when the window should stay open.
     bool FormClose();
@@ -88,6 +98,7 @@ private:
     report::BracketTables bracketTables();
 
     PoolData m_pool;
+    QString m_poolFolder;
     QString m_dataFolder;
     QString m_messageText;
     BracketBoard *m_board = nullptr;

@@ -1,4 +1,4 @@
-#include "modal.h"
+#include "ui/modal.h"
 
 #include <QDesktopServices>
 #include <QDialog>

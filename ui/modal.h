@@ -30,10 +30,10 @@ public:
     using Responder = std::function<int(const Step &step)>;
 
     /// Shows a message box; "\r" and "\r\n" in the text become line breaks.
-    static QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                               const QString &text,
-                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     /// Runs a dialog or preview modally and returns its result code.
     static int exec(QDialog *dialog);

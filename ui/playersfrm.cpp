@@ -1,10 +1,11 @@
-#include "playersfrm.h"
+#include "ui/playersfrm.h"
 
-#include "dbgrid.h"
-#include "errorguard.h"
-#include "pooldata.h"
-#include "tablemodel.h"
-#include "themedpanel.h"
+#include "pool/tabledefs.h"
+#include "ui/dbgrid.h"
+#include "ui/errorguard.h"
+#include "ui/pooldata.h"
+#include "ui/tablemodel.h"
+#include "ui/themedpanel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,18 +21,19 @@ constexpr int kRowHeight = 18;
 /// A column of the grid: its name, the field it shows and its width (0: it takes the width left over).
 struct GridColumn {
     const char *name;
-    const char *field;
+    std::string_view field;
     int width;
 };
 
 constexpr GridColumn kColumns[] = {
-    {"PlayersGridViewLastName", "LastName", 0},
-    {"PlayersGridViewFirstName", "FirstName", 85},
-    {"PlayersGridViewPoints", "Points", 50},
+    {"PlayersGridViewLastName", pool::fields::kLastName, 0},
+    {"PlayersGridViewFirstName", pool::fields::kFirstName, 85},
+    {"PlayersGridViewPoints", pool::fields::kPoints, 50},
 };
 constexpr int kLastNameColumn = 0;
 
-ThemedPanel *makeBar(QWidget *parent, const QString &objectName) {
+ThemedPanel *makeBar(QWidget *parent, const QString &objectName)
+{
     auto *bar = new ThemedPanel(parent);
     bar->setObjectName(objectName);
     bar->setFixedHeight(kBarHeight);
@@ -42,7 +44,8 @@ ThemedPanel *makeBar(QWidget *parent, const QString &objectName) {
 
 TPlayersFrm::TPlayersFrm(PoolData &pool, QWidget *parent)
     : PoolDialog(parent, QStringLiteral("Players"), Border::Sizeable, kOverallSize - kFrameExtra)
-    , m_pool(pool) {
+    , m_pool(pool)
+{
     setObjectName(QStringLiteral("PlayersFrm"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +56,8 @@ TPlayersFrm::TPlayersFrm(PoolData &pool, QWidget *parent)
     layout->addWidget(createBottomBar());
 }
 
-QWidget *TPlayersFrm::createTopBar() {
+QWidget *TPlayersFrm::createTopBar()
+{
     ThemedPanel *bar = makeBar(this, QStringLiteral("Panel1"));
     m_addBtn = addButton(bar, QStringLiteral("AddBtn"), QStringLiteral("&Add"), {8, 4, 77, 25},
                          [this] { AddBtnClick(); });
@@ -64,7 +68,8 @@ QWidget *TPlayersFrm::createTopBar() {
     return bar;
 }
 
-QWidget *TPlayersFrm::createBottomBar() {
+QWidget *TPlayersFrm::createBottomBar()
+{
     ThemedPanel *bar = makeBar(this, QStringLiteral("Panel2"));
     m_closeBtn =
         addButton(bar, QStringLiteral("CloseBtn"), QStringLiteral("&Close"), {}, [this] { CloseBtnClick(); });
@@ -77,10 +82,11 @@ QWidget *TPlayersFrm::createBottomBar() {
     return bar;
 }
 
-void TPlayersFrm::createGrid() {
+void TPlayersFrm::createGrid()
+{
     QStringList fields;
     for (const GridColumn &column : kColumns)
-        fields.append(QString::fromUtf8(column.field));
+        fields.append(fieldName(column.field));
     m_grid = new DbGrid(*m_pool.playersSrc(), fields, this);
     m_grid->setObjectName(QStringLiteral("PlayersGrid"));
     m_grid->tableModel()->setObjectName(QStringLiteral("PlayersGridView"));
@@ -96,13 +102,15 @@ void TPlayersFrm::createGrid() {
     }
 }
 
-void TPlayersFrm::closeEvent(QCloseEvent *event) {
+void TPlayersFrm::closeEvent(QCloseEvent *event)
+{
     // The close box saves nothing, but what was typed into a cell still reaches the pending record.
     runGuarded(this, [this] { m_grid->commitEdit(); });
     PoolDialog::closeEvent(event);
 }
 
-void TPlayersFrm::AddBtnClick() {
+void TPlayersFrm::AddBtnClick()
+{
     m_grid->commitEdit();
     m_addBtn->setFocus();
     pool::Table &players = m_pool.playersTbl();
@@ -111,13 +119,15 @@ void TPlayersFrm::AddBtnClick() {
     m_grid->focusCurrentRecord(kLastNameColumn);
 }
 
-void TPlayersFrm::RemoveBtnClick() {
+void TPlayersFrm::RemoveBtnClick()
+{
     // The cell hands its text over first, as it does whenever the focus leaves it; the row goes all the same.
     m_grid->commitEdit();
     m_pool.playersTbl().remove();
 }
 
-void TPlayersFrm::CloseBtnClick() {
+void TPlayersFrm::CloseBtnClick()
+{
     m_grid->commitEdit();
     m_closeBtn->setFocus();
     m_pool.playersTbl().SaveTable();

@@ -1,7 +1,9 @@
-#include "playerslist.h"
+#include "ui/playerslist.h"
 
-#include "fonts.h"
-#include "tablemodel.h"
+#include "pool/tabledefs.h"
+#include "reports/fonts.h"
+#include "ui/datasource.h"
+#include "ui/tablemodel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,7 +20,8 @@ constexpr int kFirstNameColumn = 1;
 
 } // namespace
 
-PlayersList::PlayersList(QWidget *parent) : QWidget(parent)
+PlayersList::PlayersList(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("PlayersList"));
     setFocusPolicy(Qt::NoFocus);
@@ -53,7 +56,8 @@ PlayersList::~PlayersList()
 void PlayersList::setSource(DataSource *players)
 {
     delete m_model;
-    m_model = new TableModel(*players, {QStringLiteral("LastName"), QStringLiteral("FirstName")}, this);
+    m_model = new TableModel(*players,
+                             {fieldName(pool::fields::kLastName), fieldName(pool::fields::kFirstName)}, this);
     m_model->setEditable(false);
     m_view->setModel(m_model);
 }

@@ -1,8 +1,8 @@
-#include "pointsfrm.h"
+#include "ui/pointsfrm.h"
 
-#include "dbedit.h"
-#include "pooldata.h"
-#include "themedpanel.h"
+#include "ui/dbedit.h"
+#include "ui/pooldata.h"
+#include "ui/themedpanel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +26,8 @@ constexpr QSize kBoxSize{46, 21};
 
 TPointsFrm::TPointsFrm(PoolData &pool, QWidget *parent)
     : PoolDialog(parent, QStringLiteral("Points Per Round"), Border::Fixed, {234, 241})
-    , m_pool(pool) {
+    , m_pool(pool)
+{
     setObjectName(QStringLiteral("PointsFrm"));
     static const RoundRow kRows[] = {
         {"Round 2", "R2_Points", "R2", 46, 42},   {"Round 3", "R3_Points", "R3", 74, 70},
@@ -47,7 +48,8 @@ TPointsFrm::TPointsFrm(PoolData &pool, QWidget *parent)
                            [this] { OKBtnClick(); });
 }
 
-DbEdit *TPointsFrm::addRoundRow(QWidget *panel, const RoundRow &row) {
+DbEdit *TPointsFrm::addRoundRow(QWidget *panel, const RoundRow &row)
+{
     const QString box = QString::fromUtf8(row.box);
     addLabel(panel, box + QStringLiteral("Label"), QString::fromUtf8(row.caption),
              {kLabelLeft, row.labelTop, 0, 0}, font());
@@ -59,7 +61,8 @@ DbEdit *TPointsFrm::addRoundRow(QWidget *panel, const RoundRow &row) {
     return edit;
 }
 
-void TPointsFrm::OKBtnClick() {
+void TPointsFrm::OKBtnClick()
+{
     // Taking the focus makes the box being edited hand its number to its field.
     m_closeBtn->setFocus();
     m_pool.pointsTbl().SaveTable();

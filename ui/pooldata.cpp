@@ -1,4 +1,4 @@
-#include "pooldata.h"
+#include "ui/pooldata.h"
 
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
@@ -33,7 +33,7 @@ void PoolData::CalcPoints(const QString &scope)
     scoring::calcPoints({m_playersTbl, m_masterTbl, m_pointsTbl}, scope.toStdString());
 }
 
-void saveTable(pool::Table &table)
+void postAndSave(pool::Table &table)
 {
     table.PostIfEditing();
     table.SaveTable();

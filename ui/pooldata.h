@@ -1,8 +1,7 @@
 #pragma once
 
-#include "datasource.h"
-
 #include "pool/table.h"
+#include "ui/datasource.h"
 
 #include <QObject>
 #include <QString>
@@ -48,5 +47,6 @@ private:
     DataSource m_setupSrc;
 };
 
-/// Posts a pending record, then writes the table: how the main window saves a table.
-void saveTable(pool::Table &table);
+/// How the main window saves a table: posts a pending record (PostIfEditing), then writes the table
+/// (SaveTable). Unlike SaveTable alone, an untouched new record is posted rather than dropped.
+void postAndSave(pool::Table &table);

@@ -1,38 +1,27 @@
-#include "pooldialog.h"
+#include "ui/pooldialog.h"
 
-#include "errorguard.h"
-#include "fonts.h"
-#include "themedpanel.h"
+#include "reports/fonts.h"
+#include "ui/errorguard.h"
+#include "ui/themedpanel.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 PoolDialog::PoolDialog(QWidget *parent, const QString &title, Border border, QSize clientSize)
-    : QDialog(parent) {
-    Qt::WindowFlags flags =
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (border == Border::Fixed)
-        flags |= Qt::MSWindowsFixedSizeDialogHint;
-    setWindowFlags(flags);
-    setWindowTitle(title);
-    setFont(textFont(11));
-    if (border == Border::Fixed)
-        setFixedSize(clientSize);
-    else
-        resize(clientSize);
-    centreOnScreen();
+    : DialogFrame(parent, title, border, clientSize, textFont(11))
+{
 }
 
-QFont PoolDialog::textFont(int pixelSize, bool bold) {
+QFont PoolDialog::textFont(int pixelSize, bool bold)
+{
     QFont font = uiFont(Face::Sans, pixelSize, bold);
     font.setStretch(96);
     return font;
 }
 
-ThemedPanel *PoolDialog::fillWithPanel() {
+ThemedPanel *PoolDialog::fillWithPanel()
+{
     auto *panel = new ThemedPanel(this);
     panel->setObjectName(QStringLiteral("ThemedPanel"));
     panel->setGeometry(rect());
@@ -40,7 +29,8 @@ ThemedPanel *PoolDialog::fillWithPanel() {
 }
 
 QPushButton *PoolDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
-                                   const QRect &geometry, std::function<void()> handler) {
+                                   const QRect &geometry, std::function<void()> handler)
+{
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setGeometry(geometry);
@@ -51,7 +41,8 @@ QPushButton *PoolDialog::addButton(QWidget *parent, const QString &objectName, c
 }
 
 QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const QString &text,
-                             const QRect &geometry, const QFont &font) {
+                             const QRect &geometry, const QFont &font)
+{
     auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
@@ -68,21 +59,12 @@ QLabel *PoolDialog::addLabel(QWidget *parent, const QString &objectName, const Q
     return label;
 }
 
-void PoolDialog::keyPressEvent(QKeyEvent *event) {
+void PoolDialog::keyPressEvent(QKeyEvent *event)
+{
     // Without a cancel button Esc has nothing to press.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void PoolDialog::centreOnScreen() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The frame is not known before the window is first shown; place it as if it had the usual one.
-    QRect frame({0, 0}, size() + kFrameExtra);
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }

@@ -1,27 +1,22 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/dialogframe.h"
+
 #include <QRect>
 #include <QSize>
+
 #include <functional>
 
 class QLabel;
 class QPushButton;
 class ThemedPanel;
 
-/// Base of the program's set-up dialogs: created anew for each use, so each opens centred on the screen
-/// with its designed size; its title bar has only a close box. There is no default or cancel button:
-/// Esc and Enter close nothing, and a dialog ends through its own Close button or the close box.
-class PoolDialog : public QDialog {
+/// Base of the program's set-up dialogs. There is no default or cancel button: Esc and Enter close
+/// nothing, and a dialog ends through its own Close button or the close box.
+class PoolDialog : public DialogFrame {
     Q_OBJECT
 
 public:
-    enum class Border { Fixed, Sizeable };
-
-    /// Window frame assumed around the client area when a designed overall size is turned into a client
-    /// size: four pixels at the sides and bottom, thirty at the top (title bar included).
-    static constexpr QSize kFrameExtra{8, 34};
-
     /// The dialogs' sans face, drawn 4% narrower: the installed face runs that much wider than the one the
     /// dialogs were laid out with, and the texts must keep to their designed lines.
     static QFont textFont(int pixelSize, bool bold = false);
@@ -42,7 +37,4 @@ protected:
                      const QFont &font);
 
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void centreOnScreen();
 };

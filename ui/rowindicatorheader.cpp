@@ -1,25 +1,28 @@
-#include "rowindicatorheader.h"
+#include "ui/rowindicatorheader.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 #include <QPainter>
 #include <QPolygon>
 
 namespace {
 
-void drawArrow(QPainter *painter, const QPoint &centre) {
+void drawArrow(QPainter *painter, const QPoint &centre)
+{
     const QPolygon arrow({centre + QPoint(-2, -4), centre + QPoint(2, 0), centre + QPoint(-2, 4)});
     painter->setBrush(Qt::black);
     painter->drawPolygon(arrow);
 }
 
-void drawEditCursor(QPainter *painter, const QPoint &centre) {
+void drawEditCursor(QPainter *painter, const QPoint &centre)
+{
     painter->drawLine(centre + QPoint(0, -4), centre + QPoint(0, 4));
     painter->drawLine(centre + QPoint(-2, -5), centre + QPoint(2, -5));
     painter->drawLine(centre + QPoint(-2, 5), centre + QPoint(2, 5));
 }
 
-void drawStar(QPainter *painter, const QPoint &centre) {
+void drawStar(QPainter *painter, const QPoint &centre)
+{
     painter->drawLine(centre + QPoint(0, -4), centre + QPoint(0, 4));
     painter->drawLine(centre + QPoint(-3, -2), centre + QPoint(3, 2));
     painter->drawLine(centre + QPoint(-3, 2), centre + QPoint(3, -2));
@@ -29,7 +32,8 @@ void drawStar(QPainter *painter, const QPoint &centre) {
 
 RowIndicatorHeader::RowIndicatorHeader(DataSource &source, QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
-    , m_source(source) {
+    , m_source(source)
+{
     setObjectName(QStringLiteral("RowIndicator"));
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(true);
@@ -40,7 +44,8 @@ RowIndicatorHeader::RowIndicatorHeader(DataSource &source, QWidget *parent)
     connect(&m_source, &DataSource::stateChanged, this, repaint);
 }
 
-void RowIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
+void RowIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
     QHeaderView::paintSection(painter, rect, logicalIndex);
     const pool::Table &table = m_source.table();
     if (!table.isOpen() || logicalIndex != table.currentRow())

@@ -1,9 +1,10 @@
-#include "tablemodel.h"
+#include "ui/tablemodel.h"
 
-#include "datasource.h"
+#include "ui/datasource.h"
 
 TableModel::TableModel(DataSource &source, const QStringList &fieldNames, QObject *parent)
-    : QAbstractTableModel(parent), m_source(source)
+    : QAbstractTableModel(parent)
+    , m_source(source)
 {
     for (const QString &name : fieldNames)
         m_fields.append(source.table().fieldIndex(name.toStdString()));
@@ -12,9 +13,11 @@ TableModel::TableModel(DataSource &source, const QStringList &fieldNames, QObjec
 
 void TableModel::connectSource()
 {
-    connect(&m_source, &DataSource::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(&m_source, &DataSource::rowAboutToBeInserted, this,
+            [this](int row) { beginInsertRows({}, row, row); });
     connect(&m_source, &DataSource::rowInserted, this, [this] { endInsertRows(); });
-    connect(&m_source, &DataSource::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&m_source, &DataSource::rowAboutToBeRemoved, this,
+            [this](int row) { beginRemoveRows({}, row, row); });
     connect(&m_source, &DataSource::rowRemoved, this, [this] { endRemoveRows(); });
     connect(&m_source, &DataSource::rowAboutToBeMoved, this, [this](int from, int to) {
         // Qt wants the row before which the moved row lands, counted before the move.

@@ -1,14 +1,16 @@
-#include "teamsfrm.h"
+#include "ui/teamsfrm.h"
 
-#include "dbedit.h"
-#include "modal.h"
 #include "pool/slotmodel.h"
-#include "pooldata.h"
-#include "themedpanel.h"
+#include "pool/tabledefs.h"
+#include "ui/dbedit.h"
+#include "ui/modal.h"
+#include "ui/pooldata.h"
+#include "ui/themedpanel.h"
 
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+
 #include <array>
 #include <string>
 
@@ -25,7 +27,8 @@ constexpr int kSmallTextPixels = 8;
 const QColor kDuplicateColour(0xFF, 0xFF, 0x00);
 const QColor kUniqueColour(0xFF, 0xFF, 0xFF);
 
-void setBoxColour(DbEdit *box, const QColor &colour) {
+void setBoxColour(DbEdit *box, const QColor &colour)
+{
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);
@@ -46,7 +49,8 @@ struct TTeamsFrm::RegionColumn {
 
 TTeamsFrm::TTeamsFrm(PoolData &pool, QWidget *parent)
     : PoolDialog(parent, QStringLiteral("Enter the Teams"), Border::Fixed, kClientSize)
-    , m_pool(pool) {
+    , m_pool(pool)
+{
     setObjectName(QStringLiteral("TeamsFrm"));
     static const RegionColumn kColumns[] = {
         {1, "Top Left Bracket", 30, 4, 72, 16, 39},
@@ -65,7 +69,8 @@ TTeamsFrm::TTeamsFrm(PoolData &pool, QWidget *parent)
     FormCreate();
 }
 
-void TTeamsFrm::addRegion(QWidget *panel, const RegionColumn &column) {
+void TTeamsFrm::addRegion(QWidget *panel, const RegionColumn &column)
+{
     const QString region = QStringLiteral("B%1").arg(column.region);
     addLabel(panel, QStringLiteral("RegionLabel") + region, QString::fromUtf8(column.caption),
              QRect(column.labelLeft, kRegionLabelTop, 0, 0), textFont(kSmallTextPixels, true));
@@ -77,7 +82,8 @@ void TTeamsFrm::addRegion(QWidget *panel, const RegionColumn &column) {
         m_teamBoxes.append(addTeamBox(panel, column, row));
 }
 
-DbEdit *TTeamsFrm::addTeamBox(QWidget *panel, const RegionColumn &column, int row) {
+DbEdit *TTeamsFrm::addTeamBox(QWidget *panel, const RegionColumn &column, int row)
+{
     // The box of a row is named like the board's first-round cell of that row and edits its seed's field.
     const std::string cell = "B" + std::to_string(column.region) + "_R1_" + pool::twoDigits(row);
     const QRect box(QPoint(column.boxLeft, kRowTops[static_cast<std::size_t>(row - 1)]), kTeamBoxSize);
@@ -97,12 +103,14 @@ DbEdit *TTeamsFrm::addTeamBox(QWidget *panel, const RegionColumn &column, int ro
     return edit;
 }
 
-void TTeamsFrm::FormCreate() {
-    const std::string year = m_pool.setupTbl().text("TournamentYear");
+void TTeamsFrm::FormCreate()
+{
+    const std::string year = m_pool.setupTbl().text(pool::fields::kTournamentYear);
     m_screenTitle->setText(QString::fromStdString(year) + QStringLiteral(" Tournament Teams"));
 }
 
-bool TTeamsFrm::ValidTeams() {
+bool TTeamsFrm::ValidTeams()
+{
     QHash<QString, int> boxesHolding;
     for (const DbEdit *box : std::as_const(m_teamBoxes))
         ++boxesHolding[box->text()];
@@ -115,7 +123,8 @@ bool TTeamsFrm::ValidTeams() {
     return valid;
 }
 
-void TTeamsFrm::CloseBtnClick() {
+void TTeamsFrm::CloseBtnClick()
+{
     // Taking the focus makes the box being edited hand its text to its field.
     m_closeBtn->setFocus();
     if (!ValidTeams()) {

@@ -1,11 +1,14 @@
-#include "theme.h"
+#include "ui/theme.h"
 
-#include "application.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
-ApplicationStyle::ApplicationStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+ApplicationStyle::ApplicationStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
 
 int ApplicationStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                                 QStyleHintReturn *returnData) const

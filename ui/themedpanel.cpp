@@ -1,9 +1,10 @@
-#include "themedpanel.h"
+#include "ui/themedpanel.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 
-ThemedPanel::ThemedPanel(QWidget *parent) : QWidget(parent)
+ThemedPanel::ThemedPanel(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(false);
 }

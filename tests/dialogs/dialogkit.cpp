@@ -1,4 +1,4 @@
-#include "dialogkit.h"
+#include "tests/dialogs/dialogkit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,7 +8,8 @@
 namespace dialogkit {
 
 QString runDialogCommand(testsupport::MainWindowFixture &fixture, const QString &action,
-                         const std::function<void(QDialog *)> &drive) {
+                         const std::function<void(QDialog *)> &drive)
+{
     QString title;
     fixture.modal.answerNext([&](const Modal::Step &step) {
         auto *dialog = qobject_cast<QDialog *>(step.widget);
@@ -21,40 +22,46 @@ QString runDialogCommand(testsupport::MainWindowFixture &fixture, const QString 
     return title;
 }
 
-bool activate(QWidget *window) {
+bool activate(QWidget *window)
+{
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
 
-void click(QWidget *parent, const QString &objectName) {
+void click(QWidget *parent, const QString &objectName)
+{
     QWidget *target = child(parent, objectName);
     if (!target)
         QFAIL(qPrintable(QStringLiteral("no control named ") + objectName));
     QTest::mouseClick(target, Qt::LeftButton);
 }
 
-void retype(QLineEdit *box, const QString &text) {
+void retype(QLineEdit *box, const QString &text)
+{
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
 }
 
-void typeIntoFocus(const QString &text) {
+void typeIntoFocus(const QString &text)
+{
     for (const QChar character : text)
         QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
 }
 
 std::unique_ptr<pool::Table> storedTable(const testsupport::PoolFolder &folder,
-                                         const pool::TableDef &definition) {
+                                         const pool::TableDef &definition)
+{
     auto table = std::make_unique<pool::Table>(definition);
     table->setFileName(folder.file(definition.fileName));
     table->open();
     return table;
 }
 
-QStringList fieldTexts(const pool::Table &table) {
+QStringList fieldTexts(const pool::Table &table)
+{
     QStringList texts;
     for (int field = 0; field < table.fieldCount(); ++field)
         texts.append(QString::fromStdString(table.field(field).name + "=" + table.text(field)));

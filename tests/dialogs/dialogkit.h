@@ -1,10 +1,11 @@
 #pragma once
 
-#include "mainwindowfixture.h"
 #include "pool/table.h"
+#include "tests/support/mainwindowfixture.h"
 
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -23,7 +24,8 @@ QString runDialogCommand(testsupport::MainWindowFixture &fixture, const QString 
 /// Shows a window and waits until it has the keyboard.
 bool activate(QWidget *window);
 
-template <typename T = QWidget> T *child(QWidget *parent, const QString &objectName) {
+template <typename T = QWidget> T *child(QWidget *parent, const QString &objectName)
+{
     return parent->findChild<T *>(objectName);
 }
 

@@ -1,8 +1,8 @@
-#include "dbgrid.h"
-#include "dialogkit.h"
-#include "mainwindowfixture.h"
-#include "playersfrm.h"
 #include "pool/tabledefs.h"
+#include "tests/dialogs/dialogkit.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/dbgrid.h"
+#include "ui/playersfrm.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -16,7 +16,8 @@ using testsupport::MainWindowFixture;
 namespace {
 
 /// Players written to the file before the dialog opens, as "Last|First|Points".
-void storePlayers(pool::Table &players, const QStringList &rows) {
+void storePlayers(pool::Table &players, const QStringList &rows)
+{
     for (const QString &row : rows) {
         const QStringList parts = row.split(QLatin1Char('|'));
         players.append();
@@ -29,7 +30,8 @@ void storePlayers(pool::Table &players, const QStringList &rows) {
 }
 
 /// The players of a table in its index order, a record being added included, as "Last|First|Points".
-QStringList playerRows(const pool::Table &players) {
+QStringList playerRows(const pool::Table &players)
+{
     QStringList rows;
     for (int row = 0; row < players.rowCount(); ++row) {
         QStringList parts;
@@ -40,7 +42,8 @@ QStringList playerRows(const pool::Table &players) {
     return rows;
 }
 
-QStringList gridRows(const DbGrid *grid) {
+QStringList gridRows(const DbGrid *grid)
+{
     QStringList rows;
     const QAbstractItemModel *model = grid->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -52,14 +55,16 @@ QStringList gridRows(const DbGrid *grid) {
     return rows;
 }
 
-void clickCell(DbGrid *grid, int row, int column) {
+void clickCell(DbGrid *grid, int row, int column)
+{
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 /// One step of a person at the dialog: "add", "remove", "close" (its buttons), "closebox", "alt+KEY",
 /// "tab", "enter", "row:N" (a click on the row's Last Name), or any other text, typed.
-void perform(QDialog *dialog, DbGrid *grid, const QString &action) {
+void perform(QDialog *dialog, DbGrid *grid, const QString &action)
+{
     static const QHash<QString, QString> buttons{{QStringLiteral("add"), QStringLiteral("AddBtn")},
                                                  {QStringLiteral("remove"), QStringLiteral("RemoveBtn")},
                                                  {QStringLiteral("close"), QStringLiteral("CloseBtn")}};
@@ -100,7 +105,8 @@ private slots:
     void gridLooksAsDesigned();
 };
 
-void TestPlayersFrm::sequences_data() {
+void TestPlayersFrm::sequences_data()
+{
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("rows"); // the table afterwards, a pending row included
@@ -163,7 +169,8 @@ void TestPlayersFrm::sequences_data() {
         << QStringList{adams} << 1;
 }
 
-void TestPlayersFrm::sequences() {
+void TestPlayersFrm::sequences()
+{
     QFETCH(QStringList, stored);
     QFETCH(QStringList, actions);
     QFETCH(QStringList, rows);
@@ -198,7 +205,8 @@ void TestPlayersFrm::sequences() {
     QVERIFY(fixture.modal.messages().isEmpty());
 }
 
-void TestPlayersFrm::gridFollowsTheTablesCurrentRecord() {
+void TestPlayersFrm::gridFollowsTheTablesCurrentRecord()
+{
     MainWindowFixture fixture;
     pool::Table &players = fixture.window->pool().playersTbl();
     storePlayers(players,
@@ -219,7 +227,8 @@ void TestPlayersFrm::gridFollowsTheTablesCurrentRecord() {
     QVERIFY(focusOnNewLastName);
 }
 
-void TestPlayersFrm::removeOnAnEmptyTableShowsTheStoresError() {
+void TestPlayersFrm::removeOnAnEmptyTableShowsTheStoresError()
+{
     MainWindowFixture fixture;
     runDialogCommand(fixture, QStringLiteral("Players1"),
                      [&](QDialog *dialog) { click(dialog, QStringLiteral("RemoveBtn")); });
@@ -231,7 +240,8 @@ void TestPlayersFrm::removeOnAnEmptyTableShowsTheStoresError() {
     QCOMPARE(fixture.window->pool().playersTbl().rowCount(), 0);
 }
 
-void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused_data() {
+void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused_data()
+{
     QTest::addColumn<QString>("handOver");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("file");
@@ -241,7 +251,8 @@ void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused_data() {
         << QStringLiteral("alt+a") << QStringList{"Smith||0"} << QStringList();
 }
 
-void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused() {
+void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused()
+{
     QFETCH(QString, handOver);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, file);
@@ -260,7 +271,8 @@ void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused() {
     QCOMPARE(playerRows(*storedTable(*fixture.folder, pool::playersTableDef())), file);
 }
 
-void TestPlayersFrm::gridLooksAsDesigned() {
+void TestPlayersFrm::gridLooksAsDesigned()
+{
     MainWindowFixture fixture;
     QStringList captions;
     QList<int> widths;

@@ -1,7 +1,7 @@
-#include "dialogkit.h"
-#include "mainwindowfixture.h"
 #include "pool/tabledefs.h"
-#include "pooldialog.h"
+#include "tests/dialogs/dialogkit.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/pooldialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,18 +19,21 @@ using testsupport::PoolFolder;
 
 namespace {
 
-std::unique_ptr<PoolFolder> poolFolder(bool sample, const std::string &showScores = "Y") {
+std::unique_ptr<PoolFolder> poolFolder(bool sample, const std::string &showScores = "Y")
+{
     poolgen::PoolRecipe recipe; // year 2026, points 1, 2, 4, 8, 16, 32
     recipe.showScores = showScores;
     return sample ? PoolFolder::generated(recipe) : PoolFolder::empty();
 }
 
-const pool::TableDef &tableOfFile(const QString &file) {
+const pool::TableDef &tableOfFile(const QString &file)
+{
     return file == QLatin1String("points.cds") ? pool::pointsTableDef() : pool::setupTableDef();
 }
 
 /// "type:TEXT" retypes a box, "clear" empties it, "click" clicks the control.
-void act(QDialog *dialog, const QString &control, const QString &action) {
+void act(QDialog *dialog, const QString &control, const QString &action)
+{
     if (action == QLatin1String("click"))
         click(dialog, control);
     else
@@ -38,7 +41,8 @@ void act(QDialog *dialog, const QString &control, const QString &action) {
                action.startsWith(QLatin1String("type:")) ? action.mid(5) : QString());
 }
 
-QByteArray fileBytes(const PoolFolder &folder, const pool::TableDef &definition) {
+QByteArray fileBytes(const PoolFolder &folder, const pool::TableDef &definition)
+{
     QFile file(QString::fromStdString(folder.file(definition.fileName)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -64,7 +68,8 @@ private slots:
     void dialogsKeepTheirDesignedFrame();
 };
 
-void TestSettingsDialogs::closeSavesTheRecord_data() {
+void TestSettingsDialogs::closeSavesTheRecord_data()
+{
     QTest::addColumn<bool>("sample");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("control");
@@ -104,7 +109,8 @@ void TestSettingsDialogs::closeSavesTheRecord_data() {
         << "setup.cds" << QStringList{"TournamentYear=2026", "ShowScores=N"};
 }
 
-void TestSettingsDialogs::closeSavesTheRecord() {
+void TestSettingsDialogs::closeSavesTheRecord()
+{
     QFETCH(bool, sample);
     QFETCH(QString, command);
     QFETCH(QString, control);
@@ -125,7 +131,8 @@ void TestSettingsDialogs::closeSavesTheRecord() {
     QCOMPARE(fieldTexts(*table), stored);
 }
 
-void TestSettingsDialogs::closeBoxLeavesTheValuePending_data() {
+void TestSettingsDialogs::closeBoxLeavesTheValuePending_data()
+{
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("action");
@@ -150,7 +157,8 @@ void TestSettingsDialogs::closeBoxLeavesTheValuePending_data() {
                            << "Y";
 }
 
-void TestSettingsDialogs::closeBoxLeavesTheValuePending() {
+void TestSettingsDialogs::closeBoxLeavesTheValuePending()
+{
     QFETCH(QString, command);
     QFETCH(QString, control);
     QFETCH(QString, action);
@@ -173,7 +181,8 @@ void TestSettingsDialogs::closeBoxLeavesTheValuePending() {
         stored);
 }
 
-void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data() {
+void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data()
+{
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("toggledFromMenu");
     QTest::addColumn<bool>("checked");
@@ -186,7 +195,8 @@ void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data() {
     QTest::newRow("Y switched off by the menu item") << "Y" << true << false << "Y";
 }
 
-void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag() {
+void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag()
+{
     QFETCH(QString, flag);
     QFETCH(bool, toggledFromMenu);
     QFETCH(bool, checked);
@@ -209,7 +219,8 @@ void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag() {
              afterClick);
 }
 
-void TestSettingsDialogs::helpShowsEveryTextWhole() {
+void TestSettingsDialogs::helpShowsEveryTextWhole()
+{
     MainWindowFixture fixture;
     QStringList clipped;
     QStringList texts;
@@ -239,7 +250,8 @@ void TestSettingsDialogs::helpShowsEveryTextWhole() {
     QVERIFY(closedByButton);
 }
 
-void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog_data() {
+void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog_data()
+{
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("windowClass");
@@ -261,7 +273,8 @@ void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog_data() {
                                 << "THelpFrm";
 }
 
-void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog() {
+void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog()
+{
     QFETCH(QString, command);
     QFETCH(QString, title);
     QFETCH(QString, windowClass);
@@ -296,7 +309,8 @@ void TestSettingsDialogs::commandsOpenAndReleaseTheirDialog() {
     QCOMPARE(fixture.window->findChild<QLabel *>(QStringLiteral("ScreenTitle"))->text(), boardTitle);
 }
 
-void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data() {
+void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data()
+{
     QTest::addColumn<QString>("command");
     QTest::addColumn<QSize>("clientSize");
     QTest::addColumn<bool>("fixed");
@@ -313,7 +327,8 @@ void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data() {
         << "Players1" << QSize(293, 565) - PoolDialog::kFrameExtra << false << QStringList();
 }
 
-void TestSettingsDialogs::dialogsKeepTheirDesignedFrame() {
+void TestSettingsDialogs::dialogsKeepTheirDesignedFrame()
+{
     QFETCH(QString, command);
     QFETCH(QSize, clientSize);
     QFETCH(bool, fixed);

@@ -1,10 +1,10 @@
-#include "bracketboard.h"
-#include "dbedit.h"
-#include "dialogkit.h"
-#include "mainwindowfixture.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "teamsfrm.h"
+#include "tests/dialogs/dialogkit.h"
+#include "tests/support/mainwindowfixture.h"
+#include "ui/bracketboard.h"
+#include "ui/dbedit.h"
+#include "ui/teamsfrm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,7 +21,8 @@ const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 /// The 64 box names in tab order: region by region, rows from top to bottom.
-QStringList allBoxNames() {
+QStringList allBoxNames()
+{
     QStringList names;
     for (int region = 1; region <= 4; ++region) {
         for (int row = 1; row <= 16; ++row)
@@ -30,11 +31,13 @@ QStringList allBoxNames() {
     return names;
 }
 
-QString fieldOfBox(const QString &box) {
+QString fieldOfBox(const QString &box)
+{
     return QString::fromStdString(pool::cellToField(box.toStdString())->field);
 }
 
-std::unique_ptr<PoolFolder> poolFolder(bool withTeams) {
+std::unique_ptr<PoolFolder> poolFolder(bool withTeams)
+{
     poolgen::PoolRecipe recipe;
     recipe.year = "2007";
     return withTeams ? PoolFolder::generated(recipe) : PoolFolder::empty();
@@ -59,7 +62,8 @@ private slots:
     void closeBoxLeavesNamesPending();
 };
 
-void TestTeamsFrm::closeChecksForEqualNames_data() {
+void TestTeamsFrm::closeChecksForEqualNames_data()
+{
     QTest::addColumn<bool>("withTeams");
     QTest::addColumn<QStringList>("edits"); // "box=name", typed in this order
     QTest::addColumn<QStringList>("equal"); // boxes expected yellow
@@ -93,7 +97,8 @@ void TestTeamsFrm::closeChecksForEqualNames_data() {
                                 << false;
 }
 
-void TestTeamsFrm::closeChecksForEqualNames() {
+void TestTeamsFrm::closeChecksForEqualNames()
+{
     QFETCH(bool, withTeams);
     QFETCH(QStringList, edits);
     QFETCH(QStringList, equal);
@@ -140,7 +145,8 @@ void TestTeamsFrm::closeChecksForEqualNames() {
     QCOMPARE(fieldTexts(*stored), fieldTexts(*before));
 }
 
-void TestTeamsFrm::correctedNamesCloseOnTheNextTry() {
+void TestTeamsFrm::correctedNamesCloseOnTheNextTry()
+{
     MainWindowFixture fixture(poolFolder(true));
     QStringList coloursAfterFirst, coloursAfterSecond;
     bool openAfterFirst = false, openAfterSecond = true;
@@ -169,7 +175,8 @@ void TestTeamsFrm::correctedNamesCloseOnTheNextTry() {
     QCOMPARE(stored->text("B3_05"), std::string("Dukes"));
 }
 
-void TestTeamsFrm::boxEditsTheSeedOfItsRow_data() {
+void TestTeamsFrm::boxEditsTheSeedOfItsRow_data()
+{
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QRect>("geometry");
@@ -185,7 +192,8 @@ void TestTeamsFrm::boxEditsTheSeedOfItsRow_data() {
         << QStringLiteral("B4_R1_16") << QStringLiteral("B4_15") << QRect(519, 409, 100, 21) << true;
 }
 
-void TestTeamsFrm::boxEditsTheSeedOfItsRow() {
+void TestTeamsFrm::boxEditsTheSeedOfItsRow()
+{
     QFETCH(QString, box);
     QFETCH(QString, field);
     QFETCH(QRect, geometry);
@@ -210,7 +218,8 @@ void TestTeamsFrm::boxEditsTheSeedOfItsRow() {
     QCOMPARE(fixture.window->board()->cell(box)->text(), QStringLiteral("Renamed"));
 }
 
-void TestTeamsFrm::tabRunsDownEachRegionThenToClose() {
+void TestTeamsFrm::tabRunsDownEachRegionThenToClose()
+{
     MainWindowFixture fixture(poolFolder(true));
     QStringList visited;
     runDialogCommand(fixture, QStringLiteral("Teams1"), [&](QDialog *dialog) {
@@ -225,14 +234,16 @@ void TestTeamsFrm::tabRunsDownEachRegionThenToClose() {
     QCOMPARE(visited, expected);
 }
 
-void TestTeamsFrm::titleFollowsTheYear_data() {
+void TestTeamsFrm::titleFollowsTheYear_data()
+{
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("title");
     QTest::newRow("2007") << QStringLiteral("2007") << QStringLiteral("2007 Tournament Teams");
     QTest::newRow("empty year keeps the leading blank") << QString() << QStringLiteral(" Tournament Teams");
 }
 
-void TestTeamsFrm::titleFollowsTheYear() {
+void TestTeamsFrm::titleFollowsTheYear()
+{
     QFETCH(QString, year);
     QFETCH(QString, title);
     poolgen::PoolRecipe recipe;
@@ -246,13 +257,15 @@ void TestTeamsFrm::titleFollowsTheYear() {
     QCOMPARE(caption, QStringLiteral("Enter the Teams"));
 }
 
-void TestTeamsFrm::closeBoxLeavesNamesPending_data() {
+void TestTeamsFrm::closeBoxLeavesNamesPending_data()
+{
     QTest::addColumn<bool>("withTeams");
     QTest::newRow("first keystroke begins the record of an empty table") << false;
     QTest::newRow("renaming a stored team") << true;
 }
 
-void TestTeamsFrm::closeBoxLeavesNamesPending() {
+void TestTeamsFrm::closeBoxLeavesNamesPending()
+{
     QFETCH(bool, withTeams);
     MainWindowFixture fixture(poolFolder(withTeams));
     pool::Table &teams = fixture.window->pool().teamsTbl();
@@ -267,7 +280,7 @@ void TestTeamsFrm::closeBoxLeavesNamesPending() {
              withTeams ? storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_09") : std::string());
     QVERIFY(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08") != "Renamed");
 
-    saveTable(teams);
+    postAndSave(teams);
     QCOMPARE(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08"), std::string("Renamed"));
 }
 

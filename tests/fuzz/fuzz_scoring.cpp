@@ -3,25 +3,22 @@
 // round values anywhere in 32 bits. After passes with "All" and "Current" every scored record must match a
 // word-for-word reading of the rules and keep the invariants below.
 
-#include "referencescoring.h"
-#include "scratchfolder.h"
-
-#include "poolgenerator.h"
-
 #include "pool/poolfiles.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/value.h"
+#include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "tests/fuzz/referencescoring.h"
+#include "tests/fuzz/scratchfolder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,12 +72,33 @@ Tables &tables()
 std::vector<std::string> namePool(FuzzedDataProvider &input)
 {
     std::vector<std::string> names = poolgen::sampleTeamNames();
-    names.insert(names.end(),
-                 {"", " ", "  ", "\t", "\x01", " Duke", "Duke ", "duke", "Duke", "A,B", ",", ",,", "Duke,",
-                  "\x7F", "Team\x1FX", std::string(40, 'L'), std::string(39, 'L') + "M", std::string(45, 'L'),
-                  std::string(23, 'S'), std::string(24, 'S'), "\xC3\xA9" + std::string(39, 'e'),
-                  std::string(38, 'x') + "\xE2\x82\xAC\xE2\x82\xAC", "NULL", "0", "-1", "2147483648",
-                  "Y"});
+    names.insert(names.end(), {"",
+                               " ",
+                               "  ",
+                               "\t",
+                               "\x01",
+                               " Duke",
+                               "Duke ",
+                               "duke",
+                               "Duke",
+                               "A,B",
+                               ",",
+                               ",,",
+                               "Duke,",
+                               "\x7F",
+                               "Team\x1FX",
+                               std::string(40, 'L'),
+                               std::string(39, 'L') + "M",
+                               std::string(45, 'L'),
+                               std::string(23, 'S'),
+                               std::string(24, 'S'),
+                               "\xC3\xA9" + std::string(39, 'e'),
+                               std::string(38, 'x') + "\xE2\x82\xAC\xE2\x82\xAC",
+                               "NULL",
+                               "0",
+                               "-1",
+                               "2147483648",
+                               "Y"});
     const int fromInput = input.ConsumeIntegralInRange(0, 3);
     for (int i = 0; i < fromInput; ++i) {
         // Bytes past ASCII become a two-byte character, so every text is valid UTF-8 as the store requires.

@@ -1,17 +1,15 @@
 // fuzz_seeds DIR: writes seed table files for fuzz_tablefile into DIR: each of the five tables empty and
 // holding a small scored pool, with 512-byte pages so that the fuzzer's inputs stay small.
 
-#include "poolgenerator.h"
-
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 

@@ -4,11 +4,10 @@
 // was. A crash, a sanitizer report, an exception other than pool::TableError or a broken promise of the
 // store is a finding.
 
-#include "scratchfolder.h"
-#include "tablemutator.h"
-
 #include "pool/table.h"
 #include "pool/tabledefs.h"
+#include "tests/fuzz/scratchfolder.h"
+#include "tests/fuzz/tablemutator.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "referencescoring.h"
+#include "tests/fuzz/referencescoring.h"
 
 #include "pool/slotmodel.h"
 #include "pool/value.h"

@@ -1,4 +1,4 @@
-#include "scratchfolder.h"
+#include "tests/fuzz/scratchfolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +14,7 @@ std::string makeFolder()
 {
     const char *chosen = std::getenv("TARVESTA_FUZZ_SCRATCH");
     const char *tmp = std::getenv("TMPDIR");
-    const fs::path base = chosen                          ? fs::path(chosen)
+    const fs::path base = chosen                         ? fs::path(chosen)
                           : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
                                                          : fs::path(tmp ? tmp : "/tmp");
     std::string pattern = (base / "tarvesta-fuzz-XXXXXX").string();

@@ -1,10 +1,9 @@
-#include "tablemutator.h"
-
-#include <sqlite3.h>
+#include "tests/fuzz/tablemutator.h"
 
 #include <array>
 #include <cstring>
 #include <random>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -102,12 +101,36 @@ std::string quoted(const std::string &identifier)
 
 std::string randomValue(Random &random)
 {
-    static const std::array<const char *, 30> values{
-        "NULL", "0", "1", "-1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-        "9223372036854775807", "1.5", "1e300", "'12'", "' 12 '", "'+7'", "'abc'", "''", "' '", "'Duke'",
-        "x'00ff'", "CAST(x'c328' AS TEXT)", "CAST(x'61006200' AS TEXT)", "char(0xD800)", "char(0x10FFFF)",
-        "',Alpha,Beta,'", "'Y'", "'N'", "'2026'", "printf('%.*c', 40, 'w')",
-        "'\xC3\xA9' || printf('%.*c', 39, 'x')", "upper(hex(randomblob(30)))"};
+    static const std::array<const char *, 30> values{"NULL",
+                                                     "0",
+                                                     "1",
+                                                     "-1",
+                                                     "2147483647",
+                                                     "2147483648",
+                                                     "-2147483648",
+                                                     "-2147483649",
+                                                     "9223372036854775807",
+                                                     "1.5",
+                                                     "1e300",
+                                                     "'12'",
+                                                     "' 12 '",
+                                                     "'+7'",
+                                                     "'abc'",
+                                                     "''",
+                                                     "' '",
+                                                     "'Duke'",
+                                                     "x'00ff'",
+                                                     "CAST(x'c328' AS TEXT)",
+                                                     "CAST(x'61006200' AS TEXT)",
+                                                     "char(0xD800)",
+                                                     "char(0x10FFFF)",
+                                                     "',Alpha,Beta,'",
+                                                     "'Y'",
+                                                     "'N'",
+                                                     "'2026'",
+                                                     "printf('%.*c', 40, 'w')",
+                                                     "'\xC3\xA9' || printf('%.*c', 39, 'x')",
+                                                     "upper(hex(randomblob(30)))"};
     const std::size_t choice = random() % (values.size() + 2);
     if (choice == values.size())
         return "printf('%.*c', " + std::to_string(random() % 5000) + ", 'z')";
@@ -118,10 +141,22 @@ std::string randomValue(Random &random)
 
 std::string randomType(Random &random)
 {
-    static const std::array<const char *, 16> types{
-        "INTEGER", "TEXT(40)", "TEXT(1)", "TEXT(4)", "TEXT(1500)", "TEXT", "REAL", "BLOB", "", "integer",
-        "INTEGER PRIMARY KEY", "TEXT(40) NOT NULL", "INTEGER CHECK (1 = 0)", "TEXT(40) UNIQUE",
-        "INTEGER GENERATED ALWAYS AS (7) VIRTUAL", "TEXT(40) DEFAULT 'x' COLLATE NOCASE"};
+    static const std::array<const char *, 16> types{"INTEGER",
+                                                    "TEXT(40)",
+                                                    "TEXT(1)",
+                                                    "TEXT(4)",
+                                                    "TEXT(1500)",
+                                                    "TEXT",
+                                                    "REAL",
+                                                    "BLOB",
+                                                    "",
+                                                    "integer",
+                                                    "INTEGER PRIMARY KEY",
+                                                    "TEXT(40) NOT NULL",
+                                                    "INTEGER CHECK (1 = 0)",
+                                                    "TEXT(40) UNIQUE",
+                                                    "INTEGER GENERATED ALWAYS AS (7) VIRTUAL",
+                                                    "TEXT(40) DEFAULT 'x' COLLATE NOCASE"};
     return pickFrom(random, types);
 }
 

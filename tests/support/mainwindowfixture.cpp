@@ -1,8 +1,9 @@
-#include "mainwindowfixture.h"
+#include "tests/support/mainwindowfixture.h"
 
 namespace testsupport {
 
-MainWindowFixture::MainWindowFixture(std::unique_ptr<PoolFolder> poolFolder) : folder(std::move(poolFolder))
+MainWindowFixture::MainWindowFixture(std::unique_ptr<PoolFolder> poolFolder)
+    : folder(std::move(poolFolder))
 {
     TMainFrm::setDataFolderForTesting(folder->path());
     window = std::make_unique<TMainFrm>();

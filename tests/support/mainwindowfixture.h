@@ -1,9 +1,8 @@
 #pragma once
 
-#include "modalrecorder.h"
-#include "poolfixture.h"
-
-#include "mainfrm.h"
+#include "tests/support/modalrecorder.h"
+#include "tests/support/poolfixture.h"
+#include "ui/mainfrm.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "modalrecorder.h"
+#include "tests/support/modalrecorder.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -47,8 +47,9 @@ int ModalRecorder::respond(const Modal::Step &step)
     if (step.kind == Modal::Kind::Message) {
         const auto *box = qobject_cast<QMessageBox *>(step.widget);
         const QAbstractButton *defaultButton = box ? box->defaultButton() : nullptr;
-        return defaultButton ? static_cast<int>(box->standardButton(const_cast<QAbstractButton *>(defaultButton)))
-                             : static_cast<int>(QMessageBox::Ok);
+        return defaultButton
+                   ? static_cast<int>(box->standardButton(const_cast<QAbstractButton *>(defaultButton)))
+                   : static_cast<int>(QMessageBox::Ok);
     }
     if (step.kind == Modal::Kind::OpenUrl)
         return 1;

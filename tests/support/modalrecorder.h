@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modal.h"
+#include "ui/modal.h"
 
 #include <QList>
 

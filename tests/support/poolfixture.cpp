@@ -1,4 +1,4 @@
-#include "poolfixture.h"
+#include "tests/support/poolfixture.h"
 
 #include "pool/poolfiles.h"
 #include "pool/tabledefs.h"
@@ -30,8 +30,8 @@ std::unique_ptr<PoolFolder> copyOf(const PoolFolder &original, std::unique_ptr<P
 std::string recipeKey(const poolgen::PoolRecipe &recipe)
 {
     std::string key = std::to_string(recipe.players) + '/' + std::to_string(recipe.fullRounds) + '/' +
-                      std::to_string(recipe.extraGames) + '/' + std::to_string(recipe.seed) + '/' + recipe.year +
-                      '/' + recipe.showScores;
+                      std::to_string(recipe.extraGames) + '/' + std::to_string(recipe.seed) + '/' +
+                      recipe.year + '/' + recipe.showScores;
     for (std::int32_t value : recipe.roundPoints)
         key += '/' + std::to_string(value);
     return key;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "poolgenerator.h"
-
 #include "pool/table.h"
+#include "poolgen/poolgenerator.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,10 +1,9 @@
-#include "sqlitefile.h"
-
-#include <sqlite3.h>
+#include "tests/support/sqlitefile.h"
 
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -65,8 +64,9 @@ std::vector<std::vector<std::string>> querySql(const std::string &path, const st
         std::vector<std::string> row;
         for (int column = 0; column < sqlite3_column_count(raw); ++column) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(raw, column));
-            row.emplace_back(text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, column)))
-                                  : std::string());
+            row.emplace_back(
+                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(raw, column)))
+                     : std::string());
         }
         rows.push_back(std::move(row));
     }

@@ -1,4 +1,4 @@
-#include "viewclicks.h"
+#include "tests/support/viewclicks.h"
 
 #include <QAbstractItemView>
 #include <QStyle>
