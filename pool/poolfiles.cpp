@@ -3,6 +3,11 @@
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
 namespace pool {
 
 std::string poolFilePath(const std::string &folder, const std::string &fileName)
@@ -23,6 +28,21 @@ std::vector<std::string> createMissingPoolFiles(const std::string &folder)
         created.push_back(path);
     }
     return created;
+}
+
+std::vector<std::string> preparePoolFolder(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::runtime_error("Cannot create the pool folder \"" + folder + "\": " + error.message());
+    if (!std::filesystem::is_directory(folder, error))
+        throw std::runtime_error("The pool folder \"" + folder + "\" is not a folder.");
+    const auto &defs = poolTableDefs();
+    const bool holdsAny = std::any_of(defs.begin(), defs.end(), [&](const TableDef *def) {
+        return tablefile::exists(poolFilePath(folder, def->fileName));
+    });
+    return holdsAny ? std::vector<std::string>{} : createMissingPoolFiles(folder);
 }
 
 } // namespace pool

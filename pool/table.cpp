@@ -1,6 +1,7 @@
 #include "pool/table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace pool {
 
@@ -12,6 +13,22 @@ struct Table::Record {
     /// Fields that differ from what the file holds; empty with `changed` set means every field.
     std::vector<bool> changedFields;
 };
+
+struct TableSnapshot::Data {
+    std::vector<Table::Record> records; ///< in the order they were added
+    std::vector<std::size_t> order;     ///< positions in `records`, by the active index
+    std::vector<std::int64_t> deletedRowIds;
+    std::uint64_t nextSerial = 1;
+    int indexPosition = -1;
+    int row = -1;
+    bool eof = true;
+    bool changedSinceWrite = false;
+};
+
+TableSnapshot::TableSnapshot() = default;
+TableSnapshot::~TableSnapshot() = default;
+TableSnapshot::TableSnapshot(TableSnapshot &&) noexcept = default;
+TableSnapshot &TableSnapshot::operator=(TableSnapshot &&) noexcept = default;
 
 namespace {
 
@@ -151,6 +168,56 @@ void Table::SaveTable()
 bool Table::hasUnsavedChanges() const
 {
     return m_changedSinceWrite || !m_deletedRowIds.empty();
+}
+
+TableSnapshot Table::snapshot() const
+{
+    requireOpen();
+    if (isEditing())
+        throw TableError(m_def.name + ": Cannot take a snapshot while a record is being edited");
+    auto data = std::make_unique<TableSnapshot::Data>();
+    std::unordered_map<const Record *, std::size_t> positions;
+    data->records.reserve(m_records.size());
+    for (const auto &record : m_records) {
+        positions.emplace(record.get(), data->records.size());
+        data->records.push_back(*record);
+    }
+    data->order.reserve(m_order.size());
+    for (const Record *record : m_order)
+        data->order.push_back(positions.at(record));
+    data->deletedRowIds = m_deletedRowIds;
+    data->nextSerial = m_nextSerial;
+    data->indexPosition = m_indexPosition;
+    data->row = m_row;
+    data->eof = m_eof;
+    data->changedSinceWrite = m_changedSinceWrite;
+    TableSnapshot snapshot;
+    snapshot.m_data = std::move(data);
+    return snapshot;
+}
+
+void Table::restore(const TableSnapshot &snapshot)
+{
+    requireOpen();
+    const TableSnapshot::Data &data = *snapshot.m_data;
+    notify([](TableObserver *o) { o->aboutToReset(); });
+    clearRecords();
+    m_state = TableState::Browse;
+    m_records.reserve(data.records.size());
+    for (const Record &record : data.records)
+        m_records.push_back(std::make_unique<Record>(record));
+    m_order.reserve(data.order.size());
+    for (std::size_t position : data.order)
+        m_order.push_back(m_records[position].get());
+    m_deletedRowIds = data.deletedRowIds;
+    m_nextSerial = data.nextSerial;
+    m_indexPosition = data.indexPosition;
+    m_row = data.row;
+    m_eof = data.eof;
+    m_changedSinceWrite = data.changedSinceWrite;
+    notify([](TableObserver *o) { o->reset(); });
+    notify([](TableObserver *o) { o->currentChanged(); });
+    notify([](TableObserver *o) { o->stateChanged(); });
 }
 
 void Table::writeFile()

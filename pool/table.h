@@ -15,6 +15,20 @@ namespace pool {
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
+/// A table's records and unsaved changes as they stood at one moment, for Table::restore.
+class TableSnapshot {
+public:
+    TableSnapshot();
+    ~TableSnapshot();
+    TableSnapshot(TableSnapshot &&) noexcept;
+    TableSnapshot &operator=(TableSnapshot &&) noexcept;
+
+private:
+    friend class Table;
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
 /// Told of every change of a table that a bound view shows. Rows are positions in the active index's
 /// order; while a record is being added it stands as an extra row at the end.
 class TableObserver {
@@ -64,6 +78,12 @@ public:
     void SaveTable();
     /// True when the table holds changes that its file does not.
     bool hasUnsavedChanges() const;
+    /// The records, the current record and the changes not yet saved, so that a batch of changes whose save
+    /// fails can be undone with restore(). Taken between edits: a pending record is an error.
+    TableSnapshot snapshot() const;
+    /// Puts the table back as it was when the snapshot was taken, dropping a pending record; views are
+    /// reset. Meant for changes whose save failed, which left the file as it was too.
+    void restore(const TableSnapshot &snapshot);
 
     // --- state and editing ---
     TableState state() const { return m_state; }
@@ -144,6 +164,7 @@ public:
 
 private:
     struct Record;
+    friend class TableSnapshot;
 
     void requireOpen() const;
     void requireEditing() const;

@@ -162,16 +162,14 @@ void MasterTblNewRecord(Table &table)
 
 void PlayersTblNewRecord(Table &table)
 {
-    table.setText(fields::kLastName, "");
-    table.setText(fields::kFirstName, "");
-    table.setNumber(fields::kPoints, 0);
-    table.setNumber(fields::kTieBreaker, 0);
-    for (const std::string &slot : canonicalSlots())
-        table.setText(slot, "");
-    table.setNumber(fields::kPossiblePoints, 0);
-    for (std::string_view list :
-         {fields::kTeamsLeft, fields::kTeamsLeft4, fields::kTeamsLeft2, fields::kTeamsLeft1})
-        table.setText(list, "");
+    // Names, picks and team lists empty; points, tie-breaker and possible points 0: every text and every
+    // number of the table. By position, as an import adds thousands of players through here.
+    for (int field = 0; field < table.fieldCount(); ++field) {
+        if (table.field(field).type == FieldType::Integer)
+            table.setNumber(field, 0);
+        else
+            table.setText(field, "");
+    }
 }
 
 } // namespace pool

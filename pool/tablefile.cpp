@@ -160,6 +160,18 @@ std::uint32_t readChangeCounter(int fd)
            (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
 }
 
+/// True when the database header says the file is in write-ahead-log mode (read and write versions 2).
+bool isInWalMode(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char versions[2] = {0, 0};
+    const bool read = pread(fd, versions, sizeof versions, 18) == static_cast<ssize_t>(sizeof versions);
+    ::close(fd);
+    return read && (versions[0] == 2 || versions[1] == 2);
+}
+
 FileStamp stampOf(const std::string &path)
 {
     FileStamp stamp;
@@ -713,6 +725,33 @@ WrittenTable save(const TableDef &def, const std::string &path, const FileStamp 
 {
     Connection connection;
     return connection.save(def, path, known, rows, deletedRowIds);
+}
+
+LoadedTable loadReadOnly(const TableDef &def, const std::string &path)
+{
+    checkIsFile(path);
+    try {
+        if (isInWalMode(path))
+            throw TableError("it is in write-ahead-log mode, which cannot be read without writing beside it");
+        Database db(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+        LoadedTable loaded;
+        try {
+            db.exec("BEGIN");
+            checkSchema(db, def);
+            checkIntact(db);
+            loaded.rows = readRows(db, def);
+            db.exec("COMMIT");
+        } catch (const TableError &) {
+            if (sqlite3_extended_errcode(db.handle()) == SQLITE_READONLY_ROLLBACK)
+                throw TableError("a save of it was cut short, and only the program may repair it");
+            throw;
+        }
+        loaded.stamp = stampOf(path);
+        return loaded;
+    } catch (const TableError &error) {
+        throw TableError("Cannot read " + fileLabel(path) + " as the " + def.name +
+                         " table: " + error.what() + ".");
+    }
 }
 
 void create(const TableDef &def, const std::string &path, const std::vector<std::vector<Value>> &rows)

@@ -64,6 +64,12 @@ bool exists(const std::string &path);
 /// Reads a whole table; fails with a TableError naming the file and what is wrong with it.
 LoadedTable load(const TableDef &def, const std::string &path);
 
+/// Reads a whole table as load() does, changing nothing on disk, so that another process may have the pool
+/// open meanwhile: the file is opened read-only, a save of it that was cut short is left for the program to
+/// roll back (the read fails instead), and a file in write-ahead-log mode is refused, since reading one would
+/// create its side files.
+LoadedTable loadReadOnly(const TableDef &def, const std::string &path);
+
 /// Writes the table in one transaction, so a failed write leaves the previous file whole. Rows the
 /// file holds that are absent from `rows` are those in `deletedRowIds`. A missing file is created.
 WrittenTable save(const TableDef &def, const std::string &path, const FileStamp &known,

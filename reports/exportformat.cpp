@@ -1,7 +1,11 @@
 #include "reports/exportformat.h"
 
+#include "pool/safefile.h"
 #include "reports/exporters.h"
-#include "reports/safefile.h"
+
+#include <QFile>
+
+#include <string_view>
 
 namespace report {
 
@@ -51,7 +55,9 @@ QByteArray exportedBytes(const ReportDocument &document, ExportFormat format)
 
 void saveReport(const ReportDocument &document, ExportFormat format, const QString &path)
 {
-    writeFileSafely(path, exportedBytes(document, format));
+    const QByteArray bytes = exportedBytes(document, format);
+    pool::writeFileSafely(QFile::encodeName(path).toStdString(),
+                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace report

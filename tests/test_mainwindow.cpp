@@ -6,6 +6,7 @@
 #include "tests/support/mainwindowfixture.h"
 #include "tests/support/tmpfsmount.h"
 #include "ui/bracketboard.h"
+#include "ui/commandline.h"
 #include "ui/mainfrm.h"
 
 #include <QAction>
@@ -62,6 +63,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void menuHoldsEveryItemInOrder();
+    void accessKeysAreUniqueInEachMenu();
     void windowHasItsDesignedShape();
     void startUpReadsTitleAndScoreSetting_data();
     void startUpReadsTitleAndScoreSetting();
@@ -69,6 +71,11 @@ private slots:
     void missingFileStopsStartUpAtThatTable();
     void invalidFileIsReportedAndLeftAlone();
     void dataFolderIsTheExecutablesFolder();
+    void poolFolderComesFromTheCommandLine_data();
+    void poolFolderComesFromTheCommandLine();
+    void badCommandLinesAreRefused_data();
+    void badCommandLinesAreRefused();
+    void windowOpensThePoolItIsGiven();
     void closingSavesPendingMasterAndPlayerEdits();
     void closingWritesPostedChangesAndDropsPendingOnes();
     void saveErrorAtShutdownAsksBeforeClosing();
@@ -88,7 +95,9 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
         {QStringLiteral("&Options"),
          {QStringLiteral("&Master Bracket"), QStringLiteral("&Player's Bracket"), QStringLiteral("&Teams"),
           QStringLiteral("P&oints"), QStringLiteral("&Enter Players"), QStringLiteral("&Setup"),
-          QStringLiteral("Sho&w Scores")}},
+          QStringLiteral("Sho&w Scores"), QStringLiteral("-"), QStringLiteral("&Import Picks\u2026"),
+          QStringLiteral("P&aste Picks"), QStringLiteral("E&xport Picks\u2026"),
+          QStringLiteral("Export Entry &Form\u2026")}},
         {QStringLiteral("&Reports"),
          {QStringLiteral("&Master Bracket"), QStringLiteral("&Player(s) Bracket"),
           QStringLiteral("&Standings")}},
@@ -100,11 +109,27 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
         QCOMPARE(menus[i]->text(), expected[i].first);
         QStringList items;
         for (QAction *item : menus[i]->menu()->actions())
-            items << item->text();
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(items, expected[i].second);
     }
     QVERIFY(fixture.window->action(QStringLiteral("ShowScores1"))->isCheckable());
     QVERIFY(fixture.modal.messages().isEmpty());
+}
+
+void TestMainWindow::accessKeysAreUniqueInEachMenu()
+{
+    MainWindowFixture fixture;
+    for (QAction *menu : fixture.window->menuBar()->actions()) {
+        QStringList keys;
+        for (QAction *item : menu->menu()->actions()) {
+            const int amp = item->text().indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= item->text().size())
+                continue;
+            const QString key = item->text().mid(amp + 1, 1).toLower();
+            QVERIFY2(!keys.contains(key), qPrintable(menu->text() + QStringLiteral(": &") + key + " twice"));
+            keys << key;
+        }
+    }
 }
 
 void TestMainWindow::windowHasItsDesignedShape()
@@ -241,6 +266,72 @@ void TestMainWindow::dataFolderIsTheExecutablesFolder()
         window.close();
     }
     QDir::setCurrent(previous);
+}
+
+void TestMainWindow::poolFolderComesFromTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folder");
+
+    const QString here = QDir::currentPath();
+    QTest::newRow("no arguments: beside the program") << QStringList{} << QString();
+    QTest::newRow("a folder") << QStringList{"/srv/pools/office"} << "/srv/pools/office";
+    QTest::newRow("a relative folder") << QStringList{"office"} << here + "/office";
+    QTest::newRow("--pool") << QStringList{"--pool", "/srv/pools/office"} << "/srv/pools/office";
+    QTest::newRow("--pool=") << QStringList{"--pool=/srv/pools/office"} << "/srv/pools/office";
+    QTest::newRow("--user-pool") << QStringList{"--user-pool"} << "/home/organiser/data/tarvesta/pool";
+}
+
+void TestMainWindow::poolFolderComesFromTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folder);
+
+    const QByteArray previous = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/home/organiser/data");
+    const StartOptions options = parseCommandLine(QStringList{"tarvesta"} + arguments);
+    qputenv("XDG_DATA_HOME", previous);
+    QCOMPARE(options.poolFolder, folder);
+    QVERIFY(options.printOnly.isEmpty());
+}
+
+void TestMainWindow::badCommandLinesAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("two folders") << QStringList{"a", "b"} << "Only one pool folder";
+    QTest::newRow("--pool and a folder") << QStringList{"--pool", "a", "b"} << "one way";
+    QTest::newRow("--pool and --user-pool") << QStringList{"--pool", "a", "--user-pool"} << "one way";
+    QTest::newRow("--pool without its folder") << QStringList{"--pool"} << "Missing value";
+    QTest::newRow("an empty folder name") << QStringList{"--pool="} << "empty";
+    QTest::newRow("an unknown option") << QStringList{"--pools", "a"} << "Unknown option";
+}
+
+void TestMainWindow::badCommandLinesAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+
+    try {
+        parseCommandLine(QStringList{"tarvesta"} + arguments);
+        QFAIL("the command line was taken");
+    } catch (const std::invalid_argument &error) {
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.contains(reason, Qt::CaseInsensitive), error.what());
+        QVERIFY2(message.contains(QLatin1String("--user-pool")), "the refusal shows how the program is used");
+    }
+}
+
+void TestMainWindow::windowOpensThePoolItIsGiven()
+{
+    const auto folder = PoolFolder::generated(recipeWithSetup("2031", "N"));
+    testsupport::ModalRecorder modal;
+    TMainFrm window(folder->path());
+    QCOMPARE(window.dataFolder(), folder->path() + QLatin1Char('/'));
+    QCOMPARE(modal.messages().size(), 0);
+    QCOMPARE(window.board()->screenTitle()->text(), QStringLiteral("2031 Kestra Tournament"));
+    QVERIFY(window.close());
 }
 
 void TestMainWindow::closingSavesPendingMasterAndPlayerEdits()

@@ -231,6 +231,7 @@ private slots:
     void observerSeesRowChanges_data();
     void observerSeesRowChanges();
     void disableControlsHoldsBackNotifications();
+    void restoreUndoesEveryChangeSinceTheSnapshot();
 };
 
 void TestTable::twoAppendsLeaveOneBlankRow()
@@ -858,6 +859,50 @@ void TestTable::disableControlsHoldsBackNotifications()
     // An unmatched enable changes nothing.
     table.enableControls();
     QCOMPARE(probe.events(), QStringList{"reset"});
+}
+
+void TestTable::restoreUndoesEveryChangeSinceTheSnapshot()
+{
+    Players players = abc();
+    Table &table = *players.table;
+    // A change not yet saved when the snapshot is taken stays a change to save.
+    table.moveTo(1);
+    table.edit();
+    table.setText("FirstName", "Beau");
+    table.post();
+    const testsupport::Rows before = testsupport::sortedRecords(table);
+    const TableSnapshot snapshot = table.snapshot();
+
+    ModelProbe probe(table, "LastName");
+    table.append();
+    setLastName(table, "Aaron");
+    table.post();
+    table.moveTo(3);
+    table.edit();
+    table.setNumber("TieBreaker", 150);
+    table.post();
+    table.first();
+    table.remove();
+    table.setIndex(1);
+    table.edit();
+    table.restore(snapshot);
+
+    QCOMPARE(table.state(), TableState::Browse);
+    QCOMPARE(table.indexPosition(), 0);
+    QCOMPARE(table.currentRow(), 1);
+    QCOMPARE(players.lastNames(), QStringList({"Adams", "Brown", "Clark"}));
+    QVERIFY(testsupport::sortedRecords(table) == before);
+    QVERIFY(table.hasUnsavedChanges());
+    QCOMPARE(probe.events().last(), "reset");
+    QVERIFY2(probe.errors().isEmpty(), qPrintable(probe.errors().join("; ")));
+    QVERIFY(probe.matchesTable());
+
+    // The next save writes the table as restored, the record removed since the snapshot included.
+    table.SaveTable();
+    QVERIFY(testsupport::sortedRecords(*players.folder->open(playersTableDef())) == before);
+
+    table.edit();
+    QVERIFY_THROWS_EXCEPTION(TableError, table.snapshot());
 }
 
 QTEST_GUILESS_MAIN(TestTable)

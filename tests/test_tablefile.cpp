@@ -1,9 +1,11 @@
+#include "pool/folderlock.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
 #include "tests/support/poolfixture.h"
 #include "tests/support/sqlitefile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <sqlite3.h>
 
 using namespace pool;
 using testsupport::execSql;
@@ -124,6 +128,39 @@ std::vector<Value> sampleRecord(const TableDef &def, int record)
     return values;
 }
 
+/// Every file of a folder with its bytes and modification time.
+std::map<QString, std::pair<std::string, QDateTime>> folderContent(const QString &folder)
+{
+    std::map<QString, std::pair<std::string, QDateTime>> content;
+    for (const QString &name : folderListing(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        content[name] = {readBytes(path.toStdString()), QFileInfo(path).lastModified()};
+    }
+    return content;
+}
+
+/// Leaves the file as a save killed halfway leaves it: changed pages written into it and the journal that
+/// undoes them beside it, with no process holding a lock. The save is made on a copy, whose files are
+/// copied over the original while its transaction is open.
+void leaveHotJournal(const std::string &path)
+{
+    const std::string copy = path + ".copy";
+    testsupport::writeBytes(copy, readBytes(path));
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A one-page cache spills the changed pages into the file before the commit.
+    const int rc = sqlite3_exec(db,
+                                "PRAGMA cache_size = 1; BEGIN; "
+                                "UPDATE PlayersTbl SET TeamsLeft = printf('%.1000c', 'x')",
+                                nullptr, nullptr, nullptr);
+    QCOMPARE(rc, SQLITE_OK);
+    testsupport::writeBytes(path, readBytes(copy));
+    testsupport::writeBytes(path + "-journal", readBytes(copy + "-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::remove(copy.c_str());
+}
+
 } // namespace
 
 class TestTableFile : public QObject {
@@ -150,6 +187,10 @@ private slots:
     void rowIdsAnywhereIn64Bits_data();
     void rowIdsAnywhereIn64Bits();
     void repeatedRowIdIsRefused();
+
+    void readOnlyLoadWritesNothing_data();
+    void readOnlyLoadWritesNothing();
+    void readOnlyLoadWhileThePoolIsOpen();
 
 private:
     /// Damaged players files; with onlyRefusedOnSave, those a save must refuse rather than write over.
@@ -655,6 +696,63 @@ void TestTableFile::repeatedRowIdIsRefused()
     } catch (const TableError &error) {
         QVERIFY2(QString(error.what()).contains("it is damaged (On tree page"), error.what());
     }
+}
+
+void TestTableFile::readOnlyLoadWritesNothing_data()
+{
+    QTest::addColumn<FileChange>("change");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("as saved") << FileChange([](const std::string &) {}) << QString();
+    QTest::newRow("damaged") << keepBytes(3000) << "malformed";
+    QTest::newRow("a save cut short") << FileChange(leaveHotJournal) << "a save of it was cut short";
+    QTest::newRow("write-ahead-log mode") << sql("PRAGMA journal_mode = WAL") << "write-ahead-log mode";
+}
+
+void TestTableFile::readOnlyLoadWritesNothing()
+{
+    QFETCH(FileChange, change);
+    QFETCH(QString, refusal);
+    poolgen::PoolRecipe recipe;
+    recipe.players = 60;
+    const auto folder = PoolFolder::generated(recipe);
+    const std::string path = folder->file("players.cds");
+    change(path);
+    if (QTest::currentTestFailed())
+        return;
+    const auto before = folderContent(folder->path());
+
+    try {
+        const LoadedTable loaded = tablefile::loadReadOnly(playersTableDef(), path);
+        QVERIFY2(refusal.isEmpty(), "the file was read");
+        QCOMPARE(loaded.rows.size(), std::size_t(60));
+    } catch (const TableError &error) {
+        const QString message = error.what();
+        QVERIFY2(!refusal.isEmpty() && message.contains(q(path)) && message.contains(refusal),
+                 qPrintable(message));
+    }
+    QVERIFY2(folderContent(folder->path()) == before, "a file was created or changed");
+}
+
+void TestTableFile::readOnlyLoadWhileThePoolIsOpen()
+{
+    const auto folder = PoolFolder::generated();
+    FolderLock lock;
+    QCOMPARE(lock.acquire(folder->folder()), FolderLock::Outcome::Taken);
+    const auto players = folder->open(playersTableDef());
+    const std::string path = folder->file("players.cds");
+
+    const LoadedTable first = tablefile::loadReadOnly(playersTableDef(), path);
+    QCOMPARE(int(first.rows.size()), players->recordCount());
+    // The read left no lock behind: the program still saves, and a second read sees the change.
+    players->first();
+    players->edit();
+    players->setText("LastName", "Changed");
+    players->post();
+    players->SaveTable();
+    bool seen = false;
+    for (const FileRow &row : tablefile::loadReadOnly(playersTableDef(), path).rows)
+        seen = seen || row.values[0] == Value(std::string("Changed"));
+    QVERIFY(seen);
 }
 
 QTEST_GUILESS_MAIN(TestTableFile)

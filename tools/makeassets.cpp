@@ -391,14 +391,18 @@ bool save(const QImage &image, const QDir &folder, const QString &name, int qual
     return false;
 }
 
+/// The icon at its drawn size, and scaled for the window's icon and the desktop's icon theme.
 bool writeIcons(const QDir &folder)
 {
     const QImage icon = iconImage();
-    const auto smaller = [&](int side) {
-        return icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    return save(icon, folder, "tarvesta.png") && save(smaller(48), folder, "tarvesta-48.png") &&
-           save(smaller(16), folder, "tarvesta-16.png");
+    if (!save(icon, folder, "tarvesta.png"))
+        return false;
+    for (const int side : {16, 24, 32, 48, 64, 128}) {
+        const QImage smaller = icon.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!save(smaller, folder, "tarvesta-" + QString::number(side) + ".png"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

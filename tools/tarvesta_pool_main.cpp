@@ -1,4 +1,5 @@
-// tarvesta-pool: writes the five table files of a pool into a folder, never replacing a file.
+// tarvesta-pool: writes the five table files of a pool into a folder, never replacing a file, and takes
+// players' picks in and out of a pool's folder.
 //
 //   tarvesta-pool DIR                       the missing files, empty
 //   tarvesta-pool --sample DIR              a sample pool: 64 teams, 12 scored players, a master bracket
@@ -6,7 +7,18 @@
 //   tarvesta-pool --players N [--rounds R] [--extra-games G] [--seed S] DIR
 //                                           a generated pool of N players, the master played through
 //                                           R whole rounds and G games of the next
+//   tarvesta-pool import [--replace] [--dry-run] FILE DIR
+//                                           players' picks from a CSV, tab-separated or .xlsx file, checked,
+//                                           added in one save and scored; nothing is written when a row has
+//                                           an error
+//   tarvesta-pool export FILE DIR           every player's names, tie-breaker and picks: .csv, .txt, .xlsx
+//   tarvesta-pool entry-form FILE DIR       an .xlsx workbook a player fills in
 
+#include "picks/entryform.h"
+#include "picks/exportpicks.h"
+#include "picks/importplan.h"
+#include "picks/picksfile.h"
+#include "pool/folderlock.h"
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
@@ -14,10 +26,13 @@
 #include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
 
-#include <charconv>
-#include <cstring>
+#include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -28,61 +43,29 @@ struct Options {
     std::string folder;
 };
 
+/// A command on players' picks: its file and pool folder.
+struct PicksCommand {
+    std::string file;
+    std::string folder;
+    bool replace = false;
+    bool dryRun = false;
+};
+
 void printUsage()
 {
-    std::cerr
-        << "usage: tarvesta-pool [--sample | --players N [--rounds R] [--extra-games G] [--seed S]] DIR\n";
+    std::cerr << "usage: tarvesta-pool [--sample | --players N [--rounds R] [--extra-games G] [--seed S]] "
+                 "DIR\n"
+                 "       tarvesta-pool import [--replace] [--dry-run] FILE DIR\n"
+                 "       tarvesta-pool export FILE DIR\n"
+                 "       tarvesta-pool entry-form FILE DIR\n";
 }
 
-std::optional<int> numberArgument(const char *text)
+CLI::App *addPicksCommand(CLI::App &app, const char *name, const char *description, PicksCommand &command)
 {
-    int value = 0;
-    const char *end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    if (error != std::errc() || stop != end || value < 0)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<Options> parse(int argc, char **argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const auto needsNumber = [&](int &target) {
-            const auto number = i + 1 < argc ? numberArgument(argv[++i]) : std::nullopt;
-            if (number)
-                target = *number;
-            return number.has_value();
-        };
-        int seed = 0;
-        if (argument == "--sample") {
-            options.generate = true;
-        } else if (argument == "--players") {
-            options.generate = true;
-            if (!needsNumber(options.recipe.players))
-                return std::nullopt;
-        } else if (argument == "--rounds") {
-            if (!needsNumber(options.recipe.fullRounds))
-                return std::nullopt;
-        } else if (argument == "--extra-games") {
-            if (!needsNumber(options.recipe.extraGames))
-                return std::nullopt;
-        } else if (argument == "--seed") {
-            if (!needsNumber(seed))
-                return std::nullopt;
-            options.recipe.seed = static_cast<std::uint32_t>(seed);
-        } else if (!argument.empty() && argument.front() == '-') {
-            return std::nullopt;
-        } else if (options.folder.empty()) {
-            options.folder = argument;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (options.folder.empty())
-        return std::nullopt;
-    return options;
+    CLI::App *sub = app.add_subcommand(name, description);
+    sub->add_option("FILE", command.file, "the picks file")->required();
+    sub->add_option("DIR", command.folder, "the pool's folder")->required();
+    return sub;
 }
 
 /// Scores the generated players so that the pool opens with their points in place.
@@ -98,8 +81,18 @@ void scorePlayers(const std::string &folder)
     scoring::calcPoints({players, master, points}, "All");
 }
 
+/// The folder a pool is written into, made with its parents when missing.
+void makeFolder(const std::string &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::runtime_error("cannot create the folder " + folder + ": " + error.message());
+}
+
 int writeGenerated(const Options &options)
 {
+    makeFolder(options.folder);
     for (const pool::TableDef *def : pool::poolTableDefs()) {
         const std::string path = pool::poolFilePath(options.folder, def->fileName);
         if (pool::tablefile::exists(path)) {
@@ -115,6 +108,7 @@ int writeGenerated(const Options &options)
 
 int writeEmpty(const Options &options)
 {
+    makeFolder(options.folder);
     const std::vector<std::string> created = pool::createMissingPoolFiles(options.folder);
     for (const std::string &path : created)
         std::cout << "created " << path << "\n";
@@ -123,17 +117,174 @@ int writeEmpty(const Options &options)
     return 0;
 }
 
+// --- picks ---
+
+std::unique_ptr<pool::Table> openTable(const pool::TableDef &def, const std::string &folder)
+{
+    auto table = std::make_unique<pool::Table>(def);
+    table->setFileName(pool::poolFilePath(folder, def.fileName));
+    table->open();
+    return table;
+}
+
+/// Takes the pool's lock, so that the program cannot open the pool while the tool writes; false, having
+/// said so, while the program has it open.
+bool lockPool(pool::FolderLock &lock, const std::string &folder)
+{
+    switch (lock.acquire(folder)) {
+    case pool::FolderLock::Outcome::Taken:
+        return true;
+    case pool::FolderLock::Outcome::HeldElsewhere:
+        std::cerr << "tarvesta-pool: the pool in " << folder << " is open in Tarvesta (it holds "
+                  << pool::FolderLock::kFileName << "); close it there and try again. Nothing was written.\n";
+        return false;
+    case pool::FolderLock::Outcome::Failed:
+        break;
+    }
+    std::cerr << "tarvesta-pool: " << lock.failure() << ". Nothing was written.\n";
+    return false;
+}
+
+std::string joined(const std::vector<std::string> &texts)
+{
+    std::string text;
+    for (const std::string &item : texts)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+void reportPlan(const PicksCommand &command, const picks::ImportPlan &plan)
+{
+    for (const picks::Problem &problem : plan.problems())
+        std::cerr << command.file << ": " << problem.text() << "\n";
+    const picks::PlanCounts &counts = plan.counts();
+    std::cout << command.file << ": " << counts.rows << (counts.rows == 1 ? " row: " : " rows: ")
+              << picks::describeCounts(counts) << "\n";
+    if (!plan.ignoredColumns().empty())
+        std::cout << "ignored columns: " << joined(plan.ignoredColumns()) << "\n";
+    const std::vector<std::string> &missing = plan.missingColumns();
+    if (missing.size() > 6)
+        std::cout << "not in the file, left blank: " << missing.size() << " fields ("
+                  << joined({missing.begin(), missing.begin() + 4}) << ", ...)\n";
+    else if (!missing.empty())
+        std::cout << "not in the file, left blank: " << joined(missing) << "\n";
+    if (counts.skipped > 0)
+        std::cout << counts.skipped << (counts.skipped == 1 ? " row names a player" : " rows name players")
+                  << " already in the pool; --replace replaces them\n";
+}
+
+int importPicks(const PicksCommand &command)
+{
+    pool::FolderLock lock;
+    if (!command.dryRun && !lockPool(lock, command.folder))
+        return 1;
+    const auto teams = openTable(pool::teamsTableDef(), command.folder);
+    const auto players = openTable(pool::playersTableDef(), command.folder);
+    const auto master = openTable(pool::masterTableDef(), command.folder);
+    const auto points = openTable(pool::pointsTableDef(), command.folder);
+    std::optional<picks::ImportPlan> plan;
+    try {
+        plan = picks::planImport(picks::readPicksFile(command.file), *teams, *players, command.replace);
+    } catch (const picks::PicksError &error) {
+        std::cerr << command.file << ": " << error.what() << "\nNothing was written.\n";
+        return 1;
+    }
+    reportPlan(command, *plan);
+    if (plan->hasErrors()) {
+        std::cerr << "Nothing was written: " << plan->counts().errors
+                  << (plan->counts().errors == 1 ? " row has errors.\n" : " rows have errors.\n");
+        return 1;
+    }
+    if (command.dryRun) {
+        std::cout << "Checked only; nothing was written.\n";
+        return 0;
+    }
+    if (plan->counts().imported() == 0) {
+        std::cout << "Nothing to import.\n";
+        return 0;
+    }
+    const picks::ImportResult result = picks::applyImport(*plan, {*players, *master, *points});
+    std::cout << "Imported " << result.added << " new and " << result.replaced << " replaced players into "
+              << command.folder << " and scored every player.\n";
+    return 0;
+}
+
+int exportPicks(const PicksCommand &command)
+{
+    pool::FolderLock lock;
+    if (!lockPool(lock, command.folder))
+        return 1;
+    const auto players = openTable(pool::playersTableDef(), command.folder);
+    picks::exportPicks(command.file, *players);
+    std::cout << "Wrote the picks of " << players->recordCount() << " players to " << command.file << ".\n";
+    return 0;
+}
+
+int writeEntryForm(const PicksCommand &command)
+{
+    if (picks::formatOfFileName(command.file) != picks::PicksFormat::Xlsx) {
+        std::cerr << "tarvesta-pool: the entry form is an .xlsx workbook: name the file .xlsx\n";
+        return 1;
+    }
+    pool::FolderLock lock;
+    if (!lockPool(lock, command.folder))
+        return 1;
+    const auto teams = openTable(pool::teamsTableDef(), command.folder);
+    const auto points = openTable(pool::pointsTableDef(), command.folder);
+    const auto setup = openTable(pool::setupTableDef(), command.folder);
+    picks::writeEntryForm(command.file, *teams, *points, *setup);
+    std::cout << "Wrote the entry form to " << command.file << ".\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const auto options = parse(argc, argv);
-    if (!options) {
+    CLI::App app("Writes the pool files of a folder, and takes players' picks in and out of a pool.");
+    Options options;
+    std::uint32_t seed = options.recipe.seed;
+    const CLI::Range number(0, std::numeric_limits<int>::max());
+    app.add_flag("--sample", options.generate, "a sample pool of 12 scored players");
+    CLI::Option *players = app.add_option("--players", options.recipe.players, "a generated pool");
+    players->check(number);
+    app.add_option("--rounds", options.recipe.fullRounds)->check(number);
+    app.add_option("--extra-games", options.recipe.extraGames)->check(number);
+    app.add_option("--seed", seed)->check(number);
+    app.add_option("DIR", options.folder, "the pool's folder");
+
+    PicksCommand command;
+    CLI::App *import = addPicksCommand(app, "import", "check players' picks in a file and add them", command);
+    import->add_flag("--replace", command.replace, "replace players with the same last and first name");
+    import->add_flag("--dry-run", command.dryRun, "check only; write nothing");
+    CLI::App *exportCommand = addPicksCommand(app, "export", "write every player's picks to a file", command);
+    CLI::App *entryForm = addPicksCommand(app, "entry-form", "write an .xlsx entry form", command);
+    app.require_subcommand(0, 1);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError &error) {
+        std::cerr << "tarvesta-pool: " << error.what() << "\n";
+        printUsage();
+        return 2;
+    }
+    const bool picksCommand = import->parsed() || exportCommand->parsed() || entryForm->parsed();
+    options.generate = options.generate || players->count() > 0;
+    options.recipe.seed = seed;
+    if (picksCommand ? options.generate || !options.folder.empty() : options.folder.empty()) {
         printUsage();
         return 2;
     }
     try {
-        return options->generate ? writeGenerated(*options) : writeEmpty(*options);
+        if (import->parsed())
+            return importPicks(command);
+        if (exportCommand->parsed())
+            return exportPicks(command);
+        if (entryForm->parsed())
+            return writeEntryForm(command);
+        return options.generate ? writeGenerated(options) : writeEmpty(options);
     } catch (const std::exception &error) {
         std::cerr << "tarvesta-pool: " << error.what() << "\n";
         return 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every check: the tests, the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a bounded time. Prints how long
-# each phase took.
+# Installs what is needed, builds, and runs every check: the formatting, the tests, an installation into a
+# temporary prefix, the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and each
+# fuzzer for a bounded time. Prints how long each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -41,6 +41,7 @@ sanitizer_tests() {
 phases+=("$(printf '%-22s %5d s' "deps and build" "$SECONDS")")
 phase "format" bash tools/format.sh check
 phase "tests" ctest --test-dir build --output-on-failure
+phase "install" bash tools/check-install.sh build
 phase "sanitizer build" sanitizer_build
 phase "sanitizer tests" sanitizer_tests
 phase "fuzzer build" bash tools/fuzz.sh build

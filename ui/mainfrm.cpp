@@ -14,6 +14,7 @@
 #include "ui/errorguard.h"
 #include "ui/helpfrm.h"
 #include "ui/modal.h"
+#include "ui/pickscommands.h"
 #include "ui/playerselectfrm.h"
 #include "ui/playersfrm.h"
 #include "ui/playerslist.h"
@@ -74,13 +75,13 @@ QString failureText(const pool::Table &table, const std::exception &error)
     return QStringLiteral("\"%1\" was not written: %2").arg(file, reason);
 }
 
-/// One menu item: its submenu, component name, caption, handler, and whether its command is built yet.
+/// One menu item: its submenu, component name, caption and handler. A row with no name is a separator: the
+/// program's own commands come first in each menu, and later additions stand behind a separator.
 struct MenuItem {
     const char *menu;
-    const char *objectName;
-    const char *caption;
-    void (TMainFrm::*handler)();
-    bool available;
+    const char *objectName = nullptr;
+    const char *caption = nullptr;
+    void (TMainFrm::*handler)() = nullptr;
 };
 
 struct Submenu {
@@ -91,25 +92,36 @@ struct Submenu {
 constexpr Submenu kSubmenus[] = {{"Options1", "&Options"}, {"Reports1", "&Reports"}, {"Help1", "&Help"}};
 
 const MenuItem kMenuItems[] = {
-    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick, true},
-    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick, true},
-    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click, true},
-    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click, true},
-    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click, true},
-    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click, true},
-    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click, true},
-    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick, true},
-    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick, true},
-    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick, true},
-    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click, true},
-    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click, true},
+    {"Options1", "MasterBracket1", "&Master Bracket", &TMainFrm::MasterBtnClick},
+    {"Options1", "PlayersBracket1", "&Player's Bracket", &TMainFrm::PlayerBtnClick},
+    {"Options1", "Teams1", "&Teams", &TMainFrm::Teams1Click},
+    {"Options1", "Points1", "P&oints", &TMainFrm::Points1Click},
+    {"Options1", "Players1", "&Enter Players", &TMainFrm::Players1Click},
+    {"Options1", "Setup1", "&Setup", &TMainFrm::Setup1Click},
+    {"Options1", "ShowScores1", "Sho&w Scores", &TMainFrm::ShowScores1Click},
+    {"Options1"},
+    {"Options1", "ImportPicks1", "&Import Picks…", &TMainFrm::ImportPicks1Click},
+    {"Options1", "PastePicks1", "P&aste Picks", &TMainFrm::PastePicks1Click},
+    {"Options1", "ExportPicks1", "E&xport Picks…", &TMainFrm::ExportPicks1Click},
+    {"Options1", "ExportEntryForm1", "Export Entry &Form…", &TMainFrm::ExportEntryForm1Click},
+    {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
+    {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
+    {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
+    {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click},
+    {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click},
 };
 
 } // namespace
 
 TMainFrm::TMainFrm(QWidget *parent)
+    : TMainFrm(QString(), parent)
+{
+}
+
+TMainFrm::TMainFrm(const QString &poolFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_pool(this)
+    , m_poolFolder(poolFolder)
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Tarvesta"));
@@ -144,6 +156,14 @@ TMainFrm::~TMainFrm()
     delete m_scrollBox;
 }
 
+/// The folder given to this window, else the one tests set, else the executable's.
+QString TMainFrm::poolFolder() const
+{
+    if (!m_poolFolder.isEmpty())
+        return m_poolFolder;
+    return testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath() : testDataFolder();
+}
+
 void TMainFrm::setDataFolderForTesting(const QString &folder)
 {
     testDataFolder() = folder;
@@ -167,9 +187,11 @@ void TMainFrm::createMenu()
         for (const MenuItem &item : kMenuItems) {
             if (qstrcmp(item.menu, submenu.objectName) != 0)
                 continue;
-            QAction *action = addCommand(menu, QString::fromUtf8(item.objectName),
-                                         QString::fromUtf8(item.caption), item.handler);
-            action->setEnabled(item.available);
+            if (!item.objectName)
+                menu->addSeparator();
+            else
+                addCommand(menu, QString::fromUtf8(item.objectName), QString::fromUtf8(item.caption),
+                           item.handler);
         }
     }
     QAction *showScores = action(QStringLiteral("ShowScores1"));
@@ -224,8 +246,7 @@ void TMainFrm::runCommand(Handler handler)
 void TMainFrm::FormCreate()
 {
     selectTheme(QStringLiteral("office2003"));
-    m_dataFolder = withTrailingSeparator(testDataFolder().isEmpty() ? QCoreApplication::applicationDirPath()
-                                                                    : testDataFolder());
+    m_dataFolder = withTrailingSeparator(poolFolder());
     takeFolderLock();
     const auto tables = m_pool.tablesInOpeningOrder();
     for (pool::Table *table : tables)
@@ -430,6 +451,13 @@ void TMainFrm::PlayersListCloseUp()
     if (list->displayText().isEmpty())
         return;
     CalcPoints(QStringLiteral("Current"));
+    showCurrentPlayer();
+    postAndSave(players);
+}
+
+void TMainFrm::showCurrentPlayer()
+{
+    const pool::Table &players = m_pool.playersTbl();
     for (DbEdit *cell : m_board->cells()) {
         switch (BracketBoard::roleOf(cell)) {
         case BracketBoard::CellRole::Score:
@@ -449,7 +477,6 @@ void TMainFrm::PlayersListCloseUp()
     m_board->playerName()->setText(QString::fromStdString(
         players.text(pool::fields::kFirstName) + " " + players.text(pool::fields::kLastName) + " - " +
         std::to_string(players.number(pool::fields::kPoints)) + " Points"));
-    postAndSave(players);
 }
 
 /// Lime for a hit, gray for a team that can no longer score, white for a pick still alive.
@@ -530,6 +557,51 @@ void TMainFrm::Setup1Click()
 void TMainFrm::HowToUse1Click()
 {
     showDialog<THelpFrm>();
+}
+
+// --- picks in and out ---
+
+void TMainFrm::importPicks(bool (*import)(PoolData &pool, QWidget *parent))
+{
+    // A tie-breaker being typed on the board goes in first, and the plan and the scoring pass read the
+    // master as the board shows it.
+    pool::Table &players = m_pool.playersTbl();
+    postAndSave(m_pool.masterTbl());
+    postAndSave(players);
+    m_pool.teamsTbl().PostIfEditing();
+    std::vector<std::string> shown;
+    if (players.currentRow() >= 0)
+        shown = {players.text(pool::fields::kLastName), players.text(pool::fields::kFirstName)};
+    if (!import(m_pool, this))
+        return;
+    // The scoring pass leaves the table past its last record: the board goes back to the player it showed,
+    // whose picks and points an import may have replaced.
+    if (shown.empty() || !players.locate(pool::fields::kPlayerKey, shown))
+        players.first();
+    if (m_board->bracketSource() == m_pool.playersSrc() && players.currentRow() >= 0)
+        showCurrentPlayer();
+}
+
+void TMainFrm::ImportPicks1Click()
+{
+    importPicks(&pickscommands::importFromFile);
+}
+
+void TMainFrm::PastePicks1Click()
+{
+    importPicks(&pickscommands::importFromClipboard);
+}
+
+void TMainFrm::ExportPicks1Click()
+{
+    postAndSave(m_pool.playersTbl());
+    pickscommands::exportPicks(m_pool, this);
+}
+
+void TMainFrm::ExportEntryForm1Click()
+{
+    m_pool.teamsTbl().PostIfEditing();
+    pickscommands::exportEntryForm(m_pool, this);
 }
 
 // --- reports ---

@@ -26,6 +26,8 @@ class TMainFrm : public QMainWindow {
 
 public:
     explicit TMainFrm(QWidget *parent = nullptr);
+    /// A main window on the pool in a folder; an empty folder means the executable's folder.
+    explicit TMainFrm(const QString &poolFolder, QWidget *parent = nullptr);
     ~TMainFrm() override;
 
     /// Makes the next main windows read their tables from this folder instead of the executable's folder;
@@ -61,6 +63,10 @@ public:
     void Players1Click();
     void Setup1Click();
     void ShowScores1Click();
+    void ImportPicks1Click();
+    void PastePicks1Click();
+    void ExportPicks1Click();
+    void ExportEntryForm1Click();
     void MasterBracketClick();
     void PlayersBracketClick();
     void StandingsClick();
@@ -76,9 +82,15 @@ private:
     void createMenu();
     void connectBoard();
     void colourPick(DbEdit *cell);
+    /// Binds the bracket cells to the players table's current record, colours its picks and names it with
+    /// its points above the board.
+    void showCurrentPlayer();
+    /// Runs an import of picks with pending edits posted first, and shows the board's player afterwards.
+    void importPicks(bool (*import)(PoolData &pool, QWidget *parent));
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &caption, Handler handler);
     void runCommand(Handler handler);
 
+    QString poolFolder() const;
     void FormCreate();
     /// Takes the pool folder's lock; an error, after which the program ends, when it cannot.
     void takeFolderLock();
@@ -94,6 +106,7 @@ private:
     report::BracketTables bracketTables();
 
     PoolData m_pool;
+    QString m_poolFolder;
     QString m_dataFolder;
     QString m_messageText;
     BracketBoard *m_board = nullptr;

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "analysis/model.h"
+#include "analysis/poolstate.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace analysis {
+
+using Score = std::int64_t;
+
+constexpr int kSlotCount = pool::kSlotCount;
+/// Bracket nodes: slots 0..62 in canonical order, then the 64 first-round teams.
+constexpr int kNodeCount = kSlotCount + kTeamCount;
+constexpr int kNone = -1;
+
+constexpr int teamNode(int team)
+{
+    return kSlotCount + team;
+}
+
+constexpr bool isSlotNode(int node)
+{
+    return node >= 0 && node < kSlotCount;
+}
+
+/// A team that can still win games: a first-round team, or the team a decided slot holds, whose parent slot
+/// is open. Teams are told apart by where they enter the open games, not by name: two entries may carry the
+/// same name, and a pick hits whichever of them wins its slot.
+struct Entry {
+    int node = kNone;
+    std::string name;
+    /// The number of the name among the names that can score; kNone for a name no greater than a blank,
+    /// which scores nothing wherever it goes, as a master slot holding it would count as undecided.
+    int nameId = kNone;
+    int seed = 0;           ///< 1..16, or 0 when the team cannot be traced back to a first-round field
+    std::vector<int> path;  ///< the open slots it may win, bottom up
+    std::vector<int> pairs; ///< the pair (slot, entry) of each of those slots
+};
+
+/// Players whose picks can score exactly alike from here on (same points, same scoring picks in the open
+/// slots) always finish with the same points; they are counted as one entity of several players.
+struct Entity {
+    Score points = 0;
+    int players = 0;
+    std::vector<int> playerIndexes;
+};
+
+/// What the analysis works on, built once from a pool state: the open games as a forest of slots, the teams
+/// that can win each, the players grouped into entities, and what each entity scores when a given team wins a
+/// given slot.
+class Problem {
+public:
+    Problem(const PoolState &state, WinModel model);
+
+    WinModel model() const { return m_model; }
+
+    // --- bracket ---
+    int childOf(int slot, int side) const { return m_children[static_cast<std::size_t>(slot)][side]; }
+    int parentOf(int node) const { return m_parent[static_cast<std::size_t>(node)]; }
+    int roundOf(int slot) const { return m_round[static_cast<std::size_t>(slot)]; }
+    Score valueOf(int slot) const { return m_value[static_cast<std::size_t>(slot)]; }
+    bool isOpen(int slot) const { return m_open[static_cast<std::size_t>(slot)]; }
+    /// The entry a node is, for first-round teams and decided slots whose parent is open; kNone otherwise.
+    int entryOfNode(int node) const { return m_entryOfNode[static_cast<std::size_t>(node)]; }
+    const std::vector<Entry> &entries() const { return m_entries; }
+    const Entry &entry(int id) const { return m_entries[static_cast<std::size_t>(id)]; }
+    /// Open slots in canonical order, every slot after its feeders.
+    const std::vector<int> &openSlots() const { return m_openSlots; }
+    /// Open slots whose two teams are known: both feeders are teams or decided slots.
+    const std::vector<int> &readySlots() const { return m_readySlots; }
+    /// A slot's position in readySlots(), or kNone.
+    int readyIndex(int slot) const { return m_readyIndex[static_cast<std::size_t>(slot)]; }
+    /// For an entry that plays a ready game first, that game's position in readySlots(); kNone otherwise.
+    int firstReadyGame(int entry) const { return m_firstReady[static_cast<std::size_t>(entry)]; }
+    /// The side (0 upper, 1 lower) an entry plays its first ready game from.
+    int readySide(int entry) const { return m_readySide[static_cast<std::size_t>(entry)]; }
+    /// The entries that can win an open slot; pair index = pairOffset(slot) + position in this list.
+    const std::vector<int> &candidates(int slot) const
+    {
+        return m_candidates[static_cast<std::size_t>(slot)];
+    }
+    int pairOffset(int slot) const { return m_pairOffset[static_cast<std::size_t>(slot)]; }
+    int pairCount() const { return m_pairCount; }
+    int pairSlot(int pair) const { return m_pairSlot[static_cast<std::size_t>(pair)]; }
+    int pairEntry(int pair) const { return m_pairEntry[static_cast<std::size_t>(pair)]; }
+    /// Position of the pair's slot on its entry's path.
+    int pairStep(int pair) const { return m_pairStep[static_cast<std::size_t>(pair)]; }
+    /// Probability that entry a beats entry b under the model.
+    double beats(int a, int b) const
+    {
+        return m_beats[static_cast<std::size_t>(a) * m_entries.size() + static_cast<std::size_t>(b)];
+    }
+
+    // --- players ---
+    int playerCount() const { return static_cast<int>(m_playerPoints.size()); }
+    Score playerPoints(int player) const { return m_playerPoints[static_cast<std::size_t>(player)]; }
+    int entityOfPlayer(int player) const { return m_playerEntity[static_cast<std::size_t>(player)]; }
+    int entityCount() const { return static_cast<int>(m_entities.size()); }
+    const Entity &entity(int id) const { return m_entities[static_cast<std::size_t>(id)]; }
+    /// What each entity scores when the pair's entry wins the pair's slot, one value per entity.
+    const Score *hitRow(int pair) const
+    {
+        return m_hits.data() + static_cast<std::size_t>(pair) * static_cast<std::size_t>(entityCount());
+    }
+    /// The pairs for which an entity scores anything, with what it scores.
+    struct Scoring {
+        int pair;
+        Score value;
+    };
+    const std::vector<Scoring> &scoring(int entity) const
+    {
+        return m_scoring[static_cast<std::size_t>(entity)];
+    }
+    /// The same values by entity: what one entity scores for each pair.
+    const Score *entityHits(int entity) const
+    {
+        return m_entityHits.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_pairCount);
+    }
+
+private:
+    void buildBracket(const PoolState &state);
+    void buildEntries(const PoolState &state);
+    void buildCandidates();
+    void buildEntities(const PoolState &state);
+    void buildProbabilities();
+
+    WinModel m_model;
+    std::array<std::array<int, 2>, kSlotCount> m_children{};
+    std::array<int, kNodeCount> m_parent{};
+    std::array<int, kSlotCount> m_round{};
+    std::array<Score, kSlotCount> m_value{};
+    std::array<bool, kSlotCount> m_open{};
+    std::array<std::string, kNodeCount> m_nodeName;
+    std::array<int, kNodeCount> m_nodeSeed{};
+    std::array<int, kNodeCount> m_entryOfNode{};
+    std::vector<Entry> m_entries;
+    std::vector<int> m_openSlots;
+    std::vector<int> m_readySlots;
+    std::array<int, kSlotCount> m_readyIndex{};
+    std::vector<int> m_firstReady;
+    std::vector<int> m_readySide;
+    std::array<std::vector<int>, kSlotCount> m_candidates;
+    std::array<int, kSlotCount> m_pairOffset{};
+    int m_pairCount = 0;
+    std::vector<int> m_pairSlot;
+    std::vector<int> m_pairEntry;
+    std::vector<int> m_pairStep;
+    std::vector<double> m_beats;
+
+    std::vector<Score> m_playerPoints;
+    std::vector<int> m_playerEntity;
+    std::vector<Entity> m_entities;
+    std::vector<Score> m_hits;
+    std::vector<Score> m_entityHits;
+    std::vector<std::vector<Scoring>> m_scoring;
+};
+
+/// A slot counts as decided, as in the scoring pass, when its text is greater than a single blank.
+bool isDecided(const std::string &text);
+
+} // namespace analysis

@@ -1,0 +1,348 @@
+#include "analysis/tally.h"
+
+#include <algorithm>
+
+namespace analysis {
+
+FrontierTally::FrontierTally(const Subproblem &sub)
+    : m_sub(sub)
+    , m_walkIndex(kSlotCount, kNone)
+    , m_walkWinner(kSlotCount, kNone)
+    , m_walkStep(kSlotCount, 0)
+    , m_walkGains((kSlotCount + 1) * kMaxEntities, 0)
+    , m_walkUpperWins(sub.problem().readySlots().size(), 0.0)
+{
+}
+
+bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, std::uint64_t limit)
+{
+    std::uint64_t outcomes = 1;
+    for (int i = 0; i < frontier.size(); ++i) {
+        outcomes <<= m_sub.openCount(frontier[i].slot);
+        if (outcomes > limit)
+            return false;
+    }
+    const Problem &problem = m_sub.problem();
+    m_entities = count;
+    m_ids = ids;
+    for (int k = 0; k < count; ++k) {
+        m_hits[static_cast<std::size_t>(k)] = problem.entityHits(ids[k]);
+        m_players[static_cast<std::size_t>(k)] = problem.entity(ids[k]).players;
+    }
+    m_gains.clear();
+    m_outcomes.clear();
+    m_chances.clear();
+    m_readyAt.clear();
+    m_upperWins.clear();
+    m_lists.clear();
+    m_goneThrough.clear();
+    m_fixedGains.fill(0);
+    m_fixedOutcomes = 1;
+    m_fixedChance = 1;
+    m_splitsReadyGames = false;
+    for (int i = 0; i < frontier.size(); ++i) {
+        const int slot = frontier[i].slot;
+        const std::size_t start = m_outcomes.size();
+        if (m_sub.openCount(slot) == 1)
+            listSingleGame(frontier[i]);
+        else
+            listSubtree(frontier[i]);
+        mergeAlike(start, m_sub.subtreeReadyGames(slot).size());
+        const bool folded = m_outcomes.size() - start == 1;
+        m_splitsReadyGames = m_splitsReadyGames || !m_sub.subtreeReadyGames(slot).empty();
+        m_lists.push_back({start, m_outcomes.size(), slot, folded});
+        if (!folded) {
+            m_goneThrough.push_back(static_cast<int>(m_lists.size() - 1));
+            continue;
+        }
+        // One outcome as far as the entities are concerned: no need to go through it.
+        for (std::size_t k = 0; k < kMaxEntities; ++k)
+            m_fixedGains[k] += m_gains[start * kMaxEntities + k];
+        m_fixedOutcomes *= m_outcomes[start];
+        m_fixedChance *= m_chances[start];
+    }
+    return true;
+}
+
+void FrontierTally::add(const Score *gains, double chance, const double *upperWins)
+{
+    // Only the order of the entities matters: gains are kept relative to the first entity's.
+    for (std::size_t k = 0; k < kMaxEntities; ++k)
+        m_gains.push_back(k < std::size_t(m_entities) ? gains[k] - gains[0] : 0);
+    m_outcomes.push_back(1);
+    m_chances.push_back(chance);
+    m_readyAt.push_back(m_upperWins.size());
+    const std::vector<int> &games = *m_walkGames;
+    for (int game : games)
+        m_upperWins.push_back(upperWins[game]);
+}
+
+/// A frontier slot whose two teams are known (a ready game): its two outcomes.
+void FrontierTally::listSingleGame(const Frontier::Slot &top)
+{
+    const Problem &problem = m_sub.problem();
+    m_walkGames = &m_sub.subtreeReadyGames(top.slot);
+    const int game = problem.readyIndex(top.slot);
+    int team[2];
+    for (int side = 0; side < 2; ++side)
+        team[side] = problem.entryOfNode(problem.childOf(top.slot, side));
+    std::array<Score, kMaxEntities> gains{};
+    for (int side = 0; side < 2; ++side) {
+        const int winner = team[side];
+        const auto pair = static_cast<std::size_t>(problem.entry(winner).pairs.front());
+        double chance = problem.beats(winner, team[1 - side]);
+        if (top.opponent != kNone)
+            chance *= problem.beats(top.opponent, winner);
+        for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
+            gains[k] = m_hits[k][pair];
+        m_walkUpperWins[static_cast<std::size_t>(game)] = side == 0 ? chance : 0.0;
+        add(gains.data(), chance, m_walkUpperWins.data());
+    }
+}
+
+void FrontierTally::listSubtree(const Frontier::Slot &top)
+{
+    m_walkSlots = &m_sub.subtreeSlots(top.slot);
+    m_walkGames = &m_sub.subtreeReadyGames(top.slot);
+    m_walkOpponent = top.opponent;
+    for (std::size_t i = 0; i < m_walkSlots->size(); ++i)
+        m_walkIndex[static_cast<std::size_t>((*m_walkSlots)[i])] = static_cast<int>(i);
+    std::fill_n(m_walkGains.begin(), kMaxEntities, 0);
+    walk(0, 1.0);
+}
+
+/// Every outcome of the walked subtree's slots from `index` on, each slot after those feeding it.
+void FrontierTally::walk(std::size_t index, double chance)
+{
+    const Problem &problem = m_sub.problem();
+    const std::vector<int> &slots = *m_walkSlots;
+    const Score *gains = m_walkGains.data() + index * kMaxEntities;
+    if (index == slots.size()) {
+        if (m_walkOpponent != kNone)
+            chance *= problem.beats(m_walkOpponent, m_walkWinner[index - 1]);
+        for (int game : *m_walkGames) {
+            const int slot = problem.readySlots()[static_cast<std::size_t>(game)];
+            const int winner =
+                m_walkWinner[static_cast<std::size_t>(m_walkIndex[static_cast<std::size_t>(slot)])];
+            m_walkUpperWins[static_cast<std::size_t>(game)] = problem.readySide(winner) == 0 ? chance : 0.0;
+        }
+        add(gains, chance, m_walkUpperWins.data());
+        return;
+    }
+    const int slot = slots[index];
+    int team[2];
+    int step[2];
+    for (int side = 0; side < 2; ++side) {
+        const int child = problem.childOf(slot, side);
+        if (m_sub.isOpenNode(child)) {
+            const auto fed = static_cast<std::size_t>(m_walkIndex[static_cast<std::size_t>(child)]);
+            team[side] = m_walkWinner[fed];
+            step[side] = m_walkStep[fed] + 1;
+        } else {
+            team[side] = problem.entryOfNode(child);
+            step[side] = 0;
+        }
+    }
+    Score *next = m_walkGains.data() + (index + 1) * kMaxEntities;
+    for (int side = 0; side < 2; ++side) {
+        const auto pair =
+            static_cast<std::size_t>(problem.entry(team[side]).pairs[static_cast<std::size_t>(step[side])]);
+        m_walkWinner[index] = team[side];
+        m_walkStep[index] = step[side];
+        for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
+            next[k] = gains[k] + m_hits[k][pair];
+        walk(index + 1, chance * problem.beats(team[side], team[1 - side]));
+    }
+}
+
+/// Merges the outcomes listed from `start` on that give every entity the same (relative to the first).
+void FrontierTally::mergeAlike(std::size_t start, std::size_t games)
+{
+    std::size_t kept = start;
+    for (std::size_t i = start; i < m_outcomes.size(); ++i) {
+        const Score *gains = m_gains.data() + i * kMaxEntities;
+        std::size_t same = start;
+        while (same < kept && !std::equal(gains, gains + kMaxEntities, m_gains.data() + same * kMaxEntities))
+            ++same;
+        if (same < kept) {
+            m_outcomes[same] += m_outcomes[i];
+            m_chances[same] += m_chances[i];
+            for (std::size_t g = 0; g < games; ++g)
+                m_upperWins[m_readyAt[same] + g] += m_upperWins[m_readyAt[i] + g];
+            continue;
+        }
+        std::copy_n(gains, kMaxEntities, m_gains.begin() + std::ptrdiff_t(kept * kMaxEntities));
+        m_outcomes[kept] = m_outcomes[i];
+        m_chances[kept] = m_chances[i];
+        for (std::size_t g = 0; g < games; ++g)
+            m_upperWins[m_readyAt[kept] + g] = m_upperWins[m_readyAt[i] + g];
+        ++kept;
+    }
+    m_gains.resize(kept * kMaxEntities);
+    m_outcomes.resize(kept);
+    m_chances.resize(kept);
+    m_readyAt.resize(kept);
+    m_upperWins.resize(kept > start ? m_readyAt[kept - 1] + games : m_upperWins.size());
+}
+
+void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, double *readyShare)
+{
+    const std::size_t lists = m_goneThrough.size();
+    m_prefix.resize((lists + 1) * kMaxEntities);
+    m_prefixOutcomes.resize(lists + 1);
+    m_prefixChance.resize(lists + 1);
+    for (std::size_t k = 0; k < kMaxEntities; ++k)
+        m_prefix[k] = (k < std::size_t(m_entities) ? now[k] : 0) + m_fixedGains[k];
+    m_prefixOutcomes[0] = m_fixedOutcomes;
+    m_prefixChance[0] = m_fixedChance * chance;
+    m_totals = totals;
+    m_entryShare.assign(m_outcomes.size() * kMaxEntities, 0.0);
+    // The number of entities is fixed at compile time, so that the loops over them unroll.
+    using Combine = void (FrontierTally::*)(std::size_t);
+    using Evaluate = void (FrontierTally::*)(const Score *, std::uint64_t, double, double *, double *);
+    static constexpr Combine combine[] = {nullptr,
+                                          &FrontierTally::combineFrom<1>,
+                                          &FrontierTally::combineFrom<2>,
+                                          &FrontierTally::combineFrom<3>,
+                                          &FrontierTally::combineFrom<4>,
+                                          &FrontierTally::combineFrom<5>,
+                                          &FrontierTally::combineFrom<6>};
+    static constexpr Evaluate evaluate[] = {nullptr,
+                                            &FrontierTally::evaluate<1>,
+                                            &FrontierTally::evaluate<2>,
+                                            &FrontierTally::evaluate<3>,
+                                            &FrontierTally::evaluate<4>,
+                                            &FrontierTally::evaluate<5>,
+                                            &FrontierTally::evaluate<6>};
+    static_assert(std::size(combine) == kMaxEntities + 1);
+    if (lists == 0)
+        (this->*evaluate[m_entities])(m_prefix.data(), m_prefixOutcomes[0], m_prefixChance[0], nullptr,
+                                      nullptr);
+    else
+        (this->*combine[m_entities])(0);
+    if (m_splitsReadyGames)
+        splitByReadyGames(readyShare);
+}
+
+template <int Entities> void FrontierTally::combineFrom(std::size_t list)
+{
+    const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[list])];
+    const Score *before = m_prefix.data() + list * kMaxEntities;
+    const std::uint64_t outcomes = m_prefixOutcomes[list];
+    const double chance = m_prefixChance[list];
+    const std::size_t left = m_goneThrough.size() - list;
+    if (left == 1) {
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            const Score *gains = m_gains.data() + i * kMaxEntities;
+            std::array<Score, Entities> scores;
+            for (int k = 0; k < Entities; ++k)
+                scores[k] = before[k] + gains[k];
+            double *entryShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
+            evaluate<Entities>(scores.data(), outcomes * m_outcomes[i], chance * m_chances[i], entryShare,
+                               nullptr);
+        }
+        return;
+    }
+    if (left == 2) {
+        // The last two lists in one loop: most lists are single games, and a call for every two outcomes
+        // would cost more than the outcomes.
+        const List &lastList = m_lists[static_cast<std::size_t>(m_goneThrough[list + 1])];
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            const Score *gains = m_gains.data() + i * kMaxEntities;
+            std::array<Score, Entities> partial;
+            for (int k = 0; k < Entities; ++k)
+                partial[k] = before[k] + gains[k];
+            const std::uint64_t partialOutcomes = outcomes * m_outcomes[i];
+            const double partialChance = chance * m_chances[i];
+            double *outerShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
+            for (std::size_t j = lastList.start; j < lastList.end; ++j) {
+                const Score *more = m_gains.data() + j * kMaxEntities;
+                std::array<Score, Entities> scores;
+                for (int k = 0; k < Entities; ++k)
+                    scores[k] = partial[k] + more[k];
+                double *innerShare = m_splitsReadyGames ? m_entryShare.data() + j * kMaxEntities : nullptr;
+                evaluate<Entities>(scores.data(), partialOutcomes * m_outcomes[j],
+                                   partialChance * m_chances[j], innerShare, outerShare);
+            }
+        }
+        return;
+    }
+    Score *after = m_prefix.data() + (list + 1) * kMaxEntities;
+    for (std::size_t i = listed.start; i < listed.end; ++i) {
+        const Score *gains = m_gains.data() + i * kMaxEntities;
+        for (int k = 0; k < Entities; ++k)
+            after[k] = before[k] + gains[k];
+        m_prefixOutcomes[list + 1] = outcomes * m_outcomes[i];
+        m_prefixChance[list + 1] = chance * m_chances[i];
+        std::array<double, Entities> sharesBefore{};
+        for (int k = 0; k < Entities; ++k)
+            sharesBefore[k] = m_totals[k].share;
+        combineFrom<Entities>(list + 1);
+        if (m_splitsReadyGames) {
+            double *entryShare = m_entryShare.data() + i * kMaxEntities;
+            for (int k = 0; k < Entities; ++k)
+                entryShare[k] += m_totals[k].share - sharesBefore[k];
+        }
+    }
+}
+
+template <int Entities>
+inline void FrontierTally::evaluate(const Score *scores, std::uint64_t outcomes, double chance,
+                                    double *entryShare, double *outerShare)
+{
+    Score top = scores[0];
+    int leader = 0;
+    for (int k = 1; k < Entities; ++k) {
+        if (scores[k] > top) {
+            top = scores[k];
+            leader = k;
+        }
+    }
+    int first = 0;
+    for (int k = 0; k < Entities; ++k)
+        first += scores[k] == top ? m_players[static_cast<std::size_t>(k)] : 0;
+    if (first == 1) {
+        m_totals[leader].wins += outcomes;
+        m_totals[leader].share += chance;
+        if (entryShare)
+            entryShare[leader] += chance;
+        if (outerShare)
+            outerShare[leader] += chance;
+        return;
+    }
+    const double share = chance / first;
+    for (int k = 0; k < Entities; ++k) {
+        if (scores[k] != top)
+            continue;
+        m_totals[k].ties += outcomes;
+        m_totals[k].share += share;
+        if (entryShare)
+            entryShare[k] += share;
+        if (outerShare)
+            outerShare[k] += share;
+    }
+}
+
+/// A listed outcome's share goes to each of its ready games' results in proportion to their chances; a folded
+/// list's outcome was part of every combination, so the whole share goes that way.
+void FrontierTally::splitByReadyGames(double *readyShare) const
+{
+    const auto entities = static_cast<std::size_t>(m_sub.problem().entityCount());
+    for (const List &list : m_lists) {
+        const std::vector<int> &games = m_sub.subtreeReadyGames(list.slot);
+        for (std::size_t i = list.start; i < list.end; ++i) {
+            for (std::size_t g = 0; g < games.size(); ++g) {
+                const double upper = m_upperWins[m_readyAt[i] + g] / m_chances[i];
+                const auto game = static_cast<std::size_t>(games[g]);
+                for (std::size_t k = 0; k < std::size_t(m_entities); ++k) {
+                    const double share = list.folded ? m_totals[k].share : m_entryShare[i * kMaxEntities + k];
+                    const auto e = static_cast<std::size_t>(m_ids[k]);
+                    readyShare[(game * 2) * entities + e] += share * upper;
+                    readyShare[(game * 2 + 1) * entities + e] += share * (1 - upper);
+                }
+            }
+        }
+    }
+}
+
+} // namespace analysis

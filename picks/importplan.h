@@ -1,0 +1,113 @@
+#pragma once
+
+#include "picks/poolteams.h"
+#include "picks/rowcheck.h"
+#include "picks/sheet.h"
+#include "scoring/calcpoints.h"
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pool {
+class Table;
+}
+
+namespace picks {
+
+enum class RowStatus {
+    NewPlayer, ///< added as a new player
+    Replaces,  ///< replaces the pool's player with the same last and first name
+    Skipped,   ///< a player with the same names is in the pool, and players are not being replaced
+    Error,     ///< never imported: see the row's problems
+};
+
+/// One row of the file and what importing it does.
+struct PlanRow {
+    int row = 0; ///< as the spreadsheet numbers it
+    PlayerEntry entry;
+    std::vector<Problem> problems;
+    bool inPool = false; ///< the pool has a player with the same last and first name
+    RowStatus status = RowStatus::NewPlayer;
+    int blankPicks = 0;
+
+    bool imported() const { return status == RowStatus::NewPlayer || status == RowStatus::Replaces; }
+    /// An imported row with blank picks.
+    bool incomplete() const { return imported() && blankPicks > 0; }
+};
+
+struct PlanCounts {
+    int rows = 0;
+    int newPlayers = 0;
+    int replacing = 0;
+    int skipped = 0;
+    int errors = 0;
+    int incomplete = 0; ///< of the new and replacing rows
+
+    int imported() const { return newPlayers + replacing; }
+};
+
+/// Last and first names of the players in a pool.
+using PlayerNames = std::set<std::pair<std::string, std::string>>;
+
+/// What importing a sheet into a pool would do, row by row, worked out before anything is written.
+class ImportPlan {
+public:
+    const std::vector<PlanRow> &rows() const { return m_rows; }
+    const PlanCounts &counts() const { return m_counts; }
+    bool hasErrors() const { return m_counts.errors > 0; }
+    /// Every problem of every row, in row order.
+    std::vector<Problem> problems() const;
+
+    /// Headers of the columns that are not read, and fields that no column holds (left blank).
+    const std::vector<std::string> &ignoredColumns() const { return m_ignored; }
+    const std::vector<std::string> &missingColumns() const { return m_missing; }
+
+    /// Whether rows naming a player already in the pool replace that player or are skipped.
+    bool replacesExisting() const { return m_replace; }
+    void setReplaceExisting(bool replace);
+
+private:
+    friend ImportPlan planImport(const Sheet &, const PoolTeams &, const PlayerNames &, bool);
+    void settleStatuses();
+
+    std::vector<PlanRow> m_rows;
+    PlanCounts m_counts;
+    std::vector<std::string> m_ignored;
+    std::vector<std::string> m_missing;
+    bool m_replace = false;
+};
+
+/// Checks every row of a sheet against the pool's teams and players. A sheet that cannot be imported at
+/// all (no header, no last-name column, no players) fails with a PicksError; problems of single rows are
+/// in the plan. A name that appears on two rows is an error on both.
+ImportPlan planImport(const Sheet &sheet, const PoolTeams &teams, const PlayerNames &players,
+                      bool replaceExisting = false);
+/// As above, with the teams and player names read from the open teams and players tables.
+ImportPlan planImport(const Sheet &sheet, const pool::Table &teams, const pool::Table &players,
+                      bool replaceExisting = false);
+
+/// The names of the players in an open players table.
+PlayerNames playerNames(const pool::Table &players);
+
+struct ImportResult {
+    int added = 0;
+    int replaced = 0;
+};
+
+/// Imports the plan's new and replacing rows into the open players table and runs the scoring pass over all
+/// players, whose save at its end writes them all: one save of the players table. Rows with errors and
+/// skipped rows are left out. A row replaces the pool's player with its names that was added first. When
+/// anything fails, the save included, the table is put back as it was, the file is left as it was, and the
+/// error (the table store's TableError for a save) is thrown.
+ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &tables);
+
+/// "New player", "Replaces the player with the same name", "Skipped: ...", "Error", with "incomplete"
+/// and the count of blank picks where some are blank: a row's status in words.
+std::string describeStatus(const PlanRow &row);
+
+/// "3 new players, 1 replacing a player, 2 skipped, 1 with errors; 1 incomplete" in words.
+std::string describeCounts(const PlanCounts &counts);
+
+} // namespace picks

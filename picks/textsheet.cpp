@@ -1,0 +1,151 @@
+#include "picks/textsheet.h"
+
+#include "picks/encoding.h"
+#include "picks/text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace picks {
+
+namespace {
+
+bool isRowEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+/// Splits text into rows and cells, one pass over the bytes.
+class DelimitedParser {
+public:
+    DelimitedParser(std::string_view text, char delimiter)
+        : m_text(text)
+        , m_delimiter(delimiter)
+    {
+    }
+
+    Sheet parse()
+    {
+        Sheet sheet;
+        // Rows and cells are made room for at once, as large sheets are read in one go.
+        sheet.rows.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1);
+        int number = 0;
+        while (m_position < m_text.size()) {
+            SheetRow row{++number, parseRow(number)};
+            if (!std::all_of(row.cells.begin(), row.cells.end(), isBlankText))
+                sheet.rows.push_back(std::move(row));
+        }
+        return sheet;
+    }
+
+private:
+    std::vector<std::string> parseRow(int number)
+    {
+        std::vector<std::string> cells;
+        cells.reserve(m_width);
+        for (;;) {
+            cells.push_back(parseCell(number));
+            if (m_position >= m_text.size())
+                break;
+            const char stop = m_text[m_position++];
+            if (stop == m_delimiter)
+                continue;
+            if (stop == '\r' && m_position < m_text.size() && m_text[m_position] == '\n')
+                ++m_position;
+            break;
+        }
+        m_width = std::max(m_width, cells.size());
+        return cells;
+    }
+
+    /// A cell, leaving the position at the delimiter or row end that follows it.
+    std::string parseCell(int number)
+    {
+        std::string cell;
+        if (m_position < m_text.size() && m_text[m_position] == '"') {
+            ++m_position;
+            readQuoted(cell, number);
+        }
+        // Text after a closing quote, or a cell without quotes, runs to the next delimiter or row end.
+        const std::size_t start = m_position;
+        while (m_position < m_text.size() && m_text[m_position] != m_delimiter &&
+               !isRowEnd(m_text[m_position]))
+            ++m_position;
+        cell.append(m_text.substr(start, m_position - start));
+        return cell;
+    }
+
+    void readQuoted(std::string &cell, int number)
+    {
+        for (;;) {
+            const std::size_t quote = m_text.find('"', m_position);
+            if (quote == std::string_view::npos)
+                throw PicksError("Row " + std::to_string(number) +
+                                 " opens a quoted cell that is never closed: a closing \" is missing.");
+            cell.append(m_text.substr(m_position, quote - m_position));
+            m_position = quote + 1;
+            if (m_position < m_text.size() && m_text[m_position] == '"') {
+                cell += '"';
+                ++m_position;
+            } else {
+                return;
+            }
+        }
+    }
+
+    std::string_view m_text;
+    char m_delimiter;
+    std::size_t m_position = 0;
+    std::size_t m_width = 0; ///< the most cells of a row so far
+};
+
+/// The first row that holds more than blanks, quotes respected; the whole text when there is none.
+std::string_view headerLine(std::string_view text)
+{
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && isRowEnd(text[i])) {
+            if (!isBlankText(text.substr(start, i - start)))
+                return text.substr(start, i - start);
+            start = i + 1;
+        }
+    }
+    return text.substr(start);
+}
+
+} // namespace
+
+char detectDelimiter(std::string_view text)
+{
+    const std::string_view header = headerLine(withoutByteOrderMark(text));
+    std::array<std::size_t, 3> counts{};
+    constexpr std::array<char, 3> kDelimiters{'\t', ';', ','};
+    bool quoted = false;
+    for (char c : header) {
+        if (c == '"')
+            quoted = !quoted;
+        for (std::size_t i = 0; i < kDelimiters.size(); ++i) {
+            if (!quoted && c == kDelimiters[i])
+                ++counts[i];
+        }
+    }
+    if (counts[0] > 0)
+        return '\t';
+    return counts[1] > counts[2] ? ';' : ',';
+}
+
+Sheet readDelimitedText(std::string_view text, char delimiter)
+{
+    requireUtf8(text);
+    return DelimitedParser(withoutByteOrderMark(text), delimiter).parse();
+}
+
+Sheet readDelimitedText(std::string_view text)
+{
+    return readDelimitedText(text, detectDelimiter(text));
+}
+
+} // namespace picks

@@ -1,0 +1,184 @@
+#include "tests/analysis/referenceodds.h"
+
+#include "pool/slotmodel.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace reference {
+
+namespace {
+
+using analysis::PoolState;
+
+struct Team {
+    std::string name;
+    int seed = 0;
+};
+
+/// A slot's two feeders: a slot's index, or -1 - the index of a first-round team.
+struct Feeders {
+    std::array<int, 2> feeder;
+};
+
+bool decided(const std::string &text)
+{
+    return text.compare(" ") > 0;
+}
+
+std::size_t slotIndex(const std::string &slot)
+{
+    const auto &slots = pool::canonicalSlots();
+    return std::size_t(std::find(slots.begin(), slots.end(), slot) - slots.begin());
+}
+
+/// Each slot's feeders, in canonical order.
+std::vector<Feeders> feedersOfSlots()
+{
+    std::vector<Feeders> all;
+    const auto &fields = pool::firstRoundFields();
+    for (const std::string &slot : pool::canonicalSlots()) {
+        const auto cells = *pool::feeders(slot);
+        Feeders feeders{};
+        for (std::size_t side = 0; side < 2; ++side) {
+            const std::string field = pool::cellToField(cells[side])->field;
+            feeders.feeder[side] =
+                pool::roundOfCell(cells[side]) == 1
+                    ? -1 - int(std::find(fields.begin(), fields.end(), field) - fields.begin())
+                    : int(slotIndex(field));
+        }
+        all.push_back(feeders);
+    }
+    return all;
+}
+
+using Bracket = std::vector<std::optional<Team>>;
+
+std::optional<Team> teamFrom(const PoolState &state, const Bracket &bracket, int feeder)
+{
+    if (feeder < 0)
+        return Team{state.teams[std::size_t(-1 - feeder)], (-1 - feeder) % 16 + 1};
+    return bracket[std::size_t(feeder)];
+}
+
+/// The master's decided slots, each with the seed of the feeder holding the same name (upper first).
+Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders)
+{
+    Bracket known(pool::kSlotCount);
+    for (std::size_t slot = 0; slot < known.size(); ++slot) {
+        const std::string &text = state.master[slot];
+        if (!decided(text))
+            continue;
+        Team team{text, 0};
+        for (int feeder : feeders[slot].feeder) {
+            const auto fed = teamFrom(state, known, feeder);
+            if (fed && fed->name == text) {
+                team.seed = fed->seed;
+                break;
+            }
+        }
+        known[slot] = team;
+    }
+    return known;
+}
+
+std::int64_t roundValue(const PoolState &state, std::size_t slot)
+{
+    return state.roundValues[std::size_t(pool::roundOfSlotField(pool::canonicalSlots()[slot]) - 2)];
+}
+
+/// Points by the scoring pass's rule: a slot scores when the master's text is decided and the pick equals it
+/// exactly.
+std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player, const Bracket &bracket)
+{
+    std::int64_t points = 0;
+    for (std::size_t slot = 0; slot < bracket.size(); ++slot) {
+        const auto &team = bracket[slot];
+        if (team && decided(team->name) && player.picks[slot] == team->name)
+            points += roundValue(state, slot);
+    }
+    return points;
+}
+
+} // namespace
+
+Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model)
+{
+    const std::vector<Feeders> feeders = feedersOfSlots();
+    const Bracket known = decidedSlots(state, feeders);
+    std::vector<std::size_t> open;
+    for (std::size_t slot = 0; slot < known.size(); ++slot) {
+        if (!decided(state.master[slot]))
+            open.push_back(slot);
+    }
+    const std::size_t players = state.players.size();
+    Figures figures;
+    figures.gamesLeft = int(open.size());
+    figures.players.resize(players);
+    for (std::size_t p = 0; p < players; ++p) {
+        figures.players[p].points = score(state, state.players[p], known);
+        figures.players[p].maxPoints = INT64_MIN;
+        figures.players[p].bestPlace = int(players) + 1;
+    }
+    // The games whose two teams are known now (open games fed by teams or decided slots), by their place in
+    // `open`.
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const auto &feeder = feeders[open[i]].feeder;
+        if (teamFrom(state, known, feeder[0]) && teamFrom(state, known, feeder[1]))
+            ready.push_back(i);
+    }
+    std::vector<std::array<double, 2>> readyChance(ready.size(), {0, 0});
+    std::vector<std::vector<std::array<double, 2>>> readyShare(
+        ready.size(), std::vector<std::array<double, 2>>(players, {0, 0}));
+
+    Bracket bracket = known;
+    std::vector<std::int64_t> points(players);
+    for (std::uint64_t outcome = 0; outcome < (std::uint64_t(1) << open.size()); ++outcome) {
+        double chance = 1;
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            const auto &feeder = feeders[open[i]].feeder;
+            const std::size_t side = (outcome >> i) & 1;
+            const Team winner = *teamFrom(state, bracket, feeder[side]);
+            const Team loser = *teamFrom(state, bracket, feeder[1 - side]);
+            chance *= analysis::winProbability(model, winner.seed, loser.seed);
+            bracket[open[i]] = winner;
+        }
+        for (std::size_t p = 0; p < players; ++p)
+            points[p] = score(state, state.players[p], bracket);
+        const std::int64_t top = players > 0 ? *std::max_element(points.begin(), points.end()) : 0;
+        const auto first = std::count(points.begin(), points.end(), top);
+        for (std::size_t p = 0; p < players; ++p) {
+            PlayerFigures &figure = figures.players[p];
+            const int above =
+                int(std::count_if(points.begin(), points.end(), [&](auto q) { return q > points[p]; }));
+            figure.maxPoints = std::max(figure.maxPoints, points[p]);
+            figure.bestPlace = std::min(figure.bestPlace, above + 1);
+            figure.worstPlace = std::max(figure.worstPlace, above + 1);
+            if (points[p] != top)
+                continue;
+            (first == 1 ? figure.wins : figure.ties) += 1;
+            figure.winProbability += chance / double(first);
+            figure.eliminated = false;
+            for (std::size_t g = 0; g < ready.size(); ++g)
+                readyShare[g][p][(outcome >> ready[g]) & 1] += chance / double(first);
+        }
+        for (std::size_t g = 0; g < ready.size(); ++g)
+            readyChance[g][(outcome >> ready[g]) & 1] += chance;
+    }
+
+    for (std::size_t g = 0; g < ready.size(); ++g) {
+        GameFigures game;
+        const std::size_t slot = open[ready[g]];
+        game.slotName = pool::canonicalSlots()[slot];
+        for (std::size_t side = 0; side < 2; ++side)
+            game.teams[side] = teamFrom(state, known, feeders[slot].feeder[side])->name;
+        for (std::size_t p = 0; p < players; ++p)
+            game.winProbability.push_back(
+                {readyShare[g][p][0] / readyChance[g][0], readyShare[g][p][1] / readyChance[g][1]});
+        figures.rooting.push_back(std::move(game));
+    }
+    return figures;
+}
+
+} // namespace reference
