@@ -103,22 +103,6 @@ std::map<std::pair<std::string, std::string>, int> firstRowByName(const pool::Ta
     return rows;
 }
 
-/// Holds back the views of a table while it lives.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(pool::Table &table)
-        : m_table(table)
-    {
-        m_table.disableControls();
-    }
-    ~ControlsDisabled() { m_table.enableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-
-private:
-    pool::Table &m_table;
-};
-
 void writeRows(const ImportPlan &plan, pool::Table &players, ImportResult &result)
 {
     const EntryWriter writer(players);
@@ -224,7 +208,7 @@ ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &t
     pool::Table &players = tables.players;
     players.PostIfEditing();
     const pool::TableSnapshot before = players.snapshot();
-    const ControlsDisabled quiet(players);
+    const pool::ControlsDisabled quiet(players);
     ImportResult result;
     try {
         writeRows(plan, players, result);

@@ -224,4 +224,20 @@ private:
     int m_silent = 0; ///< while the new-record handler fills a record
 };
 
+/// Holds back the views of a table while it lives and refreshes them once when it ends, however it ends.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Table &table)
+        : m_table(table)
+    {
+        m_table.disableControls();
+    }
+    ~ControlsDisabled() { m_table.enableControls(); }
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    Table &m_table;
+};
+
 } // namespace pool

@@ -249,22 +249,6 @@ private:
     TeamList m_out;
 };
 
-/// Stops refreshing the players' views for the pass and refreshes them once when it ends, however it ends.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(pool::Table &table)
-        : m_table(table)
-    {
-        m_table.disableControls();
-    }
-    ~ControlsDisabled() { m_table.enableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-
-private:
-    pool::Table &m_table;
-};
-
 } // namespace
 
 void calcPoints(const ScoringTables &tables, std::string_view scope)
@@ -273,7 +257,7 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
     const bool all = scope == "All";
     RecordScorer scorer(tables);
 
-    ControlsDisabled quiet(players);
+    pool::ControlsDisabled quiet(players);
     // A posted record moves to its place in the active index. In the points order that place changes as
     // the scores do, and a walk through it would skip players or score them twice; the names order, which
     // scoring leaves alone, meets each player once.

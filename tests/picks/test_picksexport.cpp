@@ -11,6 +11,7 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
+#include "tests/picks/openpool.h"
 #include "tests/picks/picksfixture.h"
 #include "tests/picks/ziparchive.h"
 #include "tests/support/filesizelimit.h"
@@ -24,28 +25,7 @@
 
 namespace {
 
-poolgen::PoolRecipe recipeOf(int players)
-{
-    poolgen::PoolRecipe recipe;
-    recipe.players = players;
-    return recipe;
-}
-
-struct OpenPool {
-    explicit OpenPool(int players)
-        : folder(testsupport::PoolFolder::generated(recipeOf(players)))
-    {
-    }
-
-    scoring::ScoringTables tables() { return {*players, *master, *points}; }
-
-    std::unique_ptr<testsupport::PoolFolder> folder;
-    std::unique_ptr<pool::Table> teams = folder->open(pool::teamsTableDef());
-    std::unique_ptr<pool::Table> players = folder->open(pool::playersTableDef());
-    std::unique_ptr<pool::Table> master = folder->open(pool::masterTableDef());
-    std::unique_ptr<pool::Table> points = folder->open(pool::pointsTableDef());
-    std::unique_ptr<pool::Table> setup = folder->open(pool::setupTableDef());
-};
+using picksfixture::OpenPool;
 
 QStringList rowsOf(const picks::Sheet &sheet)
 {

@@ -8,6 +8,7 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
+#include "tests/picks/openpool.h"
 #include "tests/picks/picksfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/poolfixture.h"
@@ -76,25 +77,7 @@ bool operator==(const picks::PlayerEntry &a, const picks::PlayerEntry &b)
            a.picks == b.picks;
 }
 
-/// A pool folder whose tables are open as the program opens them.
-struct OpenPool {
-    explicit OpenPool(int players)
-        : folder(testsupport::PoolFolder::generated([players] {
-            poolgen::PoolRecipe recipe;
-            recipe.players = players;
-            return recipe;
-        }()))
-    {
-    }
-
-    scoring::ScoringTables tables() { return {*players, *master, *points}; }
-
-    std::unique_ptr<testsupport::PoolFolder> folder;
-    std::unique_ptr<pool::Table> teams = folder->open(pool::teamsTableDef());
-    std::unique_ptr<pool::Table> players = folder->open(pool::playersTableDef());
-    std::unique_ptr<pool::Table> master = folder->open(pool::masterTableDef());
-    std::unique_ptr<pool::Table> points = folder->open(pool::pointsTableDef());
-};
+using picksfixture::OpenPool;
 
 std::vector<std::string> playerRow(const std::string &last, const std::string &first,
                                    const std::string &tieBreaker)
