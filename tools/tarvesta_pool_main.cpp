@@ -248,9 +248,13 @@ int main(int argc, char **argv)
     app.add_flag("--sample", options.generate, "a sample pool of 12 scored players");
     CLI::Option *players = app.add_option("--players", options.recipe.players, "a generated pool");
     players->check(number);
-    app.add_option("--rounds", options.recipe.fullRounds)->check(number);
-    app.add_option("--extra-games", options.recipe.extraGames)->check(number);
-    app.add_option("--seed", seed)->check(number);
+    app.add_option("--rounds", options.recipe.fullRounds,
+                   "with --players: whole rounds already played (default 2)")
+        ->check(number);
+    app.add_option("--extra-games", options.recipe.extraGames,
+                   "with --players: games of the next round played too (default 4)")
+        ->check(number);
+    app.add_option("--seed", seed, "with --players: the random seed of the picks and results")->check(number);
     app.add_option("DIR", options.folder, "the pool's folder");
 
     PicksCommand command;
