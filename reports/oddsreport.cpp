@@ -36,8 +36,19 @@ struct Column {
     Qt::Alignment alignment;
 };
 
-enum ColumnIndex { RankColumn, NameColumn, PointsColumn, MaxColumn, BestColumn, WorstColumn, WinsColumn,
-                   TiesColumn, WinColumn, ErrorColumn, ColumnCount };
+enum ColumnIndex {
+    RankColumn,
+    NameColumn,
+    PointsColumn,
+    MaxColumn,
+    BestColumn,
+    WorstColumn,
+    WinsColumn,
+    TiesColumn,
+    WinColumn,
+    ErrorColumn,
+    ColumnCount
+};
 
 const Column kColumns[ColumnCount] = {
     {"Rank", "#", 0, 28, Qt::AlignRight},
@@ -73,11 +84,11 @@ struct RootingColumn {
     Qt::Alignment alignment;
 };
 
-const RootingColumn kRootingName{"RootingName", 0, 200, Qt::AlignLeft};
-const RootingColumn kRootingNow{"RootingNow", 204, 60, Qt::AlignRight};
-const RootingColumn kRootingIf[2] = {{"IfFirstWins", 268, 96, Qt::AlignRight},
-                                     {"IfSecondWins", 368, 96, Qt::AlignRight}};
-constexpr qreal kBlockWidth = 464;
+const RootingColumn kRootingName{"RootingName", 0, 180, Qt::AlignLeft};
+const RootingColumn kRootingNow{"RootingNow", 184, 56, Qt::AlignRight};
+const RootingColumn kRootingIf[2] = {{"IfFirstWins", 250, 100, Qt::AlignRight},
+                                     {"IfSecondWins", 360, 100, Qt::AlignRight}};
+constexpr qreal kBlockWidth = 460;
 
 QString text(const std::string &value)
 {
@@ -143,10 +154,11 @@ QString methodText(const Analysis &analysis)
         line = QStringLiteral("Exact: every one of the %1 outcomes of %2 counted.")
                    .arg(grouped(analysis.outcomes), gamesLeftText(analysis));
     } else {
-        line = QStringLiteral("Sampled: %1 of the %2 outcomes of %3 drawn at random (random seed %4); wins and "
-                              "ties count samples, \u00b1 is a standard error.")
-                   .arg(grouped(analysis.samples), grouped(analysis.outcomes), gamesLeftText(analysis),
-                        QString::number(analysis.randomSeed));
+        line =
+            QStringLiteral("Sampled: %1 of the %2 outcomes of %3 drawn at random (random seed %4); wins and "
+                           "ties count samples, \u00b1 is a standard error.")
+                .arg(grouped(analysis.samples), grouped(analysis.outcomes), gamesLeftText(analysis),
+                     QString::number(analysis.randomSeed));
     }
     if (hasUnprovedPlace(analysis))
         line += QStringLiteral(" ~ marks a place an outcome gives, not proved the best or worst.");
@@ -157,8 +169,9 @@ QString modelText(analysis::WinModel model)
 {
     if (model == analysis::WinModel::Even)
         return QStringLiteral("Model: even, every game is 50/50, so chances are shares of outcomes.");
-    return QStringLiteral("Model: seed, the better seed wins each game as often as it has in past seeded 64-team "
-                          "tournaments.");
+    return QStringLiteral(
+        "Model: seed, the better seed wins each game as often as it has in past seeded 64-team "
+        "tournaments.");
 }
 
 /// The bar's full width stands for the smallest of these shares that the leader's chance does not exceed,
@@ -184,7 +197,7 @@ BandItem label(const QString &name, const QString &value, const QRectF &rect, co
     item.text = value;
     item.rect = rect;
     item.font = font;
-    item.alignment = alignment | Qt::AlignTop;
+    item.alignment = alignment & Qt::AlignVertical_Mask ? alignment : alignment | Qt::AlignTop;
     return item;
 }
 
@@ -214,9 +227,10 @@ Band pageTop(const QString &title, const QString &subtitle, const QList<Note> &n
 {
     Band band;
     const QFont titleFont = reportFont(22, true);
-    band.items.append(label(QStringLiteral("TitleLabel"), title, QRectF(0, 4, kBandWidth, lineHeight(titleFont)),
-                            titleFont, Qt::AlignHCenter));
-    BandItem printedAt = label(QStringLiteral("QRSysData1"), {}, QRectF(4, 4, 0, kSysDataHeight), reportFont(10));
+    band.items.append(label(QStringLiteral("TitleLabel"), title,
+                            QRectF(0, 4, kBandWidth, lineHeight(titleFont)), titleFont, Qt::AlignHCenter));
+    BandItem printedAt =
+        label(QStringLiteral("QRSysData1"), {}, QRectF(4, 4, 0, kSysDataHeight), reportFont(10));
     printedAt.kind = ItemKind::DateTime;
     printedAt.autoSize = true;
     BandItem pageNumber = label(QStringLiteral("QRSysData2"), QStringLiteral("Page # "),
@@ -263,7 +277,8 @@ Band playersHeader(const QString &title, const Analysis &analysis, double scale)
     band.items.append(label(QStringLiteral("WinBarHeading"), barHeading,
                             QRectF(kBarLeft, top, kBarWidth, lineHeight(font)), font));
     const qreal rule = top + lineHeight(font) + 2;
-    band.lines.append(BandLine{QStringLiteral("HeadingRule"), QLineF(0, rule, kBandWidth, rule), 1, Qt::black});
+    band.lines.append(
+        BandLine{QStringLiteral("HeadingRule"), QLineF(0, rule, kBandWidth, rule), 1, Qt::black});
     band.height = rule + 3;
     return band;
 }
@@ -294,8 +309,9 @@ Band playerBand(const PlayerOdds &odds, int rank, bool sampled, double scale)
     const QStringList figures = playerFigures(odds, rank);
     for (int c = 0; c < ColumnCount; ++c) {
         const Column &column = kColumns[c];
-        BandItem item = label(QLatin1String(column.name), figures[c],
-                              QRectF(column.left, kItemTop, column.width, kItemHeight), font, column.alignment);
+        BandItem item =
+            label(QLatin1String(column.name), figures[c],
+                  QRectF(column.left, kItemTop, column.width, kItemHeight), font, column.alignment);
         item.enabled = c != ErrorColumn || sampled;
         band.items.append(item);
     }
@@ -312,7 +328,8 @@ Band playerBand(const PlayerOdds &odds, int rank, bool sampled, double scale)
         box(QStringLiteral("WinBarTrack"), QRectF(kBarLeft, kBarTop, kBarWidth, kBarHeight), kBarTrackColor));
     const qreal width = std::isfinite(odds.winProbability) ? kBarWidth * odds.winProbability / scale : 0;
     if (width > 0)
-        band.items.append(box(QStringLiteral("WinBar"), QRectF(kBarLeft, kBarTop, width, kBarHeight), kBarColor));
+        band.items.append(
+            box(QStringLiteral("WinBar"), QRectF(kBarLeft, kBarTop, width, kBarHeight), kBarColor));
     return band;
 }
 
@@ -357,22 +374,23 @@ QList<int> listedPlayers(const RootingGame &game, const std::vector<int> &order,
 
 BandItem cell(const RootingColumn &column, qreal x, qreal top, const QString &value, const QFont &font)
 {
-    return label(QLatin1String(column.name), value, QRectF(x + column.left, top, column.width, kItemHeight), font,
-                 column.alignment);
+    return label(QLatin1String(column.name), value, QRectF(x + column.left, top, column.width, kItemHeight),
+                 font, column.alignment);
 }
 
 /// One game's block at a horizontal offset; returns its height.
-qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis, const std::vector<int> &order,
-                   qreal x)
+qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis,
+                   const std::vector<int> &order, qreal x)
 {
     const QFont titleFont = reportFont(11, true);
     const QFont headingFont = reportFont(9, true);
     const QFont font = reportFont(10);
     QFont boldFont = reportFont(10, true);
-    const QString title = QStringLiteral("%1: %2 v %3").arg(roundOfGame(game), text(game.teams[0]),
-                                                            text(game.teams[1]));
+    const QString title =
+        QStringLiteral("%1: %2 v %3").arg(roundOfGame(game), text(game.teams[0]), text(game.teams[1]));
     const qreal titleHeight = wrappedHeight(title, titleFont, kBlockWidth);
-    BandItem titleItem = label(QStringLiteral("GameLabel"), title, QRectF(x, 0, kBlockWidth, titleHeight), titleFont);
+    BandItem titleItem =
+        label(QStringLiteral("GameLabel"), title, QRectF(x, 0, kBlockWidth, titleHeight), titleFont);
     titleItem.wrap = true;
     band.items.append(titleItem);
     qreal top = titleHeight + 2;
@@ -381,21 +399,25 @@ qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis
                                 QStringLiteral("If %1 wins").arg(text(game.teams[1]))};
     qreal headingHeight = lineHeight(headingFont);
     for (int side = 0; side < 2; ++side)
-        headingHeight = std::max(headingHeight, wrappedHeight(headings[side], headingFont, kRootingIf[side].width));
+        headingHeight =
+            std::max(headingHeight, wrappedHeight(headings[side], headingFont, kRootingIf[side].width));
     band.items.append(label(QStringLiteral("RootingNameHeading"), QStringLiteral("Player"),
-                            QRectF(x + kRootingName.left, top, kRootingName.width, headingHeight), headingFont));
+                            QRectF(x + kRootingName.left, top, kRootingName.width, headingHeight),
+                            headingFont, Qt::AlignBottom));
     band.items.append(label(QStringLiteral("RootingNowHeading"), QStringLiteral("Now"),
                             QRectF(x + kRootingNow.left, top, kRootingNow.width, headingHeight), headingFont,
-                            Qt::AlignRight));
+                            Qt::AlignRight | Qt::AlignBottom));
     for (int side = 0; side < 2; ++side) {
-        BandItem heading = label(QLatin1String(kRootingIf[side].name) + QStringLiteral("Heading"), headings[side],
-                                 QRectF(x + kRootingIf[side].left, top, kRootingIf[side].width, headingHeight),
-                                 headingFont, Qt::AlignRight);
+        BandItem heading =
+            label(QLatin1String(kRootingIf[side].name) + QStringLiteral("Heading"), headings[side],
+                  QRectF(x + kRootingIf[side].left, top, kRootingIf[side].width, headingHeight), headingFont,
+                  Qt::AlignRight | Qt::AlignBottom);
         heading.wrap = true;
         band.items.append(heading);
     }
     top += headingHeight + 1;
-    band.lines.append(BandLine{QStringLiteral("GameRule"), QLineF(x, top, x + kBlockWidth, top), 1, Qt::black});
+    band.lines.append(
+        BandLine{QStringLiteral("GameRule"), QLineF(x, top, x + kBlockWidth, top), 1, Qt::black});
     top += 2;
 
     int left = 0;
@@ -408,7 +430,8 @@ qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis
         // The better result is in bold: it is the team the player should cheer for.
         for (int side = 0; side < 2; ++side) {
             const bool better = chances[side] > chances[1 - side];
-            band.items.append(cell(kRootingIf[side], x, top, percent(chances[side]), better ? boldFont : font));
+            band.items.append(
+                cell(kRootingIf[side], x, top, percent(chances[side]), better ? boldFont : font));
         }
         top += kRootingRowHeight;
     }
@@ -422,7 +445,8 @@ qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis
     if (!remark.isEmpty()) {
         QFont italic = reportFont(9);
         italic.setItalic(true);
-        BandItem item = label(QStringLiteral("RootingRemark"), remark, QRectF(x, top, kBlockWidth, kItemHeight), italic);
+        BandItem item =
+            label(QStringLiteral("RootingRemark"), remark, QRectF(x, top, kBlockWidth, kItemHeight), italic);
         item.color = kMutedColor;
         band.items.append(item);
         top += kRootingRowHeight;
@@ -437,7 +461,8 @@ QList<Band> rootingBands(const Analysis &analysis, const std::vector<int> &order
         Band band;
         qreal height = addGameBlock(band, analysis.rooting[g], analysis, order, 0);
         if (g + 1 < analysis.rooting.size())
-            height = std::max(height, addGameBlock(band, analysis.rooting[g + 1], analysis, order, kBlockOffset));
+            height =
+                std::max(height, addGameBlock(band, analysis.rooting[g + 1], analysis, order, kBlockOffset));
         band.height = height + kBlockGap;
         bands.append(band);
     }
@@ -447,14 +472,16 @@ QList<Band> rootingBands(const Analysis &analysis, const std::vector<int> &order
 Band rootingHeader(const QString &title)
 {
     qreal bottom = 0;
-    Band band = pageTop(title, QStringLiteral("Whom to Cheer For"),
-                        {{QStringLiteral("RootingNote"), QStringLiteral("For each game whose two teams are known: a player's chance to win the pool "
-                                        "now, and if the one team or the other wins it; the better of the two is "
-                                        "in bold. Listed are the players whose chances change by at least 0.1 "
-                                        "percentage points, at most %1 a game (those changing most), in the order "
-                                        "of the first pages.")
-                              .arg(kMostPlayersPerGame)}},
-                        bottom);
+    Band band =
+        pageTop(title, QStringLiteral("Whom to Cheer For"),
+                {{QStringLiteral("RootingNote"),
+                  QStringLiteral("For each game whose two teams are known: a player's chance to win the pool "
+                                 "now, and if the one team or the other wins it; the better of the two is "
+                                 "in bold. Listed are the players whose chances change by at least 0.1 "
+                                 "percentage points, at most %1 a game (those changing most), in the order "
+                                 "of the first pages.")
+                      .arg(kMostPlayersPerGame)}},
+                bottom);
     band.height = bottom + 12;
     return band;
 }
@@ -465,11 +492,12 @@ DataTable dataTable(const Analysis &analysis, const QString &title, const std::v
 {
     DataTable table;
     table.title = title + QStringLiteral(" - Who Can Still Win");
-    table.headers = {QStringLiteral("Last Name"),    QStringLiteral("First Name"),    QStringLiteral("Points"),
-                     QStringLiteral("Max Points"),   QStringLiteral("Best Place"),    QStringLiteral("Worst Place"),
-                     QStringLiteral("Best Proved"),  QStringLiteral("Worst Proved"),  QStringLiteral("Wins"),
-                     QStringLiteral("Ties"),         QStringLiteral("Win %"),         QStringLiteral("Standard Error %"),
-                     QStringLiteral("Eliminated")};
+    table.headers = {
+        QStringLiteral("Last Name"),   QStringLiteral("First Name"),   QStringLiteral("Points"),
+        QStringLiteral("Max Points"),  QStringLiteral("Best Place"),   QStringLiteral("Worst Place"),
+        QStringLiteral("Best Proved"), QStringLiteral("Worst Proved"), QStringLiteral("Wins"),
+        QStringLiteral("Ties"),        QStringLiteral("Win %"),        QStringLiteral("Standard Error %"),
+        QStringLiteral("Eliminated")};
     table.numeric = {false, false, true, true, true, true, false, false, true, true, true, true, false};
     for (const RootingGame &game : analysis.rooting) {
         for (const std::string &team : game.teams) {

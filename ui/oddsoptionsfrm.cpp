@@ -43,7 +43,8 @@ template <typename Widget> Widget *placed(Widget *widget, const char *objectName
 } // namespace
 
 TOddsOptionsFrm::TOddsOptionsFrm(analysis::WinModel initial, QWidget *parent)
-    : DialogFrame(parent, QStringLiteral("Who Can Still Win"), Border::Fixed, kClientSize, uiFont(Face::Sans, 11))
+    : DialogFrame(parent, QStringLiteral("Who Can Still Win"), Border::Fixed, kClientSize,
+                  uiFont(Face::Sans, 11))
 {
     setObjectName(QStringLiteral("OddsOptionsFrm"));
     auto *panel = placed(new ThemedPanel(this), "Panel1", QRect(QPoint(0, 0), kClientSize));

@@ -48,8 +48,8 @@ QString stageText(analysis::Progress::Stage stage)
 bool waitWithDialog(QFutureWatcher<Outcome> &watcher, const SharedProgress &shared, std::stop_source &stop,
                     QWidget *parent)
 {
-    QProgressDialog dialog(stageText(analysis::Progress::Stage::Counting), QStringLiteral("Cancel"), 0, kSteps,
-                           parent);
+    QProgressDialog dialog(stageText(analysis::Progress::Stage::Counting), QStringLiteral("Cancel"), 0,
+                           kSteps, parent);
     dialog.setObjectName(QStringLiteral("OddsProgress"));
     dialog.setWindowTitle(QStringLiteral("Who Can Still Win"));
     // The dialog closes when the run ends, not when the bar is full, and never shows itself: the modal seam
