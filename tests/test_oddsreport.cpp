@@ -49,8 +49,8 @@ Analysis exactRun(std::vector<PlayerOdds> players, int gamesLeft = 3)
 /// Players Aa..Ad: the second one leads, the last is out, and the first and third share their chance.
 Analysis fourPlayers()
 {
-    return exactRun({odds("Aa", "Ann", 0.25), odds("Ab", "Bob", 0.5, 30), odds("Ac", "Cy", 0.25, 20),
-                     odds("Ad", "", 0)});
+    return exactRun(
+        {odds("Aa", "Ann", 0.25), odds("Ab", "Bob", 0.5, 30), odds("Ac", "Cy", 0.25, 20), odds("Ad", "", 0)});
 }
 
 Analysis sampledWithUnprovedPlaces()
@@ -90,8 +90,8 @@ Analysis largePool(int count, int games, bool longNames)
         total += 1.0 / (i + 1);
     for (int i = 0; i < count; ++i) {
         const std::string last = longNames ? "Brzęczyszczykiewicz-Wolfeschlegelsteinhausen" : "Player";
-        players.push_back(odds(last + std::to_string(i), "Mary Ann Elizabeth", i % 7 == 6 ? 0 : 1.0 / (i + 1) / total,
-                               1000 - i));
+        players.push_back(odds(last + std::to_string(i), "Mary Ann Elizabeth",
+                               i % 7 == 6 ? 0 : 1.0 / (i + 1) / total, 1000 - i));
     }
     Analysis analysis = exactRun(std::move(players), 31);
     const std::string team = longNames ? "Southern Mississippi Valley State University " : "Team ";
@@ -147,7 +147,8 @@ QList<PrintedRow> printedRows(const ReportDocument &document)
                 rows.last().bar = item.rect.width();
             else if (item.name == QLatin1String("WinBarTrack"))
                 rows.last().track = item.rect.width();
-            else if (!item.name.startsWith(QLatin1String("Rooting")) && !item.name.startsWith(QLatin1String("If")))
+            else if (!item.name.startsWith(QLatin1String("Rooting")) &&
+                     !item.name.startsWith(QLatin1String("If")))
                 rows.last().texts.insert(item.name, item.text);
         }
     }
@@ -175,35 +176,39 @@ private slots:
 void TestOddsReport::rowsFollowTheRanking_data()
 {
     QTest::addColumn<Analysis>("analysis");
-    QTest::addColumn<QStringList>("names");      ///< in print order
-    QTest::addColumn<QStringList>("places");     ///< best-worst, in print order
-    QTest::addColumn<QStringList>("chances");    ///< in print order
-    QTest::addColumn<bool>("errorColumn");       ///< the standard error printed
-    QTest::addColumn<QString>("method");         ///< the method line's start
-    QTest::addColumn<QString>("scale");          ///< the bar heading
+    QTest::addColumn<QStringList>("names");   ///< in print order
+    QTest::addColumn<QStringList>("places");  ///< best-worst, in print order
+    QTest::addColumn<QStringList>("chances"); ///< in print order
+    QTest::addColumn<bool>("errorColumn");    ///< the standard error printed
+    QTest::addColumn<QString>("method");      ///< the method line's start
+    QTest::addColumn<QString>("scale");       ///< the bar heading
 
     QTest::newRow("exact, ties broken by points")
         << fourPlayers() << QStringList{"Ab, Bob", "Ac, Cy", "Aa, Ann", "Ad"}
-        << QStringList{"1-5", "1-5", "1-5", "2-5"} << QStringList{"50.00%", "25.00%", "25.00%", "0.00%"} << false
-        << "Exact: every one of the 8 outcomes of the 3 games left counted."
+        << QStringList{"1-5", "1-5", "1-5", "2-5"} << QStringList{"50.00%", "25.00%", "25.00%", "0.00%"}
+        << false << "Exact: every one of the 8 outcomes of the 3 games left counted."
         << "Chance to win (bar: 0 to 50%)";
     QTest::newRow("sampled, places not proved")
         << sampledWithUnprovedPlaces() << QStringList{"Ab, Bob", "Ac, Cy", "Aa, Ann", "Ad"}
-        << QStringList{"1-5", "1-5", "1-~5", "~2-5"} << QStringList{"50.00%", "25.00%", "25.00%", "0.00%"} << true
-        << "Sampled: 1,000,000 of the 2,147,483,648 outcomes of the 31 games left drawn at random (random seed 77)"
+        << QStringList{"1-5", "1-5", "1-~5", "~2-5"} << QStringList{"50.00%", "25.00%", "25.00%", "0.00%"}
+        << true
+        << "Sampled: 1,000,000 of the 2,147,483,648 outcomes of the 31 games left drawn at random (random "
+           "seed 77)"
         << "Chance to win (bar: 0 to 50%)";
-    Analysis final = exactRun({odds("Lee", "Al", 0.5, 90), odds("Ray", "Bo", 0.5, 90), odds("Cole", "Cy", 0, 70)},
-                              0);
+    Analysis final =
+        exactRun({odds("Lee", "Al", 0.5, 90), odds("Ray", "Bo", 0.5, 90), odds("Cole", "Cy", 0, 70)}, 0);
     QTest::newRow("no games left, a shared win")
         << final << QStringList{"Lee, Al", "Ray, Bo", "Cole, Cy"} << QStringList{"1-5", "1-5", "2-5"}
         << QStringList{"50.00%", "50.00%", "0.00%"} << false
-        << "Exact: no games are left, so every place is final." << "Chance to win (bar: 0 to 50%)";
+        << "Exact: no games are left, so every place is final."
+        << "Chance to win (bar: 0 to 50%)";
     std::vector<PlayerOdds> many;
     for (int i = 0; i < 120; ++i)
         many.push_back(odds("P" + std::to_string(1000 + i), "", 1.0 / 120));
     QTest::newRow("a large pool scales the bars up")
         << exactRun(many) << QStringList{"P1000", "P1001", "P1002"} << QStringList{"1-5", "1-5", "1-5"}
-        << QStringList{"0.83%", "0.83%", "0.83%"} << false << "Exact: every one" << "Chance to win (bar: 0 to 1%)";
+        << QStringList{"0.83%", "0.83%", "0.83%"} << false << "Exact: every one"
+        << "Chance to win (bar: 0 to 1%)";
 }
 
 void TestOddsReport::rowsFollowTheRanking()
@@ -256,22 +261,23 @@ void TestOddsReport::rowsFollowTheRanking()
 void TestOddsReport::rootingGuideListsThePlayersAGameMoves_data()
 {
     QTest::addColumn<Analysis>("analysis");
-    QTest::addColumn<QStringList>("listed");      ///< names in the first block, in print order
-    QTest::addColumn<QStringList>("boldSides");   ///< per listed player: "first" or "second" printed bold
-    QTest::addColumn<QString>("remark");          ///< the block's closing remark, if any
+    QTest::addColumn<QStringList>("listed");    ///< names in the first block, in print order
+    QTest::addColumn<QStringList>("boldSides"); ///< per listed player: "first" or "second" printed bold
+    QTest::addColumn<QString>("remark");        ///< the block's closing remark, if any
 
     Analysis moved = fourPlayers();
     // Ann's chance moves too little to list, Bob's most, Cy's least of those listed; the eliminated player
     // cannot win either way.
-    moved.rooting.push_back(game("R6_01", "Alpha", "Beta", {{0.2504, 0.25}, {0.9, 0.1}, {0.26, 0.24}, {0, 0}}));
+    moved.rooting.push_back(
+        game("R6_01", "Alpha", "Beta", {{0.2504, 0.25}, {0.9, 0.1}, {0.26, 0.24}, {0, 0}}));
     QTest::newRow("a change of 0.1 points or more")
         << moved << QStringList{"Ab, Bob", "Ac, Cy"} << QStringList{"first", "first"} << QString();
 
     Analysis still = fourPlayers();
-    still.rooting.push_back(game("Champion", "Alpha", "Beta", {{0.25, 0.25}, {0.5, 0.5}, {0.25, 0.25}, {0, 0}}));
-    QTest::newRow("nobody moved")
-        << still << QStringList{} << QStringList{}
-        << "No player's chances change by 0.1 percentage points or more.";
+    still.rooting.push_back(
+        game("Champion", "Alpha", "Beta", {{0.25, 0.25}, {0.5, 0.5}, {0.25, 0.25}, {0, 0}}));
+    QTest::newRow("nobody moved") << still << QStringList{} << QStringList{}
+                                  << "No player's chances change by 0.1 percentage points or more.";
 
     std::vector<PlayerOdds> players;
     std::vector<std::array<double, 2>> chances;
@@ -304,7 +310,8 @@ void TestOddsReport::rootingGuideListsThePlayersAGameMoves()
     QCOMPARE(itemOn(page, QStringLiteral("ReportLabel"))->text, QStringLiteral("Whom to Cheer For"));
     QCOMPARE(itemOn(page, QStringLiteral("QRSysData2"))->text, QStringLiteral("Page # 2"));
     const int round = pool::roundOfSlotField(analysis.rooting.front().slotName) - 1;
-    QCOMPARE(itemOn(page, QStringLiteral("GameLabel"))->text, QStringLiteral("Round %1: Alpha v Beta").arg(round));
+    QCOMPARE(itemOn(page, QStringLiteral("GameLabel"))->text,
+             QStringLiteral("Round %1: Alpha v Beta").arg(round));
     QCOMPARE(itemOn(page, QStringLiteral("IfFirstWinsHeading"))->text, QStringLiteral("If Alpha wins"));
     QStringList names;
     QStringList bold;
@@ -357,7 +364,8 @@ void TestOddsReport::layoutStaysInsideThePage()
         for (const LineItem &line : onPage.lines)
             QVERIFY(page.contains(line.line.p1()) && page.contains(line.line.p2()));
         QCOMPARE(itemOn(onPage, QStringLiteral("QRSysData2"))->text, QStringLiteral("Page # %1").arg(p + 1));
-        QCOMPARE(itemOn(onPage, QStringLiteral("QRSysData1"))->text, QStringLiteral("March 19, 2026 9:30 AM"));
+        QCOMPARE(itemOn(onPage, QStringLiteral("QRSysData1"))->text,
+                 QStringLiteral("March 19, 2026 9:30 AM"));
         QCOMPARE(itemOn(onPage, QStringLiteral("TitleLabel"))->text,
                  QStringLiteral("2026 Kestra Basketball Tournament"));
         const bool playersPage = p < playerPages;
@@ -374,21 +382,22 @@ void TestOddsReport::layoutStaysInsideThePage()
 void TestOddsReport::dataTableForTheExports()
 {
     Analysis analysis = sampledWithUnprovedPlaces();
-    analysis.rooting.push_back(game("R6_01", "Alpha", "Beta", {{0.5, 0}, {0.25, 0.75}, {0.25, 0.25}, {0, NAN}}));
+    analysis.rooting.push_back(
+        game("R6_01", "Alpha", "Beta", {{0.5, 0}, {0.25, 0.75}, {0.25, 0.25}, {0, NAN}}));
     const DataTable table = oddsReport(analysis, QStringLiteral("2026"), {}).data;
 
     QCOMPARE(table.title, QStringLiteral("2026 Kestra Basketball Tournament - Who Can Still Win"));
     QCOMPARE(table.headers,
              (QStringList{"Last Name", "First Name", "Points", "Max Points", "Best Place", "Worst Place",
-                          "Best Proved", "Worst Proved", "Wins", "Ties", "Win %", "Standard Error %", "Eliminated",
-                          "R6_01 if Alpha wins (Win %)", "R6_01 if Beta wins (Win %)"}));
-    QCOMPARE(table.numeric, (QList<bool>{false, false, true, true, true, true, false, false, true, true, true, true,
-                                         false, true, true}));
+                          "Best Proved", "Worst Proved", "Wins", "Ties", "Win %", "Standard Error %",
+                          "Eliminated", "R6_01 if Alpha wins (Win %)", "R6_01 if Beta wins (Win %)"}));
+    QCOMPARE(table.numeric, (QList<bool>{false, false, true, true, true, true, false, false, true, true, true,
+                                         true, false, true, true}));
     QCOMPARE(table.rows.size(), 4);
-    QCOMPARE(table.rows.at(0), (QStringList{"Ab", "Bob", "30", "70", "1", "5", "yes", "yes", "500", "0", "50.0000",
-                                            "0.0400", "no", "25.0000", "75.0000"}));
-    QCOMPARE(table.rows.at(2), (QStringList{"Aa", "Ann", "10", "50", "1", "5", "yes", "no", "250", "0", "25.0000",
-                                            "0.0400", "no", "50.0000", "0.0000"}));
+    QCOMPARE(table.rows.at(0), (QStringList{"Ab", "Bob", "30", "70", "1", "5", "yes", "yes", "500", "0",
+                                            "50.0000", "0.0400", "no", "25.0000", "75.0000"}));
+    QCOMPARE(table.rows.at(2), (QStringList{"Aa", "Ann", "10", "50", "1", "5", "yes", "no", "250", "0",
+                                            "25.0000", "0.0400", "no", "50.0000", "0.0000"}));
     // A result a sampled run never drew has no figure.
     QCOMPARE(table.rows.at(3).mid(12), (QStringList{"yes", "0.0000", ""}));
     const QByteArray csv = toCsv(table);
