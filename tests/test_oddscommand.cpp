@@ -112,7 +112,8 @@ void answerOptions(ModalRecorder &modal, QStringList &opened, const QString &rad
             }
         }
         if (!radio.isEmpty())
-            QTest::mouseClick(step.widget->findChild<QRadioButton *>(radio), Qt::LeftButton, {}, QPoint(6, 9));
+            QTest::mouseClick(step.widget->findChild<QRadioButton *>(radio), Qt::LeftButton, {},
+                              QPoint(6, 9));
         QTest::mouseClick(step.widget->findChild<QPushButton *>(button), Qt::LeftButton);
         return int(QDialog::Rejected);
     });
@@ -146,7 +147,8 @@ std::map<QString, qreal> barWidths(const report::ReportDocument &document)
 
 QString fullName(const analysis::PlayerOdds &odds)
 {
-    return QString::fromStdString(odds.firstName.empty() ? odds.lastName : odds.lastName + ", " + odds.firstName);
+    return QString::fromStdString(odds.firstName.empty() ? odds.lastName
+                                                         : odds.lastName + ", " + odds.firstName);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ bool waitWithDialog(QFutureWatcher<Outcome> &watcher, const SharedProgress &shar
     QProgressDialog dialog(stageText(analysis::Progress::Stage::Counting), QStringLiteral("Cancel"), 0,
                            kSteps, parent);
     dialog.setObjectName(QStringLiteral("OddsProgress"));
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(QStringLiteral("Who Can Still Win"));
     // The dialog closes when the run ends, not when the bar is full, and never shows itself: the modal seam
     // shows it.
