@@ -271,10 +271,20 @@ void TestOddsCommand::cancelStopsALongRunAndChangesNothing()
     MainWindowFixture fixture(PoolFolder::generated(longRun()));
     const PoolSnapshot before = snapshot(fixture);
     QStringList opened;
-    answerOptions(fixture.modal, opened, {}, QStringLiteral("OKBtn"));
     bool progressShown = false;
     bool barMoved = false;
+    // A timer of the window's thread: it fires only while the command leaves the event loop running.
     int ticks = 0;
+    int ticksBeforeDialog = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    fixture.modal.answerNext([&](const Modal::Step &step) {
+        opened << step.widget->objectName();
+        QTest::mouseClick(step.widget->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        ticks = 0;
+        return int(QDialog::Accepted);
+    });
     QElapsedTimer sinceCancel;
     fixture.modal.answerNext([&](const Modal::Step &step) {
         opened << step.widget->objectName();
@@ -282,12 +292,8 @@ void TestOddsCommand::cancelStopsALongRunAndChangesNothing()
         progressShown = progress && progress->isVisible();
         if (!progressShown)
             return int(QDialog::Rejected);
-        // The window's event loop keeps running: its timers fire, and the bar follows the workers.
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-        tick.start(10);
+        ticksBeforeDialog = ticks;
         barMoved = QTest::qWaitFor([progress] { return progress->value() > 0; }, 5000);
-        QTest::qWaitFor([&ticks] { return ticks > 5; }, 5000);
         QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
         sinceCancel.start();
         return int(QDialog::Rejected);
@@ -297,7 +303,8 @@ void TestOddsCommand::cancelStopsALongRunAndChangesNothing()
 
     QVERIFY(progressShown);
     QVERIFY(barMoved);
-    QVERIFY(ticks > 5);
+    // Before the dialog came up, the window went on running its event loop.
+    QVERIFY2(ticksBeforeDialog > 5, qPrintable(QString::number(ticksBeforeDialog)));
     // The count would go on for seconds; a stop ends it within a tenth of one (generously bounded here).
     QVERIFY2(afterCancel < 2000, qPrintable(QString::number(afterCancel)));
     qInfo("Cancel returned after %lld ms", afterCancel);
