@@ -107,7 +107,7 @@ private:
     void place(const Band &band, const QList<qreal> &growths, qreal height)
     {
         Page &page = m_pages.last();
-        const int pageNumber = static_cast<int>(m_pages.size());
+        const int pageNumber = m_report.firstPageNumber + static_cast<int>(m_pages.size()) - 1;
         for (qsizetype i = 0; i < band.items.size(); ++i) {
             const BandItem &item = band.items.at(i);
             if (item.enabled)

@@ -51,9 +51,10 @@ struct Band {
 struct BandReport {
     QPageLayout pageLayout;
     bool hasPageHeader = false;
-    Band pageHeader;     ///< printed at the top of every page, the first included
-    QList<Band> details; ///< in print order
-    QDateTime printedAt; ///< what the date-and-time items print
+    Band pageHeader;         ///< printed at the top of every page, the first included
+    QList<Band> details;     ///< in print order
+    QDateTime printedAt;     ///< what the date-and-time items print
+    int firstPageNumber = 1; ///< what the page-number items print on the first page
 };
 
 /// The date and time of printing as the date-and-time items print them.

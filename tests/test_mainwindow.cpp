@@ -100,7 +100,7 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
           QStringLiteral("Export Entry &Form\u2026")}},
         {QStringLiteral("&Reports"),
          {QStringLiteral("&Master Bracket"), QStringLiteral("&Player(s) Bracket"),
-          QStringLiteral("&Standings")}},
+          QStringLiteral("&Standings"), QStringLiteral("-"), QStringLiteral("&Who Can Still Win")}},
         {QStringLiteral("&Help"), {QStringLiteral("&How To Use"), QStringLiteral("&Email ?")}},
     };
     const QList<QAction *> menus = fixture.window->menuBar()->actions();

@@ -1,10 +1,12 @@
 #include "ui/mainfrm.h"
 
+#include "analysis/poolstate.h"
 #include "pool/clickrules.h"
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
 #include "reports/bracketreport.h"
 #include "reports/fonts.h"
+#include "reports/oddsreport.h"
 #include "reports/standingsreport.h"
 #include "scoring/pickmark.h"
 #include "ui/application.h"
@@ -14,6 +16,8 @@
 #include "ui/errorguard.h"
 #include "ui/helpfrm.h"
 #include "ui/modal.h"
+#include "ui/oddsoptionsfrm.h"
+#include "ui/oddsrun.h"
 #include "ui/pickscommands.h"
 #include "ui/playerselectfrm.h"
 #include "ui/playersfrm.h"
@@ -107,6 +111,8 @@ const MenuItem kMenuItems[] = {
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
+    {"Reports1"},
+    {"Reports1", "WhoCanStillWin", "&Who Can Still Win", &TMainFrm::WhoCanStillWinClick},
     {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click},
     {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click},
 };
@@ -665,6 +671,30 @@ void TMainFrm::StandingsClick()
         throw;
     }
     players.setIndex(pool::kPlayersByName);
+}
+
+/// Reads the open tables as they stand, without posting, saving, scoring or moving a record, so that the
+/// board and the files are just as they were whatever the report finds.
+void TMainFrm::WhoCanStillWinClick()
+{
+    if (m_pool.playersTbl().recordCount() == 0) {
+        Modal::message(this, QMessageBox::Information, Application::title(),
+                       QStringLiteral("There are no players in the pool yet, so there is nobody to win it."));
+        return;
+    }
+    const std::optional<analysis::WinModel> model = TOddsOptionsFrm::ask(m_oddsModel, this);
+    if (!model)
+        return;
+    m_oddsModel = *model;
+    const analysis::PoolState state = analysis::poolStateFromTables(m_pool.masterTbl(), m_pool.pointsTbl(),
+                                                                    m_pool.teamsTbl(), m_pool.playersTbl());
+    analysis::Options options;
+    options.model = *model;
+    const std::optional<analysis::Analysis> result = runOddsAnalysis(state, options, this);
+    if (!result)
+        return;
+    const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
+    report::showPreview(report::oddsReport(*result, year, QDateTime::currentDateTime()), this);
 }
 
 // --- help ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/model.h"
 #include "pool/folderlock.h"
 #include "ui/pooldata.h"
 
@@ -70,6 +71,7 @@ public:
     void MasterBracketClick();
     void PlayersBracketClick();
     void StandingsClick();
+    void WhoCanStillWinClick();
     void HowToUse1Click();
     void Email1Click();
 
@@ -115,4 +117,6 @@ private:
     bool m_closeApproved = false;
     pool::FolderLock m_folderLock;
     bool m_poolUnavailable = false;
+    /// The model the last who-can-still-win report used, offered again for this session.
+    analysis::WinModel m_oddsModel = analysis::WinModel::Seed;
 };
