@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets_all=(fuzz_tablefile fuzz_scoring fuzz_picks_text fuzz_picks_xlsx)
+targets_all=(fuzz_tablefile fuzz_scoring fuzz_picks_text fuzz_picks_xlsx fuzz_analysis)
 
 build() {
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
