@@ -142,10 +142,12 @@ void checkPlayer(const analysis::PlayerOdds &got, const reference::PlayerFigures
     if (got.points != want.points)
         finding(who + "points " + std::to_string(got.points) + " for " + std::to_string(want.points));
     if (got.maxPoints != want.maxPoints)
-        finding(who + "max points " + std::to_string(got.maxPoints) + " for " + std::to_string(want.maxPoints));
+        finding(who + "max points " + std::to_string(got.maxPoints) + " for " +
+                std::to_string(want.maxPoints));
     // A place not proved within the search's share of work must still be one that an outcome gives.
     if (got.bestPlaceExact ? got.bestPlace != want.bestPlace : got.bestPlace < want.bestPlace)
-        finding(who + "best place " + std::to_string(got.bestPlace) + " for " + std::to_string(want.bestPlace));
+        finding(who + "best place " + std::to_string(got.bestPlace) + " for " +
+                std::to_string(want.bestPlace));
     if (got.worstPlaceExact ? got.worstPlace != want.worstPlace : got.worstPlace > want.worstPlace)
         finding(who + "worst place " + std::to_string(got.worstPlace) + " for " +
                 std::to_string(want.worstPlace));
