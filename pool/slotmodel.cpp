@@ -152,6 +152,25 @@ std::string_view pointsFieldOfRound(int round)
     return kRoundTexts[static_cast<std::size_t>(round - 2)];
 }
 
+std::string roundLabel(int round)
+{
+    if (round == kChampionRound)
+        return "Champion";
+    if (round < 2 || round > kChampionRound)
+        return {};
+    return "Round " + std::to_string(round);
+}
+
+std::string gameLabel(std::string_view slotField, std::string_view upperTeam, std::string_view lowerTeam)
+{
+    std::string label = roundLabel(roundOfSlotField(slotField));
+    label += ": ";
+    label += upperTeam;
+    label += " v ";
+    label += lowerTeam;
+    return label;
+}
+
 int roundOfCell(std::string_view cell)
 {
     if (startsWith(cell, "R7_"))

@@ -41,6 +41,14 @@ int roundOfSlotField(std::string_view field);
 /// Name of the points-table field holding the value of a round 2..7 ("R2".."R6", "Champion").
 std::string_view pointsFieldOfRound(int round);
 
+/// A round as people read it, numbered as the points per round are: "Round 2" .. "Round 6" for the slots
+/// of rounds 2..6 (the winners of the games of the round before), "Champion" for round 7; empty otherwise.
+std::string roundLabel(int round);
+
+/// The game that fills a slot, named as people name it: its round label and its two teams, upper (left)
+/// team first: "Round 4: Northgate v Birch Hollow". Field codes stay for files that scripts read.
+std::string gameLabel(std::string_view slotField, std::string_view upperTeam, std::string_view lowerTeam);
+
 /// Round 1..7 of a board cell name (first round "B1_R1_05", champion "R7_01"); 0 for other names.
 int roundOfCell(std::string_view cell);
 

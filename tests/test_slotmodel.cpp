@@ -36,6 +36,8 @@ private slots:
     void roundOfSlotField();
     void slotFields_data();
     void slotFields();
+    void gameLabel_data();
+    void gameLabel();
 
     void canonicalOrderPutsFeedersFirst();
     void counts();
@@ -160,6 +162,23 @@ void TestSlotModel::roundOfSlotField()
     QFETCH(std::string, field);
     QFETCH(int, round);
     QCOMPARE(pool::roundOfSlotField(field), round);
+}
+
+void TestSlotModel::gameLabel_data()
+{
+    QTest::addColumn<std::string>("slot");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("a first-round game") << std::string("B1_R2_01") << "Round 2: Ashford v Pinecrest";
+    QTest::newRow("a third-round game") << std::string("B3_R4_02") << "Round 4: Ashford v Pinecrest";
+    QTest::newRow("a semifinal") << std::string("R6_02") << "Round 6: Ashford v Pinecrest";
+    QTest::newRow("the final") << std::string("Champion") << "Champion: Ashford v Pinecrest";
+}
+
+void TestSlotModel::gameLabel()
+{
+    QFETCH(std::string, slot);
+    QFETCH(QString, label);
+    QCOMPARE(q(pool::gameLabel(slot, "Ashford", "Pinecrest")), label);
 }
 
 void TestSlotModel::slotFields_data()
