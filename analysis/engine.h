@@ -2,6 +2,7 @@
 
 #include "analysis/model.h"
 #include "analysis/poolstate.h"
+#include "pool/poolsettings.h"
 
 #include <array>
 #include <cstdint>
@@ -34,7 +35,19 @@ struct Options {
     /// Makes a sampled run repeatable; without it a random seed is taken, and reported in the result.
     std::optional<std::uint64_t> randomSeed;
     int threads = 0; ///< worker threads; 0 for one per core
+    /// What the pool pays; none: the winner takes all, and no money is shown.
+    std::optional<pool::PrizeTable> prizes;
     double exactTimeLimit = 30.0;
+};
+
+/// The winner of one open game in an outcome.
+struct ScenarioGame {
+    int slot = 0; ///< position in pool::canonicalSlots()
+    std::string slotName;
+    std::string winner;
+    /// True when this game's result matters to the player in this outcome: another winner here could cost
+    /// them first place.
+    bool matters = true;
 };
 
 struct PlayerOdds {
@@ -53,6 +66,19 @@ struct PlayerOdds {
     double winProbability = 0;
     double standardError = 0; ///< of winProbability; 0 for an exact count
     bool eliminated = false;  ///< no outcome puts the player first, alone or not
+    /// Where the best and the worst place lie: [low, high], both ends equal when the place is proved.
+    std::array<int, 2> bestPlaceRange{1, 1};
+    std::array<int, 2> worstPlaceRange{1, 1};
+    /// For a player who can still finish first: one outcome that puts them first, the winner of every open
+    /// game in canonical slot order. Empty for an eliminated player.
+    std::vector<ScenarioGame> scenario;
+    /// The chance of each paid place 1..m (place 1 only when the pool pays its winner alone), a tie over
+    /// several places shared equally among the tied players; with its standard error when sampled.
+    std::vector<double> placeProbabilities;
+    std::vector<double> placeStandardErrors;
+    /// The prize money expected, in cents, when the pool has a fee or fixed amounts; 0 otherwise.
+    double expectedPrize = 0;
+    double expectedPrizeError = 0; ///< its standard error; 0 for an exact count
 };
 
 /// A game whose two teams are known now, and what it means for each player.
@@ -72,6 +98,7 @@ struct Analysis {
     std::uint64_t outcomes = 1; ///< 2^gamesLeft; there are at most 63 games, so it fits
     std::uint64_t samples = 0;  ///< 0 for an exact count
     std::uint64_t randomSeed = 0;
+    std::optional<pool::PrizeTable> prizes; ///< as the options gave it
     std::vector<PlayerOdds> players; ///< in the order of PoolState::players
     std::vector<RootingGame> rooting;
 };
