@@ -5,9 +5,9 @@
 #include "analysis/engine.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "tests/analysis/poolstates.h"
 #include "tests/analysis/referenceodds.h"
 #include "tests/support/poolfixture.h"
+#include "tests/support/poolstates.h"
 
 #include <QTest>
 

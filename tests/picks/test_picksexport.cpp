@@ -11,12 +11,12 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
-#include "tests/picks/openpool.h"
-#include "tests/picks/picksfixture.h"
-#include "tests/picks/ziparchive.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/openpool.h"
+#include "tests/support/picksfixture.h"
 #include "tests/support/poolfixture.h"
 #include "tests/support/sqlitefile.h"
+#include "tests/support/ziparchive.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -8,9 +8,9 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
-#include "tests/picks/openpool.h"
-#include "tests/picks/picksfixture.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/openpool.h"
+#include "tests/support/picksfixture.h"
 #include "tests/support/poolfixture.h"
 
 #include <QTest>

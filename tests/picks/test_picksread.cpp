@@ -3,7 +3,7 @@
 
 #include "picks/picksfile.h"
 #include "picks/xlsxsheet.h"
-#include "tests/picks/ziparchive.h"
+#include "tests/support/ziparchive.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "picks/exportpicks.h"
 #include "pool/folderlock.h"
 #include "pool/tabledefs.h"
-#include "tests/picks/picksfixture.h"
+#include "tests/support/picksfixture.h"
 #include "tests/support/poolfixture.h"
 #include "tests/support/sqlitefile.h"
 

@@ -1,5 +1,5 @@
 #include "pool/tabledefs.h"
-#include "tests/dialogs/dialogkit.h"
+#include "tests/support/dialogkit.h"
 #include "tests/support/mainwindowfixture.h"
 #include "ui/dbgrid.h"
 #include "ui/playersfrm.h"

@@ -1,4 +1,4 @@
-#include "tests/analysis/poolstates.h"
+#include "tests/support/poolstates.h"
 
 #include "pool/slotmodel.h"
 

@@ -1,4 +1,4 @@
-#include "tests/picks/ziparchive.h"
+#include "tests/support/ziparchive.h"
 
 #include <stdexcept>
 #include <zip.h>

@@ -1,6 +1,6 @@
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "tests/dialogs/dialogkit.h"
+#include "tests/support/dialogkit.h"
 #include "tests/support/mainwindowfixture.h"
 #include "ui/bracketboard.h"
 #include "ui/dbedit.h"

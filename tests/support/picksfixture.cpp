@@ -1,4 +1,4 @@
-#include "tests/picks/picksfixture.h"
+#include "tests/support/picksfixture.h"
 
 #include "picks/bracket.h"
 #include "poolgen/poolgenerator.h"

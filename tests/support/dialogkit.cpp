@@ -1,4 +1,4 @@
-#include "tests/dialogs/dialogkit.h"
+#include "tests/support/dialogkit.h"
 
 #include <QApplication>
 #include <QDialog>
