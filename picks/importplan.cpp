@@ -212,9 +212,10 @@ ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &t
     ImportResult result;
     try {
         writeRows(plan, players, result);
-        // The pass scores every player, the imported ones too, and its save at the end is the one save
-        // that writes them: the file never holds imported players without their points.
-        scoring::calcPoints(tables, "All");
+        // The pass scores every player, the imported ones too, and the one save after it writes them: the
+        // file never holds imported players without their points.
+        scoring::calcPoints(tables, scoring::Scope::All);
+        players.SaveTable();
     } catch (...) {
         players.restore(before);
         throw;

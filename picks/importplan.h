@@ -96,8 +96,8 @@ struct ImportResult {
     int replaced = 0;
 };
 
-/// Imports the plan's new and replacing rows into the open players table and runs the scoring pass over all
-/// players, whose save at its end writes them all: one save of the players table. Rows with errors and
+/// Imports the plan's new and replacing rows into the open players table, runs the scoring pass over all
+/// players and saves them all: one save of the players table. Rows with errors and
 /// skipped rows are left out. A row replaces the pool's player with its names that was added first. When
 /// anything fails, the save included, the table is put back as it was, the file is left as it was, and the
 /// error (the table store's TableError for a save) is thrown.

@@ -1,5 +1,6 @@
 #include "reports/bracketreport.h"
 
+#include "pool/pool.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
@@ -568,6 +569,23 @@ BracketSheetOptions BracketSheetOptions::playerSheets(const QList<PlayerName> &p
     options.showScores = false;
     options.players = players;
     return options;
+}
+
+BracketSheetOptions BracketSheetOptions::everyPlayersSheet(const pool::Table &players)
+{
+    const int lastName = players.fieldIndex(pool::fields::kLastName);
+    const int firstName = players.fieldIndex(pool::fields::kFirstName);
+    QList<PlayerName> everyone;
+    for (int row = 0; row < players.rowCount(); ++row) {
+        everyone.append({QString::fromStdString(players.textAt(row, lastName)),
+                         QString::fromStdString(players.textAt(row, firstName))});
+    }
+    return playerSheets(everyone);
+}
+
+BracketTables bracketTables(const pool::Pool &pool)
+{
+    return {pool.teams(), pool.master(), pool.players(), pool.setup()};
 }
 
 ReportDocument bracketSheets(const BracketTables &tables, const BracketSheetOptions &options,

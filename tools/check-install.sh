@@ -55,13 +55,16 @@ start_menu_entry() {
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
-    bin/tarvesta bin/tarvesta-pool bin/tarvesta-sheetspdf
+    bin/tarvesta bin/tarvesta-pool bin/tarvesta-odds bin/tarvesta-sheetspdf
     share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml
     share/icons/hicolor/16x16/apps/$app_id.png share/icons/hicolor/48x48/apps/$app_id.png
     share/icons/hicolor/256x256/apps/$app_id.png share/doc/tarvesta/README.md
 )
 for file in "${expected[@]}"; do
     [[ -e $prefix/$file ]] || fail "the installation lacks $file"
+done
+for tool in tarvesta-pool tarvesta-odds tarvesta-sheetspdf; do
+    "$prefix/bin/$tool" --version >/dev/null || fail "the installed $tool does not start"
 done
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"

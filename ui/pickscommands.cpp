@@ -4,6 +4,7 @@
 #include "picks/exportpicks.h"
 #include "picks/importplan.h"
 #include "picks/picksfile.h"
+#include "picks/poolcommands.h"
 #include "ui/application.h"
 #include "ui/filequestion.h"
 #include "ui/modal.h"
@@ -54,7 +55,7 @@ bool importRows(PoolData &pool, QWidget *parent, const QString &source,
 {
     std::optional<picks::ImportPlan> plan;
     try {
-        plan = picks::planImport(readSheet(), pool.teamsTbl(), pool.playersTbl());
+        plan = picks::planImport(readSheet(), pool.pool());
     } catch (const picks::PicksError &error) {
         warn(parent, QStringLiteral("No picks can be imported from %1.\r\r%2")
                          .arg(source, QString::fromUtf8(error.what())));
@@ -66,8 +67,7 @@ bool importRows(PoolData &pool, QWidget *parent, const QString &source,
     plan->setReplaceExisting(choice.replaceExisting);
     if (plan->counts().imported() == 0)
         return false;
-    const picks::ImportResult result =
-        picks::applyImport(*plan, {pool.playersTbl(), pool.masterTbl(), pool.pointsTbl()});
+    const picks::ImportResult result = picks::importPicks(pool.pool(), *plan);
     QString text = QStringLiteral("Imported %1").arg(playersText(result.added + result.replaced));
     if (result.replaced > 0)
         text += QStringLiteral(" (%1 replacing players with the same name)").arg(result.replaced);
@@ -134,7 +134,7 @@ void exportPicks(PoolData &pool, QWidget *parent)
                        QStringLiteral("Tab-separated text (*.txt)")},
                       QStringLiteral("Picks.csv"));
     if (!path.isEmpty())
-        picks::exportPicks(fileSystemPath(path), pool.playersTbl());
+        picks::exportPicks(fileSystemPath(path), pool.pool());
 }
 
 void exportEntryForm(PoolData &pool, QWidget *parent)
@@ -149,7 +149,7 @@ void exportEntryForm(PoolData &pool, QWidget *parent)
              QStringLiteral("The entry form is an Excel workbook: give the file a name ending in .xlsx."));
         return;
     }
-    picks::writeEntryForm(fileSystemPath(path), pool.teamsTbl(), pool.pointsTbl(), pool.setupTbl());
+    picks::writeEntryForm(fileSystemPath(path), pool.pool());
 }
 
 } // namespace pickscommands

@@ -25,7 +25,7 @@
 
 namespace {
 
-using picksfixture::OpenPool;
+using testsupport::OpenPool;
 
 QStringList rowsOf(const picks::Sheet &sheet)
 {
@@ -101,7 +101,7 @@ void TestPicksExport::roundTripIntoAnEmptyPool()
     for (std::size_t i = 0; i < partial.size(); ++i)
         source.players->setText(picks::bracketSlots()[i].field, partial[i]);
     source.players->post();
-    scoring::calcPoints(source.tables(), "All");
+    scoring::calcPoints(source.tables(), scoring::Scope::All);
     const std::string path = QDir(m_dir.path()).filePath(fileName).toStdString();
     picks::exportPicks(path, *source.players);
 

@@ -77,7 +77,7 @@ bool operator==(const picks::PlayerEntry &a, const picks::PlayerEntry &b)
            a.picks == b.picks;
 }
 
-using picksfixture::OpenPool;
+using testsupport::OpenPool;
 
 std::vector<std::string> playerRow(const std::string &last, const std::string &first,
                                    const std::string &tieBreaker)
@@ -369,7 +369,7 @@ void TestPicksImport::importAddsReplacesScoresAndSaves()
     QVERIFY(!players.hasUnsavedChanges());
     // Scored: a second scoring pass changes nothing, and the file holds what the table holds.
     const testsupport::Rows imported = testsupport::sortedRecords(players);
-    scoring::calcPoints(pool.tables(), "All");
+    scoring::calcPoints(pool.tables(), scoring::Scope::All);
     QVERIFY(testsupport::sortedRecords(players) == imported);
     QVERIFY(testsupport::sortedRecords(*pool.folder->open(pool::playersTableDef())) == imported);
 }

@@ -8,7 +8,7 @@
 // table as it was before the trial or exactly the table as the save would have left it (the same change,
 // saved undisturbed on a copy). Prints one line per trial and a summary; exits 1 when any trial failed.
 
-#include "pool/poolfiles.h"
+#include "pool/pool.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
@@ -56,7 +56,7 @@ const std::map<std::string, const pool::TableDef *> &tableDefs()
 std::unique_ptr<pool::Table> openTable(const pool::TableDef &def, const std::string &folder)
 {
     auto table = std::make_unique<pool::Table>(def);
-    table->setFileName(pool::poolFilePath(folder, def.fileName));
+    table->setFileName(pool::Pool::filePath(folder, def));
     table->open();
     return table;
 }
@@ -101,7 +101,8 @@ void touch(const std::string &path)
         throw std::runtime_error("cannot touch " + path);
 }
 
-/// A master game decided afresh and every player scored again: the scoring pass saves the players.
+/// A master game decided afresh and every player scored again, then the players saved, as the program's
+/// scoring pass does.
 void rescorePlayers(const std::string &folder, std::mt19937 &random, pool::Table &players)
 {
     auto master = openTable(pool::masterTableDef(), folder);
@@ -112,7 +113,8 @@ void rescorePlayers(const std::string &folder, std::mt19937 &random, pool::Table
         master->setText(slots[static_cast<std::size_t>(randomBetween(random, 0, 62))],
                         randomName(random, game));
     master->post();
-    scoring::calcPoints({players, *master, *points}, "All");
+    scoring::calcPoints({players, *master, *points}, scoring::Scope::All);
+    players.SaveTable();
 }
 
 void addAndRemovePlayers(std::mt19937 &random, pool::Table &players, int serial)
@@ -212,8 +214,7 @@ void copyPool(const std::string &from, const std::string &to)
 {
     std::filesystem::create_directories(to);
     for (const pool::TableDef *def : pool::poolTableDefs())
-        std::filesystem::copy_file(pool::poolFilePath(from, def->fileName),
-                                   pool::poolFilePath(to, def->fileName),
+        std::filesystem::copy_file(pool::Pool::filePath(from, *def), pool::Pool::filePath(to, *def),
                                    std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -283,7 +284,7 @@ Outcome runTrial(const std::string &tableName, const std::string &folder, std::u
         outcome.found = "the child failed without being killed";
         return outcome;
     }
-    const std::string file = pool::poolFilePath(folder, def.fileName);
+    const std::string file = pool::Pool::filePath(folder, def);
     outcome.journalLeft = std::filesystem::exists(file + "-journal");
     try {
         const Rows found = storedRows(def, folder);
@@ -326,10 +327,7 @@ int main(int argc, char **argv)
     }
     const Arguments &a = *arguments;
     try {
-        poolgen::PoolRecipe recipe;
-        recipe.players = kPlayers;
-        recipe.seed = a.seed;
-        poolgen::writePool(poolgen::generatePool(recipe), a.folder);
+        poolgen::writePool(poolgen::generatePool({.players = kPlayers, .seed = a.seed}), a.folder);
 
         // The save's own length, from undisturbed saves, sets the range of the moments to kill at.
         std::uint32_t nextSeed = a.seed * 7919u;

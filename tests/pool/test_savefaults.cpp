@@ -1,6 +1,6 @@
 // Saves that are cut short: the process killed in the middle of a save, and a disk that refuses to grow a
 // file. Either way the table file must still open and hold a whole version of the table. A killed copy's
-// hold on the pool folder goes with it.
+// hold on the pool folder goes with it, and its lock file with any end but SIGKILL.
 
 #include "pool/folderlock.h"
 #include "pool/table.h"
@@ -195,6 +195,8 @@ private slots:
     void diskRefusesToGrowTheFile_data();
     void diskRefusesToGrowTheFile();
     void folderLockGoesWithAKilledHolder();
+    void lockFileGoesWithItsHolder_data();
+    void lockFileGoesWithItsHolder();
 };
 
 void TestSaveFaults::killedWhileSaving()
@@ -247,9 +249,8 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
 {
     QFETCH(Growth, growth);
     QFETCH(int, limitKb);
-    poolgen::PoolRecipe recipe;
-    recipe.players = 150;
-    const auto folder = PoolFolder::generated(recipe);
+    constexpr int kPlayers = 150;
+    const auto folder = PoolFolder::generated({.players = kPlayers});
     const std::string path = folder->file("players.cds");
     const std::int64_t fileSize = QFile(QString::fromStdString(path)).size();
     constexpr int kAdded = 200;
@@ -294,7 +295,7 @@ void TestSaveFaults::diskRefusesToGrowTheFile()
 
     // Back in this process: the file is whole and holds the changes.
     const auto table = openPlayers(path);
-    QCOMPARE(table->recordCount(), recipe.players + (growth == Growth::RecordsAdded ? kAdded : 0));
+    QCOMPARE(table->recordCount(), kPlayers + (growth == Growth::RecordsAdded ? kAdded : 0));
     QVERIFY(table->locate("TieBreaker", {"4242"}));
 }
 
@@ -317,6 +318,52 @@ void TestSaveFaults::folderLockGoesWithAKilledHolder()
     QVERIFY2(answered && held == 'y', "the first holder did not get the lock");
     QCOMPARE(whileHeld, FolderLock::Outcome::HeldElsewhere);
     QCOMPARE(second.acquire(folder->folder()), FolderLock::Outcome::Taken);
+}
+
+void TestSaveFaults::lockFileGoesWithItsHolder_data()
+{
+    QTest::addColumn<int>("signal"); ///< what ends the holder; 0: it lets the lock go and ends
+    QTest::addColumn<bool>("fileLeft");
+    QTest::newRow("released") << 0 << false;
+    QTest::newRow("stopped with Ctrl+C") << int(SIGINT) << false;
+    QTest::newRow("terminated") << int(SIGTERM) << false;
+    QTest::newRow("killed") << int(SIGKILL) << true;
+}
+
+void TestSaveFaults::lockFileGoesWithItsHolder()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, fileLeft);
+    const auto folder = PoolFolder::empty();
+    const std::string lockFile = folder->file(FolderLock::kFileName);
+    const Child child = startChild([&](int reportTo) {
+        removeHeldLockFilesOnSignals();
+        FolderLock lock;
+        const char held = lock.acquire(folder->folder()) == FolderLock::Outcome::Taken ? 'y' : 'n';
+        if (write(reportTo, &held, 1) != 1)
+            _exit(1);
+        if (signal == 0) {
+            lock.release();
+            _exit(0);
+        }
+        pause();
+    });
+    char held = 0;
+    QVERIFY(waitReadable(child.reports, 10000) && read(child.reports, &held, 1) == 1 && held == 'y');
+    if (signal != 0)
+        ::kill(child.pid, signal);
+    int status = 0;
+    QCOMPARE(waitpid(child.pid, &status, 0), child.pid);
+    close(child.reports);
+    // Ended as the signal ends a process, so that a shell sees the command stopped.
+    QCOMPARE(WIFSIGNALED(status) ? WTERMSIG(status) : 0, signal);
+    QCOMPARE(QFile::exists(QString::fromStdString(lockFile)), fileLeft);
+
+    // A lock file left behind keeps nobody out, and goes with the next holder.
+    FolderLock next;
+    QCOMPARE(next.acquire(folder->folder()), FolderLock::Outcome::Taken);
+    next.release();
+    QVERIFY(!QFile::exists(QString::fromStdString(lockFile)));
 }
 
 QTEST_APPLESS_MAIN(TestSaveFaults)

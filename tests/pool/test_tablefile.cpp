@@ -350,9 +350,7 @@ void TestTableFile::invalidFileIsRefused()
 {
     QFETCH(FileChange, damage);
     QFETCH(QString, reason);
-    poolgen::PoolRecipe recipe;
-    recipe.players = 60; // several pages, so a cut file loses rows
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 60}); // several pages, so a cut file loses rows
     const std::string path = folder->file("players.cds");
     damage(path);
     if (QTest::currentTestFailed())
@@ -385,9 +383,7 @@ void TestTableFile::saveRefusesAFileItCannotRead_data()
 void TestTableFile::saveRefusesAFileItCannotRead()
 {
     QFETCH(FileChange, damage);
-    poolgen::PoolRecipe recipe;
-    recipe.players = 60;
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 60});
     const std::string path = folder->file("players.cds");
     const auto table = folder->open(playersTableDef());
     table->edit();
@@ -501,9 +497,7 @@ void TestTableFile::handEditedValues()
 
 void TestTableFile::saveWritesOnlyWhatChanged()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 30;
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 30});
     const std::string path = folder->file("players.cds");
     const auto table = folder->open(playersTableDef());
 
@@ -534,9 +528,7 @@ void TestTableFile::saveWritesOnlyWhatChanged()
 
 void TestTableFile::saveWritesManyRowsChangedAlike()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 150;
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 150});
     const std::string path = folder->file("players.cds");
     const auto table = folder->open(playersTableDef());
 
@@ -577,9 +569,7 @@ void TestTableFile::saveAfterTheFileChangedBehindOurBack_data()
 void TestTableFile::saveAfterTheFileChangedBehindOurBack()
 {
     QFETCH(FileChange, change);
-    poolgen::PoolRecipe recipe;
-    recipe.players = 20;
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 20});
     const std::string path = folder->file("players.cds");
     const auto table = folder->open(playersTableDef());
     table->moveTo(4);
@@ -632,9 +622,7 @@ void TestTableFile::rowIdsAnywhereIn64Bits()
 {
     QFETCH(const TableDef *, def);
     QFETCH(QString, renumber);
-    poolgen::PoolRecipe recipe;
-    recipe.players = 5;
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 5});
     const std::string path = folder->file(def->fileName);
     execSql(path, "UPDATE " + def->name + " SET rowid = " + renumber.toStdString());
     const auto table = folder->open(*def);
@@ -712,9 +700,7 @@ void TestTableFile::readOnlyLoadWritesNothing()
 {
     QFETCH(FileChange, change);
     QFETCH(QString, refusal);
-    poolgen::PoolRecipe recipe;
-    recipe.players = 60;
-    const auto folder = PoolFolder::generated(recipe);
+    const auto folder = PoolFolder::generated({.players = 60});
     const std::string path = folder->file("players.cds");
     change(path);
     if (QTest::currentTestFailed())

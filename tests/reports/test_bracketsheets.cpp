@@ -26,13 +26,9 @@ struct PoolTables {
     explicit PoolTables(std::unique_ptr<PoolFolder> poolFolder = PoolFolder::empty())
         : folder(std::move(poolFolder))
     {
-        for (pool::Table *table : {&teams, &points, &master, &players, &setup}) {
-            table->setFileName(folder->file(table->definition().fileName));
-            table->open();
-        }
     }
 
-    report::BracketTables tables() const { return {teams, master, players, setup}; }
+    report::BracketTables tables() const { return report::bracketTables(*whole); }
 
     void setFields(pool::Table &table, const std::map<std::string, std::string> &values)
     {
@@ -53,7 +49,7 @@ struct PoolTables {
         players.post();
     }
 
-    void score() { scoring::calcPoints({players, master, points}, "All"); }
+    void score() { scoring::calcPoints(*whole, scoring::Scope::All); }
 
     report::ReportDocument sheetsFor(const QList<report::PlayerName> &chosen) const
     {
@@ -61,11 +57,12 @@ struct PoolTables {
     }
 
     std::unique_ptr<PoolFolder> folder;
-    pool::Table teams{pool::teamsTableDef()};
-    pool::Table points{pool::pointsTableDef()};
-    pool::Table master{pool::masterTableDef()};
-    pool::Table players{pool::playersTableDef()};
-    pool::Table setup{pool::setupTableDef()};
+    std::unique_ptr<pool::Pool> whole = folder->openPool();
+    pool::Table &teams = whole->teams();
+    pool::Table &points = whole->points();
+    pool::Table &master = whole->master();
+    pool::Table &players = whole->players();
+    pool::Table &setup = whole->setup();
 };
 
 /// The sample pool's first-round team of a field such as "B1_08".

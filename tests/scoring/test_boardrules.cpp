@@ -29,10 +29,6 @@ enum class Button { Left, Right };
 struct Tables {
     Tables()
     {
-        for (pool::Table *table : {&teams, &master, &players}) {
-            table->setFileName(folder->file(table->definition().fileName));
-            table->open();
-        }
         teams.edit();
         const auto &fields = pool::firstRoundFields();
         for (std::size_t i = 0; i < fields.size(); ++i)
@@ -47,9 +43,10 @@ struct Tables {
     pool::Table &bracket(const QString &which) { return which == QLatin1String("master") ? master : players; }
 
     std::unique_ptr<testsupport::PoolFolder> folder = testsupport::PoolFolder::empty();
-    pool::Table teams{pool::teamsTableDef()};
-    pool::Table master{pool::masterTableDef()};
-    pool::Table players{pool::playersTableDef()};
+    std::unique_ptr<pool::Pool> whole = folder->openPool();
+    pool::Table &teams = whole->teams();
+    pool::Table &master = whole->master();
+    pool::Table &players = whole->players();
 };
 
 /// Every field of the current record as text.

@@ -2,7 +2,9 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
+#include "scoring/rule.h"
 #include "tests/support/poolfixture.h"
+#include "tests/support/sqlitefile.h"
 
 #include <QFile>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <map>
 
 using namespace pool;
+using scoring::Scope;
 using testsupport::PoolFolder;
 
 /// Slot name to the text of a pick or of a master result.
@@ -19,6 +22,7 @@ using Bracket = std::map<std::string, std::string>;
 using RoundValues = std::vector<std::int32_t>;
 Q_DECLARE_METATYPE(Bracket)
 Q_DECLARE_METATYPE(RoundValues)
+Q_DECLARE_METATYPE(Scope)
 
 namespace {
 
@@ -126,14 +130,20 @@ struct ScoringPool {
         players->post();
     }
 
-    void score(std::string_view scope) { scoring::calcPoints({*players, *master, *points}, scope); }
+    /// The pass as the program runs it: the scoring pass, then the caller's save of the players.
+    void score(Scope scope)
+    {
+        scoring::calcPoints(*whole, scope);
+        players->SaveTable();
+    }
 
     std::string playersFile() const { return folder->file(playersTableDef().fileName); }
 
     std::unique_ptr<PoolFolder> folder = PoolFolder::empty();
-    std::unique_ptr<Table> master = folder->open(masterTableDef());
-    std::unique_ptr<Table> points = folder->open(pointsTableDef());
-    std::unique_ptr<Table> players = folder->open(playersTableDef());
+    std::unique_ptr<Pool> whole = folder->openPool();
+    Table *master = &whole->master();
+    Table *points = &whole->points();
+    Table *players = &whole->players();
 };
 
 /// What the pass stores in a player's record.
@@ -173,6 +183,8 @@ class TestScoring : public QObject {
     Q_OBJECT
 
 private slots:
+    void theRuleDecidesGamesAndHits_data();
+    void theRuleDecidesGamesAndHits();
     void scoresABracket_data();
     void scoresABracket();
     void roundValues_data();
@@ -183,12 +195,50 @@ private slots:
     void scopeAllScoresEveryPlayer_data();
     void scopeAllScoresEveryPlayer();
     void eachPlayerIsScoredAsIfAlone();
-    void otherScopesScoreTheCurrentPlayerOnly_data();
-    void otherScopesScoreTheCurrentPlayerOnly();
-    void otherScopesAtTheEndScoreNothing();
+    void currentScopeScoresTheCurrentPlayerOnly();
+    void currentScopeAtTheEndScoresNothing();
+    void thePassLeavesTheSaveToItsCaller();
     void emptyPlayersTableIsStillWritten_data();
     void emptyPlayersTableIsStillWritten();
 };
+
+void TestScoring::theRuleDecidesGamesAndHits_data()
+{
+    QTest::addColumn<QString>("master");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("decided");
+    QTest::addColumn<bool>("hit");
+    QTest::newRow("a team, picked") << "Ashford"
+                                    << "Ashford" << true << true;
+    QTest::newRow("a team, picked padded") << "Ashford"
+                                           << " Ashford" << true << false;
+    QTest::newRow("a team, picked in other case") << "Ashford"
+                                                  << "ashford" << true << false;
+    QTest::newRow("a team, not picked") << "Ashford"
+                                        << "" << true << false;
+    QTest::newRow("nothing") << ""
+                             << "" << false << false;
+    QTest::newRow("a lone blank, picked") << " "
+                                          << " " << false << false;
+    QTest::newRow("a tab, picked") << "\t"
+                                   << "\t" << false << false;
+    QTest::newRow("two blanks, picked") << "  "
+                                        << "  " << true << true;
+    QTest::newRow("a blank before a team, picked") << " B"
+                                                   << " B" << true << true;
+    QTest::newRow("a character above a blank") << "!"
+                                               << "!" << true << true;
+}
+
+void TestScoring::theRuleDecidesGamesAndHits()
+{
+    QFETCH(QString, master);
+    QFETCH(QString, pick);
+    QFETCH(bool, decided);
+    QFETCH(bool, hit);
+    QCOMPARE(scoring::isDecided(master.toStdString()), decided);
+    QCOMPARE(scoring::isHit(pick.toStdString(), master.toStdString()), hit);
+}
 
 void TestScoring::scoresABracket_data()
 {
@@ -280,7 +330,7 @@ void TestScoring::scoresABracket()
     ScoringPool pool;
     pool.setMaster(master);
     pool.addPlayer("Smith", picks);
-    pool.score("All");
+    pool.score(Scope::All);
     const Score score = scoreAt(*pool.players, 0);
     QCOMPARE(score.points, points);
     QCOMPARE(score.possible, possible);
@@ -313,7 +363,7 @@ void TestScoring::roundValues()
     ScoringPool pool(values);
     pool.setMaster(throughRound(chalk(), 3));
     pool.addPlayer("Smith", chalk());
-    pool.score("All");
+    pool.score(Scope::All);
     QCOMPARE(scoreAt(*pool.players, 0).points, points);
     QCOMPARE(scoreAt(*pool.players, 0).possible, possible);
 }
@@ -333,7 +383,7 @@ void TestScoring::listsAreCutToTheirFieldSize()
     QVERIFY(name(1, 1).size() >= 38 && name(1, 1).size() <= 40);
     ScoringPool pool;
     pool.addPlayer("Smith", chalk(true, name));
-    pool.score("All");
+    pool.score(Scope::All);
     // Nothing played: the lists would hold every round-2 pick, the four regional winners, the two
     // finalists and the champion; each holds what fits, counted in characters.
     const Score score = scoreAt(*pool.players, 0);
@@ -373,7 +423,7 @@ void TestScoring::scopeAllScoresEveryPlayer()
     players.setIndex(index);
     players.moveTo(2);
     const std::string current = players.text("LastName");
-    pool.score("All");
+    pool.score(Scope::All);
 
     // The record current before the pass is current after it, wherever its new points put it.
     QVERIFY(!players.eof());
@@ -396,20 +446,11 @@ void TestScoring::scopeAllScoresEveryPlayer()
 void TestScoring::eachPlayerIsScoredAsIfAlone()
 {
     // One pass carries its lists from player to player; what it stores must not depend on who came before.
-    poolgen::PoolRecipe recipe;
-    recipe.players = 40;
-    recipe.fullRounds = 3;
-    const auto all = PoolFolder::generated(recipe);
-    const auto one = PoolFolder::generated(recipe);
-    std::unique_ptr<Table> tables[2][3];
-    for (int i = 0; i < 2; ++i) {
-        const PoolFolder &folder = i == 0 ? *all : *one;
-        tables[i][0] = folder.open(playersTableDef());
-        tables[i][1] = folder.open(masterTableDef());
-        tables[i][2] = folder.open(pointsTableDef());
-    }
-    Table &players = *tables[0][0];
-    Table &alone = *tables[1][0];
+    const poolgen::PoolRecipe recipe{.players = 40, .fullRounds = 3};
+    const auto scoredTogether = PoolFolder::generated(recipe)->openPool();
+    const auto scoredAlone = PoolFolder::generated(recipe)->openPool();
+    Table &players = scoredTogether->players();
+    Table &alone = scoredAlone->players();
     // A team out for the first player is alive for the second, in the teams left and the final lists.
     for (Table *table : {&players, &alone}) {
         table->first();
@@ -422,10 +463,10 @@ void TestScoring::eachPlayerIsScoredAsIfAlone()
         table->setText("R6_02", "Nobody");
         table->post();
     }
-    scoring::calcPoints({players, *tables[0][1], *tables[0][2]}, "All");
+    scoring::calcPoints(*scoredTogether, Scope::All);
     for (int row = 0; row < alone.recordCount(); ++row) {
         alone.moveTo(row);
-        scoring::calcPoints({alone, *tables[1][1], *tables[1][2]}, "Current");
+        scoring::calcPoints(*scoredAlone, Scope::Current);
     }
     QVERIFY(!listHoldsName(scoreAt(alone, 0).teamsLeft, "Nobody"));
     QVERIFY(listHoldsName(scoreAt(alone, 1).teamsLeft, "Nobody"));
@@ -442,30 +483,19 @@ void TestScoring::eachPlayerIsScoredAsIfAlone()
     }
 }
 
-void TestScoring::otherScopesScoreTheCurrentPlayerOnly_data()
+void TestScoring::currentScopeScoresTheCurrentPlayerOnly()
 {
-    QTest::addColumn<QString>("scope");
-    QTest::newRow("Current") << "Current";
-    QTest::newRow("lower-case all") << "all";
-    QTest::newRow("upper-case ALL") << "ALL";
-    QTest::newRow("All with a blank") << "All ";
-    QTest::newRow("empty") << "";
-}
-
-void TestScoring::otherScopesScoreTheCurrentPlayerOnly()
-{
-    QFETCH(QString, scope);
     ScoringPool pool;
     pool.setMaster(throughRound(chalk(), 3));
     for (const char *name : {"Adams", "Brown", "Clark"})
         pool.addPlayer(name, chalk());
     pool.players->moveTo(1);
     std::remove(pool.playersFile().c_str());
-    pool.score(scope.toStdString());
+    pool.score(Scope::Current);
 
     QCOMPARE(pool.players->currentRow(), 1);
     const auto inFile = pool.folder->open(playersTableDef());
-    for (const Table *table : {pool.players.get(), inFile.get()}) {
+    for (const Table *table : {pool.players, inFile.get()}) {
         QVERIFY(isUnscored(*table, 0));
         QCOMPARE(scoreAt(*table, 1).points, 64);
         QCOMPARE(scoreAt(*table, 1).possible, 192);
@@ -473,7 +503,7 @@ void TestScoring::otherScopesScoreTheCurrentPlayerOnly()
     }
 }
 
-void TestScoring::otherScopesAtTheEndScoreNothing()
+void TestScoring::currentScopeAtTheEndScoresNothing()
 {
     ScoringPool pool;
     pool.setMaster(throughRound(chalk(), 3));
@@ -483,27 +513,41 @@ void TestScoring::otherScopesAtTheEndScoreNothing()
     pool.players->next();
     QVERIFY(pool.players->eof());
     std::remove(pool.playersFile().c_str());
-    pool.score("Current");
+    pool.score(Scope::Current);
     const auto inFile = pool.folder->open(playersTableDef());
     QCOMPARE(inFile->recordCount(), 2);
     QVERIFY(isUnscored(*inFile, 0));
     QVERIFY(isUnscored(*inFile, 1));
 }
 
+void TestScoring::thePassLeavesTheSaveToItsCaller()
+{
+    ScoringPool pool;
+    pool.setMaster(throughRound(chalk(), 3));
+    pool.addPlayer("Adams", chalk());
+    pool.players->SaveTable();
+    const std::string before = testsupport::readBytes(pool.playersFile());
+
+    scoring::calcPoints(*pool.whole, Scope::All);
+    QCOMPARE(scoreAt(*pool.players, 0).points, 64);
+    QVERIFY(pool.players->hasUnsavedChanges());
+    QCOMPARE(testsupport::readBytes(pool.playersFile()), before);
+}
+
 void TestScoring::emptyPlayersTableIsStillWritten_data()
 {
-    QTest::addColumn<QString>("scope");
-    QTest::newRow("All") << "All";
-    QTest::newRow("Current") << "Current";
+    QTest::addColumn<Scope>("scope");
+    QTest::newRow("All") << Scope::All;
+    QTest::newRow("Current") << Scope::Current;
 }
 
 void TestScoring::emptyPlayersTableIsStillWritten()
 {
-    QFETCH(QString, scope);
+    QFETCH(Scope, scope);
     ScoringPool pool;
     pool.setMaster(chalk());
     QCOMPARE(std::remove(pool.playersFile().c_str()), 0);
-    pool.score(scope.toStdString());
+    pool.score(scope);
     QVERIFY(QFile::exists(QString::fromStdString(pool.playersFile())));
     QCOMPARE(pool.folder->open(playersTableDef())->recordCount(), 0);
     QCOMPARE(pool.players->recordCount(), 0);

@@ -51,15 +51,6 @@ void typeIntoFocus(const QString &text)
         QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
 }
 
-std::unique_ptr<pool::Table> storedTable(const testsupport::PoolFolder &folder,
-                                         const pool::TableDef &definition)
-{
-    auto table = std::make_unique<pool::Table>(definition);
-    table->setFileName(folder.file(definition.fileName));
-    table->open();
-    return table;
-}
-
 QStringList fieldTexts(const pool::Table &table)
 {
     QStringList texts;

@@ -36,10 +36,6 @@ void retype(QLineEdit *box, const QString &text);
 /// Types into whichever widget has the focus, key by key, so the focus may move while typing.
 void typeIntoFocus(const QString &text);
 
-/// The table as its file holds it, opened afresh as the next start of the program would.
-std::unique_ptr<pool::Table> storedTable(const testsupport::PoolFolder &folder,
-                                         const pool::TableDef &definition);
-
 /// "Field=text" for each field of the current record, in field order; empty fields read "Field=".
 QStringList fieldTexts(const pool::Table &table);
 

@@ -1,37 +1,31 @@
 #pragma once
 
-#include "pool/table.h"
-#include "pool/tabledefs.h"
+#include "pool/pool.h"
 #include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
 #include "tests/support/poolfixture.h"
 
 #include <memory>
 
-namespace picksfixture {
+namespace testsupport {
 
-/// A generated pool folder whose tables are open as the program opens them.
+/// A generated pool of some players in a folder of its own, open as the program opens it (without the
+/// lock), with its tables at hand.
 struct OpenPool {
     explicit OpenPool(int players)
-        : folder(testsupport::PoolFolder::generated(recipeOf(players)))
+        : folder(PoolFolder::generated(poolgen::PoolRecipe{.players = players}))
     {
-    }
-
-    static poolgen::PoolRecipe recipeOf(int players)
-    {
-        poolgen::PoolRecipe recipe;
-        recipe.players = players;
-        return recipe;
     }
 
     scoring::ScoringTables tables() { return {*players, *master, *points}; }
 
-    std::unique_ptr<testsupport::PoolFolder> folder;
-    std::unique_ptr<pool::Table> teams = folder->open(pool::teamsTableDef());
-    std::unique_ptr<pool::Table> players = folder->open(pool::playersTableDef());
-    std::unique_ptr<pool::Table> master = folder->open(pool::masterTableDef());
-    std::unique_ptr<pool::Table> points = folder->open(pool::pointsTableDef());
-    std::unique_ptr<pool::Table> setup = folder->open(pool::setupTableDef());
+    std::unique_ptr<PoolFolder> folder;
+    std::unique_ptr<pool::Pool> whole = folder->openPool();
+    pool::Table *teams = &whole->teams();
+    pool::Table *players = &whole->players();
+    pool::Table *master = &whole->master();
+    pool::Table *points = &whole->points();
+    pool::Table *setup = &whole->setup();
 };
 
-} // namespace picksfixture
+} // namespace testsupport

@@ -159,6 +159,8 @@ void TestOddsTool::sampledRunIsRepeatable()
     const Run again = odds(arguments + QStringList{"--threads", "1"});
     QVERIFY2(once.exitCode == 0 && again.exitCode == 0, once.err.constData());
     QCOMPARE(once.out, again.out);
+    // tarvesta-pool's odds command is the same tool under another name.
+    QCOMPARE(runProgram(QStringLiteral(TARVESTA_POOL), QStringList{"odds"} + arguments).out, once.out);
     const QJsonObject top = QJsonDocument::fromJson(once.out).object();
     QCOMPARE(top.value("method").toString(), QString("sampled"));
     QCOMPARE(top.value("samples").toInt(), 20000);

@@ -43,11 +43,7 @@ const QString kClearRefused =
 /// A pool whose teams are the sample's and whose master bracket is still empty.
 poolgen::PoolRecipe unplayed(int players = 3)
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = players;
-    recipe.fullRounds = 0;
-    recipe.extraGames = 0;
-    return recipe;
+    return {.players = players, .fullRounds = 0, .extraGames = 0};
 }
 
 /// The main window on a generated pool, shown, with helpers that act as the user does.
@@ -532,9 +528,7 @@ void TestBoard::reportsLeaveTheShownPlayerCurrent()
     QFETCH(QStringList, answers);
     QFETCH(int, player);
 
-    poolgen::PoolRecipe recipe; // played into round 3, so the players' points differ
-    recipe.players = 6;
-    Board board(recipe);
+    Board board({.players = 6}); // played into round 3, so the players' points differ
     pool::Table &players = board.pool().playersTbl();
     board.pickPlayer(player);
     const QString label = board.board().playerName()->text();
@@ -649,9 +643,7 @@ void TestBoard::listStartsFromThePlayersAsTheyAreNow()
     QFETCH(bool, everyPlayer);
     QFETCH(int, closingKey);
 
-    poolgen::PoolRecipe recipe; // played into round 3, so the shown player's cells have colours
-    recipe.players = 4;
-    Board board(recipe);
+    Board board({.players = 4}); // played into round 3, so the shown player's cells have colours
     board.pickPlayer(2);
     const QString label = board.board().playerName()->text();
     QList<QColor> colours;

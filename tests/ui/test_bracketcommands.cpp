@@ -29,25 +29,14 @@ constexpr int kStalePoints = 999;
 
 std::unique_ptr<MainWindowFixture> fixtureWithPool(const std::string &showScores = "Y")
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = kPlayers;
-    recipe.showScores = showScores;
-    return std::make_unique<MainWindowFixture>(PoolFolder::generated(recipe));
+    return std::make_unique<MainWindowFixture>(
+        PoolFolder::generated({.players = kPlayers, .showScores = showScores}));
 }
 
 QByteArray fileBytes(const std::string &path)
 {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/// The records of a table file as a fresh program run would read them.
-std::unique_ptr<pool::Table> storedTable(const PoolFolder &folder, const pool::TableDef &def)
-{
-    auto table = std::make_unique<pool::Table>(def);
-    table->setFileName(folder.file(def.fileName));
-    table->open();
-    return table;
 }
 
 /// Gives every player points that no scoring pass gives, posted but not saved.
@@ -184,9 +173,8 @@ void TestBracketCommands::masterSheetSavesMasterAndTeamsWithoutRescoring()
     fixture->window->action(QStringLiteral("MasterBracket"))->trigger();
 
     QCOMPARE(stepTitles(*fixture), QStringList{QStringLiteral("Master Bracket")});
-    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
-             std::string("Newcomer"));
-    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"), std::string("New Team"));
+    QCOMPARE(fixture->folder->open(pool::masterTableDef())->text("B1_R2_01"), std::string("Newcomer"));
+    QCOMPARE(fixture->folder->open(pool::teamsTableDef())->text("B1_01"), std::string("New Team"));
     QCOMPARE(fileBytes(fixture->folder->file("players.cds")), playersFile);
     QCOMPARE(pool.playersTbl().textAt(0, pool.playersTbl().fieldIndex("Points")),
              std::to_string(kStalePoints));
@@ -260,11 +248,10 @@ void TestBracketCommands::playerSheetsRescoreAndSaveWhateverTheAnswer()
         expectedSteps << QStringLiteral("Player Brackets");
     QCOMPARE(stepTitles(*fixture), expectedSteps);
     QCOMPARE(pages.size(), previewed ? kPlayers : 0);
-    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
-             std::string("Newcomer"));
-    QCOMPARE(storedTable(*fixture->folder, pool::teamsTableDef())->text("B1_01"), std::string("New Team"));
+    QCOMPARE(fixture->folder->open(pool::masterTableDef())->text("B1_R2_01"), std::string("Newcomer"));
+    QCOMPARE(fixture->folder->open(pool::teamsTableDef())->text("B1_01"), std::string("New Team"));
     // The dialog showed the fresh points, which the players file holds whatever the answer.
-    const auto stored = storedTable(*fixture->folder, pool::playersTableDef());
+    const auto stored = fixture->folder->open(pool::playersTableDef());
     QCOMPARE(pointsShown.size(), kPlayers);
     for (int row = 0; row < kPlayers; ++row) {
         QVERIFY(stored->textAt(row, 2) != std::to_string(kStalePoints));
@@ -331,8 +318,7 @@ void TestBracketCommands::failedSaveEndsTheCommand()
     QCOMPARE(steps.first().icon, QMessageBox::Critical);
     QCOMPARE(steps.first().title, QStringLiteral("Kestra Basketball"));
     // The master was saved before the failing step.
-    QCOMPARE(storedTable(*fixture->folder, pool::masterTableDef())->text("B1_R2_01"),
-             std::string("Newcomer"));
+    QCOMPARE(fixture->folder->open(pool::masterTableDef())->text("B1_R2_01"), std::string("Newcomer"));
     std::filesystem::remove(blocked);
 }
 

@@ -17,22 +17,16 @@ namespace {
 /// A table opened on a temporary pool folder, with its data source.
 struct BoundTable {
     BoundTable(const PoolFolder &folder, const pool::TableDef &def)
-        : table(def)
+        : opened(folder.open(def))
         , source(table)
     {
-        table.setFileName(folder.file(def.fileName));
-        table.open();
     }
-    pool::Table table;
+    std::unique_ptr<pool::Table> opened;
+    pool::Table &table = *opened;
     DataSource source;
 };
 
-poolgen::PoolRecipe twoPlayers()
-{
-    poolgen::PoolRecipe recipe;
-    recipe.players = 2;
-    return recipe;
-}
+const poolgen::PoolRecipe kTwoPlayers{.players = 2};
 
 } // namespace
 
@@ -67,7 +61,7 @@ void TestDbEdit::firstKeystrokeBeginsTheRecordOfAnEmptyTable()
 
 void TestDbEdit::typedTextReachesTheFieldOnFocusOutAndBeforePost()
 {
-    auto folder = PoolFolder::generated(twoPlayers());
+    auto folder = PoolFolder::generated(kTwoPlayers);
     BoundTable players(*folder, pool::playersTableDef());
     QWidget window;
     auto *edit = new DbEdit(&window);
@@ -92,7 +86,7 @@ void TestDbEdit::typedTextReachesTheFieldOnFocusOutAndBeforePost()
 
 void TestDbEdit::followsTheCurrentRecordAndRebinds()
 {
-    auto folder = PoolFolder::generated(twoPlayers());
+    auto folder = PoolFolder::generated(kTwoPlayers);
     BoundTable players(*folder, pool::playersTableDef());
     BoundTable setup(*folder, pool::setupTableDef());
     DbEdit edit;
@@ -109,7 +103,7 @@ void TestDbEdit::followsTheCurrentRecordAndRebinds()
 
 void TestDbEdit::integerFieldTakesOnlyWholeNumbers()
 {
-    auto folder = PoolFolder::generated(twoPlayers());
+    auto folder = PoolFolder::generated(kTwoPlayers);
     BoundTable points(*folder, pool::pointsTableDef());
     testsupport::ModalRecorder modal;
     DbEdit edit;
@@ -134,7 +128,7 @@ void TestDbEdit::integerFieldTakesOnlyWholeNumbers()
 
 void TestDbEdit::escapeShowsTheFieldAgain()
 {
-    auto folder = PoolFolder::generated(twoPlayers());
+    auto folder = PoolFolder::generated(kTwoPlayers);
     BoundTable setup(*folder, pool::setupTableDef());
     DbEdit edit;
     edit.bind(&setup.source, QStringLiteral("TournamentYear"));
@@ -149,7 +143,7 @@ void TestDbEdit::escapeShowsTheFieldAgain()
 
 void TestDbEdit::rebindingKeepsOneValidator()
 {
-    auto folder = PoolFolder::generated(twoPlayers());
+    auto folder = PoolFolder::generated(kTwoPlayers);
     BoundTable points(*folder, pool::pointsTableDef());
     BoundTable setup(*folder, pool::setupTableDef());
     DbEdit edit;

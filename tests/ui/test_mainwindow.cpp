@@ -41,19 +41,12 @@ QByteArray fileBytes(const std::string &path)
 /// Reads one field of the first record of a table file, as a fresh program run would.
 std::string storedText(const PoolFolder &folder, const pool::TableDef &def, const std::string &field)
 {
-    pool::Table table(def);
-    table.setFileName(folder.file(def.fileName));
-    table.open();
-    return table.text(field);
+    return folder.open(def)->text(field);
 }
 
 poolgen::PoolRecipe recipeWithSetup(const std::string &year, const std::string &showScores)
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 3;
-    recipe.year = year;
-    recipe.showScores = showScores;
-    return recipe;
+    return {.players = 3, .year = year, .showScores = showScores};
 }
 
 } // namespace
@@ -348,10 +341,8 @@ void TestMainWindow::closingSavesPendingMasterAndPlayerEdits()
     QVERIFY(fixture.closeWindow());
     QVERIFY(fixture.modal.messages().isEmpty());
     QCOMPARE(storedText(*fixture.folder, pool::masterTableDef(), "TieBreaker"), std::string("147"));
-    pool::Table players(pool::playersTableDef());
-    players.setFileName(fixture.folder->file("players.cds"));
-    players.open();
-    QVERIFY(players.locate("LastName;FirstName", {lastName, "Łukasz"}));
+    QVERIFY(
+        fixture.folder->open(pool::playersTableDef())->locate("LastName;FirstName", {lastName, "Łukasz"}));
 }
 
 void TestMainWindow::closingWritesPostedChangesAndDropsPendingOnes()
@@ -407,10 +398,7 @@ void TestMainWindow::saveErrorAtShutdownAsksBeforeClosing()
     QVERIFY(fixture.closeWindow());
     QVERIFY(fixture.modal.messages().isEmpty());
     QCOMPARE(storedText(*fixture.folder, pool::masterTableDef(), "TieBreaker"), std::string("151"));
-    pool::Table reopened(pool::playersTableDef());
-    reopened.setFileName(players);
-    reopened.open();
-    QCOMPARE(reopened.recordCount(), 3);
+    QCOMPARE(fixture.folder->open(pool::playersTableDef())->recordCount(), 3);
 }
 
 void TestMainWindow::saveErrorAtShutdownCanCloseWithoutSaving()

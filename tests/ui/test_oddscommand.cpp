@@ -34,23 +34,13 @@ namespace {
 /// have their teams, so the report has a rooting guide; the run takes a moment.
 poolgen::PoolRecipe fewGamesLeft()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 12;
-    recipe.fullRounds = 3;
-    recipe.extraGames = 2;
-    recipe.seed = 11;
-    return recipe;
+    return {.players = 12, .fullRounds = 3, .extraGames = 2, .seed = 11};
 }
 
 /// Two hundred players after round 1: 31 games left, a count of several seconds.
 poolgen::PoolRecipe longRun()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 200;
-    recipe.fullRounds = 1;
-    recipe.extraGames = 0;
-    recipe.seed = 5;
-    return recipe;
+    return {.players = 200, .fullRounds = 1, .extraGames = 0, .seed = 5};
 }
 
 /// Everything a run must leave alone: the files' bytes, the tables in memory, the current record and what

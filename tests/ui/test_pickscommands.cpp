@@ -45,13 +45,6 @@ namespace {
 
 constexpr int kPoolPlayers = 12;
 
-poolgen::PoolRecipe poolOf(int players)
-{
-    poolgen::PoolRecipe recipe;
-    recipe.players = players;
-    return recipe;
-}
-
 QString fromUtf8(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -77,21 +70,6 @@ picksfixture::Bracket lowerBracket()
                                       : bracket[std::size_t(lower.index)];
     }
     return bracket;
-}
-
-/// Presses a file dialog's accept button (Open or Save) on a path.
-void answerFileDialog(ModalRecorder &modal, const QString &path)
-{
-    modal.answerNext([path](const Modal::Step &step) {
-        auto *dialog = qobject_cast<QFileDialog *>(step.widget);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        dialog->selectFile(path);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QPushButton *accept = buttons->button(QDialogButtonBox::Open);
-        QTest::mouseClick(accept ? accept : buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-        return dialog->result();
-    });
 }
 
 /// One row of the preview as text: "row|last|first|status", then a line for each of its problems.
@@ -163,22 +141,13 @@ QStringList storedPlayers(const PoolFolder &folder)
     return found;
 }
 
-/// True when the stored points are those a scoring pass gives: it runs on copies of the stored tables.
+/// True when the stored points are those a scoring pass gives: it runs on the stored pool, read only.
 bool storedPlayersAreScored(const PoolFolder &folder)
 {
-    QTemporaryDir copies;
-    std::vector<std::unique_ptr<pool::Table>> tables;
-    for (const pool::TableDef *def :
-         {&pool::playersTableDef(), &pool::masterTableDef(), &pool::pointsTableDef()}) {
-        const std::string copy = QDir(copies.path()).filePath(fromUtf8(def->fileName)).toStdString();
-        testsupport::writeBytes(copy, testsupport::readBytes(folder.file(def->fileName)));
-        tables.push_back(std::make_unique<pool::Table>(*def));
-        tables.back()->setFileName(copy);
-        tables.back()->open();
-    }
-    const testsupport::Rows stored = testsupport::sortedRecords(*tables[0]);
-    scoring::calcPoints({*tables[0], *tables[1], *tables[2]}, "All");
-    return testsupport::sortedRecords(*tables[0]) == stored;
+    const auto stored = folder.openPool(pool::Access::ReadOnly);
+    const testsupport::Rows before = testsupport::sortedRecords(stored->players());
+    scoring::calcPoints(*stored, scoring::Scope::All);
+    return testsupport::sortedRecords(stored->players()) == before;
 }
 
 /// The picks of a complete bracket as storedPlayers() lists them.
@@ -201,7 +170,7 @@ QString storedLine(const QStringList &stored, const QString &name)
 /// The main window on a generated pool, with a folder for the files the tests import and export.
 struct PicksWindow {
     explicit PicksWindow(int players = kPoolPlayers)
-        : fixture(PoolFolder::generated(poolOf(players)))
+        : fixture(PoolFolder::generated({.players = players}))
     {
     }
 
@@ -534,7 +503,7 @@ void TestPicksCommands::exportThenImportIntoAnEmptyPool()
     testsupport::Rows exported;
     {
         PicksWindow source;
-        source.window().CalcPoints(QStringLiteral("All"));
+        source.window().CalcPoints(scoring::Scope::All);
         answerFileDialog(source.modal(), path);
         source.trigger("ExportPicks1");
         QVERIFY(source.modal().messages().isEmpty());

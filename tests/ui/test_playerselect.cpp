@@ -21,9 +21,7 @@ constexpr int kPlayers = 5;
 
 std::unique_ptr<MainWindowFixture> fixtureWithPlayers()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = kPlayers;
-    return std::make_unique<MainWindowFixture>(PoolFolder::generated(recipe));
+    return std::make_unique<MainWindowFixture>(PoolFolder::generated({.players = kPlayers}));
 }
 
 QPushButton *button(const QWidget &dialog, const char *name)

@@ -201,7 +201,7 @@ void TestPlayersFrm::sequences()
     QCOMPARE(shownAtEnd, rows);
     QCOMPARE(playerRows(players), rows);
     QCOMPARE(players.currentRow(), current);
-    QCOMPARE(playerRows(*storedTable(*fixture.folder, pool::playersTableDef())), file);
+    QCOMPARE(playerRows(*fixture.folder->open(pool::playersTableDef())), file);
     QVERIFY(fixture.modal.messages().isEmpty());
 }
 
@@ -268,7 +268,7 @@ void TestPlayersFrm::pointsThatAreNoWholeNumberAreRefused()
     QCOMPARE(fixture.modal.messages().first().text,
              QStringLiteral("'1x' is not a valid integer value for field 'Points'."));
     QCOMPARE(playerRows(fixture.window->pool().playersTbl()), rows);
-    QCOMPARE(playerRows(*storedTable(*fixture.folder, pool::playersTableDef())), file);
+    QCOMPARE(playerRows(*fixture.folder->open(pool::playersTableDef())), file);
 }
 
 void TestPlayersFrm::gridLooksAsDesigned()

@@ -57,20 +57,6 @@ void clickAction(QWidget *preview, const QString &actionName)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-/// Answers the next file dialog by choosing a path and pressing its Save button.
-void answerFileDialog(ModalRecorder &modal, const QString &path)
-{
-    modal.answerNext([path](const Modal::Step &step) {
-        auto *dialog = qobject_cast<QFileDialog *>(step.widget);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        dialog->selectFile(path);
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-        return dialog->result();
-    });
-}
-
 /// Answers the preview by clicking one of its save actions, then closes it.
 void answerPreviewBySaving(ModalRecorder &modal, const QString &actionName)
 {

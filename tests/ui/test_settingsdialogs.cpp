@@ -21,9 +21,8 @@ namespace {
 
 std::unique_ptr<PoolFolder> poolFolder(bool sample, const std::string &showScores = "Y")
 {
-    poolgen::PoolRecipe recipe; // year 2026, points 1, 2, 4, 8, 16, 32
-    recipe.showScores = showScores;
-    return sample ? PoolFolder::generated(recipe) : PoolFolder::empty();
+    // Year 2026, points 1, 2, 4, 8, 16, 32.
+    return sample ? PoolFolder::generated({.showScores = showScores}) : PoolFolder::empty();
 }
 
 const pool::TableDef &tableOfFile(const QString &file)
@@ -128,7 +127,7 @@ void TestSettingsDialogs::closeSavesTheRecord()
     });
     QVERIFY(closed);
     QVERIFY(fixture.modal.messages().isEmpty());
-    const auto table = storedTable(*fixture.folder, tableOfFile(file));
+    const auto table = fixture.folder->open(tableOfFile(file));
     QCOMPARE(table->recordCount(), 1);
     QCOMPARE(fieldTexts(*table), stored);
 }
@@ -178,9 +177,8 @@ void TestSettingsDialogs::closeBoxLeavesTheValuePending()
     pool::Table &table = file == QLatin1String("points.cds") ? pool.pointsTbl() : pool.setupTbl();
     QVERIFY(table.isEditing());
     QCOMPARE(QString::fromStdString(table.text(field.toStdString())), pending);
-    QCOMPARE(
-        QString::fromStdString(storedTable(*fixture.folder, tableOfFile(file))->text(field.toStdString())),
-        stored);
+    QCOMPARE(QString::fromStdString(fixture.folder->open(tableOfFile(file))->text(field.toStdString())),
+             stored);
 }
 
 void TestSettingsDialogs::refusedPointsKeepTheDialogOpen_data()
@@ -231,7 +229,7 @@ void TestSettingsDialogs::refusedPointsKeepTheDialogOpen()
     QVERIFY(messages[0].text.contains(QStringLiteral("is not a valid integer value")));
     QVERIFY(closedOnceRight);
     QVERIFY(fileBytes(*fixture.folder, pool::pointsTableDef()) != before);
-    QCOMPARE(storedTable(*fixture.folder, pool::pointsTableDef())->text("R4"), std::string("7"));
+    QCOMPARE(fixture.folder->open(pool::pointsTableDef())->text("R4"), std::string("7"));
 }
 
 void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag_data()
@@ -268,7 +266,7 @@ void TestSettingsDialogs::showScoresBoxShowsAndWritesTheFlag()
     });
     QCOMPARE(shownChecked, checked);
     QVERIFY(shownCursor);
-    QCOMPARE(QString::fromStdString(storedTable(*fixture.folder, pool::setupTableDef())->text("ShowScores")),
+    QCOMPARE(QString::fromStdString(fixture.folder->open(pool::setupTableDef())->text("ShowScores")),
              afterClick);
 }
 

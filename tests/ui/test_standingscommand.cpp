@@ -22,12 +22,7 @@ namespace {
 
 poolgen::PoolRecipe recipe()
 {
-    poolgen::PoolRecipe pool;
-    pool.players = 20;
-    pool.fullRounds = 2;
-    pool.extraGames = 5;
-    pool.seed = 77;
-    return pool;
+    return {.players = 20, .fullRounds = 2, .extraGames = 5, .seed = 77};
 }
 
 using Scores = std::map<QString, int>; ///< "Last, First" to points
@@ -49,12 +44,9 @@ Scores pointsIn(pool::Table &players)
 /// The scores a scoring pass gives the generated pool, worked out on a copy of its own.
 Scores freshScores()
 {
-    const auto folder = PoolFolder::generated(recipe());
-    auto players = folder->open(pool::playersTableDef());
-    auto master = folder->open(pool::masterTableDef());
-    auto points = folder->open(pool::pointsTableDef());
-    scoring::calcPoints({*players, *master, *points}, "All");
-    return pointsIn(*players);
+    const auto pool = PoolFolder::generated(recipe())->openPool(pool::Access::ReadOnly);
+    scoring::calcPoints(*pool, scoring::Scope::All);
+    return pointsIn(pool->players());
 }
 
 /// Chooses "&Standings" under "&Reports" with the mouse, as the organiser does.

@@ -46,12 +46,8 @@ private:
 
 void TestTableModel::init()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 5;
-    m_folder = PoolFolder::generated(recipe);
-    m_players = std::make_unique<pool::Table>(pool::playersTableDef());
-    m_players->setFileName(m_folder->file("players.cds"));
-    m_players->open();
+    m_folder = PoolFolder::generated({.players = 5});
+    m_players = m_folder->open(pool::playersTableDef());
     m_source = std::make_unique<DataSource>(*m_players);
     m_model = std::make_unique<TableModel>(
         *m_source,

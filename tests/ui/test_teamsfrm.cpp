@@ -38,9 +38,7 @@ QString fieldOfBox(const QString &box)
 
 std::unique_ptr<PoolFolder> poolFolder(bool withTeams)
 {
-    poolgen::PoolRecipe recipe;
-    recipe.year = "2007";
-    return withTeams ? PoolFolder::generated(recipe) : PoolFolder::empty();
+    return withTeams ? PoolFolder::generated({.year = "2007"}) : PoolFolder::empty();
 }
 
 } // namespace
@@ -104,7 +102,7 @@ void TestTeamsFrm::closeChecksForEqualNames()
     QFETCH(QStringList, equal);
     QFETCH(bool, valid);
     MainWindowFixture fixture(poolFolder(withTeams));
-    const auto before = storedTable(*fixture.folder, pool::teamsTableDef());
+    const auto before = fixture.folder->open(pool::teamsTableDef());
 
     QStringList yellow;
     QString focus;
@@ -127,7 +125,7 @@ void TestTeamsFrm::closeChecksForEqualNames()
 
     QCOMPARE(yellow, equal);
     QCOMPARE(stillOpen, !valid);
-    const auto stored = storedTable(*fixture.folder, pool::teamsTableDef());
+    const auto stored = fixture.folder->open(pool::teamsTableDef());
     if (valid) {
         QVERIFY(fixture.modal.messages().isEmpty());
         for (const QString &edit : std::as_const(edits))
@@ -170,7 +168,7 @@ void TestTeamsFrm::correctedNamesCloseOnTheNextTry()
     QCOMPARE(coloursAfterSecond, QStringList(2, kWhite.name()));
     QVERIFY(!openAfterSecond);
     QCOMPARE(fixture.modal.messages().size(), 1);
-    const auto stored = storedTable(*fixture.folder, pool::teamsTableDef());
+    const auto stored = fixture.folder->open(pool::teamsTableDef());
     QCOMPARE(stored->text("B1_01"), std::string("Duke"));
     QCOMPARE(stored->text("B3_05"), std::string("Dukes"));
 }
@@ -246,9 +244,7 @@ void TestTeamsFrm::titleFollowsTheYear()
 {
     QFETCH(QString, year);
     QFETCH(QString, title);
-    poolgen::PoolRecipe recipe;
-    recipe.year = year.toStdString();
-    MainWindowFixture fixture(PoolFolder::generated(recipe));
+    MainWindowFixture fixture(PoolFolder::generated({.year = year.toStdString()}));
     QString shown;
     const QString caption = runDialogCommand(fixture, QStringLiteral("Teams1"), [&](QDialog *dialog) {
         shown = child<QLabel>(dialog, QStringLiteral("ScreenTitle"))->text();
@@ -277,11 +273,11 @@ void TestTeamsFrm::closeBoxLeavesNamesPending()
     QCOMPARE(teams.state(), withTeams ? pool::TableState::Edit : pool::TableState::Insert);
     QCOMPARE(teams.text("B2_08"), std::string("Renamed"));
     QCOMPARE(teams.text("B2_09"),
-             withTeams ? storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_09") : std::string());
-    QVERIFY(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08") != "Renamed");
+             withTeams ? fixture.folder->open(pool::teamsTableDef())->text("B2_09") : std::string());
+    QVERIFY(fixture.folder->open(pool::teamsTableDef())->text("B2_08") != "Renamed");
 
     postAndSave(teams);
-    QCOMPARE(storedTable(*fixture.folder, pool::teamsTableDef())->text("B2_08"), std::string("Renamed"));
+    QCOMPARE(fixture.folder->open(pool::teamsTableDef())->text("B2_08"), std::string("Renamed"));
 }
 
 QTEST_MAIN(TestTeamsFrm)
