@@ -78,7 +78,7 @@ Table &Pool::table(const TableDef &definition)
     throw TableError("The pool has no table " + definition.name);
 }
 
-FolderLock::Outcome Pool::lock(const std::string &folder)
+FolderLock::Outcome Pool::tryLock(const std::string &folder)
 {
     return m_lock.acquire(folder);
 }
@@ -126,7 +126,7 @@ void Pool::open(const std::string &folder, Access access)
 
 void Pool::takeLock(const std::string &folder)
 {
-    switch (lock(folder)) {
+    switch (tryLock(folder)) {
     case FolderLock::Outcome::Taken:
         return;
     case FolderLock::Outcome::HeldElsewhere:
@@ -160,10 +160,12 @@ SaveReport Pool::save(Table &table)
 void Pool::saveChangedTables(SaveReport &report)
 {
     for (Table *table : tables()) {
-        if (!table->isOpen() || table->isReadOnly() || report.failed(*table))
+        if (!table->isOpen() || table->isReadOnly())
             continue;
         if (table->isEditing())
             table->cancel();
+        if (report.failed(*table))
+            continue;
         if (table->hasUnsavedChanges() || !tablefile::exists(table->fileName()))
             report.attempt(*table, [](Table &t) { t.SaveTable(); });
     }

@@ -96,13 +96,14 @@ public:
 
     // --- opening, step by step, as the program starts ---
 
-    /// Takes the folder's lock for writing; failure() of folderLock() says why it Failed.
-    FolderLock::Outcome lock(const std::string &folder);
+    /// Tries to take the folder's lock for writing, leaving the words to the caller; failure() of
+    /// folderLock() says why it Failed.
+    FolderLock::Outcome tryLock(const std::string &folder);
     const FolderLock &folderLock() const { return m_lock; }
     /// Closes the tables, points each at its file in the folder and opens them in order, then switches
     /// their change logging off. The first table that cannot be opened ends it with the store's error
     /// (which for a missing file names the table and says "Missing data provider or data packet"), the
-    /// tables after it left closed. Takes no lock: for writing, lock() comes first.
+    /// tables after it left closed. Takes no lock: for writing, tryLock() comes first.
     void openTables(const std::string &folder, Access access);
 
     // --- opening, whole, as a command does ---
@@ -120,9 +121,9 @@ public:
     SaveReport save();
     /// Saves one table, with its failure in the report.
     SaveReport save(Table &table);
-    /// Writes what closing would write, before any table closes: each open table that changed since it was
-    /// loaded or written, or whose file is missing, its pending record dropped. Tables whose save already
-    /// failed in the report are left alone; new failures join it.
+    /// Writes what closing would write, before any table closes: each open table's pending record dropped,
+    /// each that changed since it was loaded or written, or whose file is missing, saved. Tables whose save
+    /// already failed in the report are not tried again; new failures join it.
     void saveChangedTables(SaveReport &report);
     /// Closes the tables in order, each writing what it holds unsaved (for writing only), then lets the
     /// lock go. A failed write ends it with the error, the tables from that one on still open and the lock

@@ -5,16 +5,6 @@
 
 namespace scoring {
 
-bool isDecided(std::string_view master)
-{
-    return master.compare(" ") > 0;
-}
-
-bool isHit(std::string_view pick, std::string_view master)
-{
-    return isDecided(master) && pick == master;
-}
-
 PointsRule::PointsRule(const RoundValues &roundValues)
     : m_roundValues(roundValues)
 {

@@ -13,12 +13,19 @@ class Table;
 namespace scoring {
 
 /// A master slot is decided once its text is greater than a single blank in a comparison by character
-/// codes: an absent value, the empty text and a lone blank leave the game open.
-bool isDecided(std::string_view master);
+/// codes: an absent value, the empty text and a lone blank leave the game open. Inline, as the scoring pass
+/// and the engine ask it for every slot of every player.
+inline bool isDecided(std::string_view master)
+{
+    return master.compare(" ") > 0;
+}
 
 /// A pick hits when its slot is decided and it is the master's team exactly: as stored, untrimmed,
 /// case-sensitive.
-bool isHit(std::string_view pick, std::string_view master);
+inline bool isHit(std::string_view pick, std::string_view master)
+{
+    return isDecided(master) && pick == master;
+}
 
 /// A game as the points of a correct pick in it see it.
 struct Game {

@@ -269,7 +269,7 @@ void TMainFrm::FormCreate()
 void TMainFrm::takeFolderLock()
 {
     const std::string folder = m_dataFolder.toStdString();
-    const pool::FolderLock::Outcome outcome = m_pool.pool().lock(folder);
+    const pool::FolderLock::Outcome outcome = m_pool.pool().tryLock(folder);
     if (outcome == pool::FolderLock::Outcome::Taken)
         return;
     m_poolUnavailable = true;
