@@ -11,11 +11,13 @@
 #include "tests/picks/openpool.h"
 #include "tests/picks/picksfixture.h"
 #include "tests/support/iofaults.h"
+#include "tests/support/sqlitefile.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 using testsupport::FailurePoints;
 using testsupport::SaveMaker;
@@ -38,8 +40,8 @@ std::string strayFiles(const std::filesystem::path &folder, const std::string &e
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        const bool poolFile = entry.path().extension() == ".cds" || entry.path().extension() == ".cds-journal" ||
-                              name == expected;
+        const bool poolFile = entry.path().extension() == ".cds" ||
+                              entry.path().extension() == ".cds-journal" || name == expected;
         if (!poolFile)
             names.push_back(name);
     }
@@ -70,7 +72,8 @@ public:
         picks::TextRows rows{picksfixture::fieldHeader()};
         const auto bracket = picksfixture::upperBracket(picksfixture::sampleTeams());
         for (int player = 0; player < 30; ++player)
-            rows.push_back(picksfixture::playerRow("Imported", "Player " + std::to_string(player), "140", bracket));
+            rows.push_back(
+                picksfixture::playerRow("Imported", "Player " + std::to_string(player), "140", bracket));
         m_plan = picks::planImport(picksfixture::sheetOf(rows), *m_pool.teams, *m_pool.players);
     }
 
@@ -79,7 +82,8 @@ public:
     std::string content() const override
     {
         const std::string path = m_pool.folder->file(pool::playersTableDef().fileName);
-        return testsupport::tableFileContent(pool::playersTableDef(), path) + strayFiles(m_pool.folder->folder(), {});
+        return testsupport::tableFileContent(pool::playersTableDef(), path) +
+               strayFiles(m_pool.folder->folder(), {});
     }
 
 private:
@@ -87,26 +91,41 @@ private:
     picks::ImportPlan m_plan;
 };
 
+/// An earlier export of the same name, which the new one replaces: made once, copied into each folder.
+std::string earlierExport(const std::string &fileName)
+{
+    static std::map<std::string, std::string> bytes;
+    std::string &made = bytes[fileName];
+    if (made.empty()) {
+        const auto folder = testsupport::PoolFolder::generated(picksfixture::OpenPool::recipeOf(3));
+        const std::string path = folder->folder() + "/" + fileName;
+        picks::exportPicks(path, *folder->open(pool::playersTableDef()));
+        made = testsupport::readBytes(path);
+    }
+    return made;
+}
+
 /// Every player's picks exported over an earlier export of the same name, read back by the import's reader.
 class ExportSave : public SaveUnderTest {
 public:
     explicit ExportSave(const std::string &fileName)
         : m_fileName(fileName)
-        , m_path(m_pool.folder->folder() + "/" + fileName)
+        , m_path(m_folder->folder() + "/" + fileName)
     {
-        auto earlier = picksfixture::OpenPool(3);
-        picks::exportPicks(m_path, *earlier.players);
+        testsupport::writeBytes(m_path, earlierExport(fileName));
     }
 
-    void run() override { picks::exportPicks(m_path, *m_pool.players); }
+    void run() override { picks::exportPicks(m_path, *m_players); }
 
     std::string content() const override
     {
-        return rowsText(picks::readPicksFile(m_path)) + strayFiles(m_pool.folder->folder(), m_fileName);
+        return rowsText(picks::readPicksFile(m_path)) + strayFiles(m_folder->folder(), m_fileName);
     }
 
 private:
-    picksfixture::OpenPool m_pool{kExportedPlayers};
+    std::unique_ptr<testsupport::PoolFolder> m_folder =
+        testsupport::PoolFolder::generated(picksfixture::OpenPool::recipeOf(kExportedPlayers));
+    std::unique_ptr<pool::Table> m_players = m_folder->open(pool::playersTableDef());
     std::string m_fileName;
     std::string m_path;
 };

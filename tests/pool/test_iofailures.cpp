@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include <algorithm>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 using testsupport::FailurePoints;
@@ -54,7 +54,10 @@ public:
         m_table->SaveTable();
     }
 
-    std::string content() const override { return testsupport::tableFileContent(m_table->definition(), m_path); }
+    std::string content() const override
+    {
+        return testsupport::tableFileContent(m_table->definition(), m_path);
+    }
 
     PoolFolder &folder() { return *m_folder; }
     const std::string &path() const { return m_path; }
@@ -108,7 +111,8 @@ void reshuffleThePlayers(pool::Table &players, TableSave &)
         players.remove();
     }
     for (int added = 0; added < 20; ++added)
-        testsupport::addRecord(players, {{"LastName", "Newcomer " + std::to_string(added)}, {"FirstName", "Ann"}});
+        testsupport::addRecord(players,
+                               {{"LastName", "Newcomer " + std::to_string(added)}, {"FirstName", "Ann"}});
 }
 
 /// The scoring pass over everyone with new round values, which it saves at its end: every record changes.
@@ -157,26 +161,27 @@ void TestIoFailures::initTestCase()
 void TestIoFailures::everyFailurePoint_data()
 {
     QTest::addColumn<SaveMaker>("make");
-    QTest::newRow("master.cds: results and game scores") << tableSave(
-        pool::masterTableDef(), [](pool::Table &master, TableSave &) {
-            setTexts(master, {{"B1_R3_01", "Someone"}, {"B2_R3_04", "Else"}, {"R6_01", "Finalist"}});
-            master.edit();
-            master.setNumber("B1_R2_01_Points", 77);
-            master.post();
-        });
-    QTest::newRow("points.cds: every round's value") << tableSave(pool::pointsTableDef(), [](pool::Table &points,
-                                                                                              TableSave &) {
-        points.edit();
-        for (int field = 0; field < points.fieldCount(); ++field)
-            points.setNumber(field, 10 * (field + 1));
-        points.post();
-    });
+    QTest::newRow("master.cds: results and game scores")
+        << tableSave(pool::masterTableDef(), [](pool::Table &master, TableSave &) {
+               setTexts(master, {{"B1_R3_01", "Someone"}, {"B2_R3_04", "Else"}, {"R6_01", "Finalist"}});
+               master.edit();
+               master.setNumber("B1_R2_01_Points", 77);
+               master.post();
+           });
+    QTest::newRow("points.cds: every round's value")
+        << tableSave(pool::pointsTableDef(), [](pool::Table &points, TableSave &) {
+               points.edit();
+               for (int field = 0; field < points.fieldCount(); ++field)
+                   points.setNumber(field, 10 * (field + 1));
+               points.post();
+           });
     QTest::newRow("teams.cds: every team renamed") << tableSave(pool::teamsTableDef(), renameEveryTeam);
-    QTest::newRow("players.cds: renamed, removed, added") << tableSave(pool::playersTableDef(),
-                                                                          reshuffleThePlayers);
+    QTest::newRow("players.cds: renamed, removed, added")
+        << tableSave(pool::playersTableDef(), reshuffleThePlayers);
     QTest::newRow("players.cds: the scoring pass's save")
         << tableSave(pool::playersTableDef(), scoreWithNewRoundValues);
-    QTest::newRow("players.cds: rewritten whole") << tableSave(pool::playersTableDef(), touchTheFileBehindTheStore);
+    QTest::newRow("players.cds: rewritten whole")
+        << tableSave(pool::playersTableDef(), touchTheFileBehindTheStore);
     QTest::newRow("setup.cds: year and scores shown")
         << tableSave(pool::setupTableDef(), [](pool::Table &setup, TableSave &) {
                setTexts(setup, {{"TournamentYear", "2031"}, {"ShowScores", "N"}});

@@ -2,8 +2,7 @@
 
 #include "pool/tablefile.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -12,8 +11,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <sqlite3.h>
 #include <sstream>
-#include <algorithm>
 #include <stdexcept>
 #include <stdio_ext.h>
 #include <sys/stat.h>
@@ -285,7 +284,8 @@ template <typename Function> Function systemCall(const char *name)
 bool onDisk(int fd)
 {
     struct stat status {};
-    return fd > STDERR_FILENO && ::fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
+    return fd > STDERR_FILENO && ::fstat(fd, &status) == 0 &&
+           (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
 }
 
 std::string descriptorName(int fd)
@@ -454,7 +454,8 @@ FailurePoints proveEveryFailurePoint(const SaveMaker &make)
                 if (n <= points.calls)
                     points.problems.push_back(where + "no call failed: the save took another course");
                 else if (error || contentOf(*save) != after)
-                    points.problems.push_back(where + "the undisturbed save did not write what it wrote before");
+                    points.problems.push_back(where +
+                                              "the undisturbed save did not write what it wrote before");
                 continue;
             }
             ++points.injected;
@@ -466,15 +467,17 @@ FailurePoints proveEveryFailurePoint(const SaveMaker &make)
             if (!error && !harmless)
                 points.problems.push_back(where + "the " + call + " failed, yet the save reported success");
             if (held != before && held != after)
-                points.problems.push_back(where + "after the failed " + call +
-                                          " the file holds neither the old nor the new content (it begins \"" +
-                                          held.substr(0, 120) + "\")");
+                points.problems.push_back(
+                    where + "after the failed " + call +
+                    " the file holds neither the old nor the new content (it begins \"" +
+                    held.substr(0, 120) + "\")");
             try {
                 save->run();
                 if (contentOf(*save) != after)
                     points.problems.push_back(where + "saved again, the file does not hold the new content");
             } catch (const std::exception &retry) {
-                points.problems.push_back(where + "saved again with no failure, the save failed: " + retry.what());
+                points.problems.push_back(where +
+                                          "saved again with no failure, the save failed: " + retry.what());
             }
         }
     }
