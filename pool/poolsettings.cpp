@@ -143,7 +143,7 @@ private:
             const bool shares = key == kSharesKey;
             PrizeTable table;
             table.kind = shares ? PrizeTable::Kind::Shares : PrizeTable::Kind::Amounts;
-            table.places = parseHundredthsList(value, shares ? "the share" : "the amount");
+            table.places = parseHundredthsList(value, shares ? "the share" : "the amount", shares);
             m_settings.prizes = table;
             m_prizesLine = m_line;
         } else {
@@ -221,7 +221,7 @@ std::int64_t parseHundredths(std::string_view text, std::string_view what)
     return value;
 }
 
-std::vector<std::int64_t> parseHundredthsList(std::string_view text, std::string_view what)
+std::vector<std::int64_t> parseHundredthsList(std::string_view text, std::string_view what, bool percent)
 {
     std::vector<std::int64_t> values;
     if (trimmed(text).empty())
@@ -231,8 +231,11 @@ std::vector<std::int64_t> parseHundredthsList(std::string_view text, std::string
         const auto comma = text.find(',', start);
         const std::string_view item =
             text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        std::string_view number = trimmed(item);
+        if (percent && !number.empty() && number.back() == '%')
+            number.remove_suffix(1);
         const std::string name = std::string(what) + " of place " + std::to_string(values.size() + 1);
-        values.push_back(parseHundredths(item, name));
+        values.push_back(parseHundredths(number, name));
         if (comma == std::string_view::npos)
             return values;
         start = comma + 1;

@@ -77,8 +77,9 @@ inline constexpr std::int64_t kMostHundredths = 100'000'000'000;
 std::int64_t parseHundredths(std::string_view text, std::string_view what);
 
 /// Numbers separated by commas ("50,30,20" or "50, 30, 20"), one a place, in hundredths; `what` names them
-/// in errors, which also name the place.
-std::vector<std::int64_t> parseHundredthsList(std::string_view text, std::string_view what);
+/// in errors, which also name the place. With `percent`, each may end in a percent sign ("50%").
+std::vector<std::int64_t> parseHundredthsList(std::string_view text, std::string_view what,
+                                              bool percent = false);
 
 /// Hundredths as the settings file writes them: "10", "12.5", "33.33".
 std::string hundredthsText(std::int64_t hundredths);
