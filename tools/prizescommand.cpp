@@ -23,7 +23,8 @@ bool changes(const Request &request)
 int playerCount(const std::string &folder)
 {
     const pool::TableDef &players = pool::playersTableDef();
-    return int(pool::tablefile::loadReadOnly(players, pool::poolFilePath(folder, players.fileName)).rows.size());
+    return int(
+        pool::tablefile::loadReadOnly(players, pool::poolFilePath(folder, players.fileName)).rows.size());
 }
 
 /// Reads a number or list typed after an option; a refusal names the option.
@@ -37,7 +38,8 @@ template <typename Parse> auto typed(const char *option, Parse parse)
 }
 
 /// The table the request asks for, starting from the one the pool has.
-std::optional<pool::PrizeTable> requestedTable(const Request &request, const std::optional<pool::PrizeTable> &now)
+std::optional<pool::PrizeTable> requestedTable(const Request &request,
+                                               const std::optional<pool::PrizeTable> &now)
 {
     if (request.none)
         return std::nullopt;
@@ -46,9 +48,12 @@ std::optional<pool::PrizeTable> requestedTable(const Request &request, const std
     if (request.shares || request.amounts) {
         table.entryFee = now ? now->entryFee : 0;
         table.kind = request.shares ? pool::PrizeTable::Kind::Shares : pool::PrizeTable::Kind::Amounts;
-        table.places = request.shares
-                           ? typed("--shares", [&] { return pool::parseHundredthsList(*request.shares, "the share", true); })
-                           : typed("--amounts", [&] { return pool::parseHundredthsList(*request.amounts, "the amount"); });
+        table.places =
+            request.shares
+                ? typed("--shares",
+                        [&] { return pool::parseHundredthsList(*request.shares, "the share", true); })
+                : typed("--amounts",
+                        [&] { return pool::parseHundredthsList(*request.amounts, "the amount"); });
     }
     if (request.fee)
         table.entryFee = typed("--fee", [&] { return pool::parseHundredths(*request.fee, "the entry fee"); });

@@ -98,18 +98,19 @@ void TestPrizesCommand::setsThePrizeTable_data()
         << PoolSettings{} << QStringList{"--fee", "12.50"} << prizes(1250, Shares, {10000})
         << "  1st: 100% (150.00)";
     QTest::newRow("a fee alone keeps the places")
-        << prizes(1000, Amounts, {5000, 2500}) << QStringList{"--fee", "0"} << prizes(0, Amounts, {5000, 2500})
-        << "  2nd: 25.00";
+        << prizes(1000, Amounts, {5000, 2500}) << QStringList{"--fee", "0"}
+        << prizes(0, Amounts, {5000, 2500}) << "  2nd: 25.00";
     QTest::newRow("amounts keep the fee")
-        << prizes(1000, Shares, {10000}) << QStringList{"--amounts", "100,0.5"} << prizes(1000, Amounts, {10000, 50})
-        << "  2nd: 0.50";
+        << prizes(1000, Shares, {10000}) << QStringList{"--amounts", "100,0.5"}
+        << prizes(1000, Amounts, {10000, 50}) << "  2nd: 0.50";
     QTest::newRow("--none keeps the scoring rule")
         << prizes(1000, Shares, {10000}, pool::ScoringRule::SeedBonus) << QStringList{"--none"}
         << PoolSettings{pool::ScoringRule::SeedBonus, std::nullopt}
         << "  No prize table: the winner takes all, and no money is shown.";
     QTest::newRow("as many places as players")
         << PoolSettings{} << QStringList{"--amounts", "12,11,10,9,8,7,6,5,4,3,2,1"}
-        << prizes(0, Amounts, {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}) << "  12th: 1.00";
+        << prizes(0, Amounts, {1200, 1100, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100})
+        << "  12th: 1.00";
 }
 
 void TestPrizesCommand::setsThePrizeTable()
@@ -147,12 +148,12 @@ void TestPrizesCommand::refusalsWriteNothing_data()
         << table << QStringList{"--amounts", "13,12,11,10,9,8,7,6,5,4,3,2,1"} << 1
         << "13 paid places, but the pool has only 12 players";
     QTest::newRow("no places") << QByteArray() << QStringList{"--shares", ""} << 1 << "no paid places";
-    QTest::newRow("shares and amounts") << table << QStringList{"--shares", "100", "--amounts", "5"} << 2
-                                        << "--shares excludes --amounts";
+    QTest::newRow("shares and amounts")
+        << table << QStringList{"--shares", "100", "--amounts", "5"} << 2 << "--shares excludes --amounts";
     QTest::newRow("none and a fee") << table << QStringList{"--none", "--fee", "5"} << 2 << "excludes";
     QTest::newRow("a settings file that cannot be read")
-        << QByteArray("scoring-rule = round\nprize-shares = 50\nbonus = 3\n") << QStringList{"--fee", "5"} << 1
-        << "pool-settings.ini, line 3: unknown setting 'bonus'";
+        << QByteArray("scoring-rule = round\nprize-shares = 50\nbonus = 3\n") << QStringList{"--fee", "5"}
+        << 1 << "pool-settings.ini, line 3: unknown setting 'bonus'";
 }
 
 void TestPrizesCommand::refusalsWriteNothing()
