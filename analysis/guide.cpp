@@ -21,8 +21,8 @@ std::string_view trimmed(std::string_view text)
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 int slotIndex(std::string_view slotName)
@@ -78,10 +78,11 @@ std::vector<int> playersMovedBy(const RootingGame &game, const std::vector<int> 
 std::string winColumnsMeaning(const Analysis &analysis)
 {
     const bool sampled = analysis.method == Method::Sampled;
-    std::string meaning = sampled ? "Wins and Ties count samples: those in which the player finishes first "
-                                    "alone, and those in which they share first place. "
-                                  : "Wins: the outcomes in which the player finishes first alone; Ties: those "
-                                    "in which they share first place. ";
+    std::string meaning = sampled
+                              ? "Wins and Ties count samples: those in which the player finishes first "
+                                "alone, and those in which they share first place. "
+                              : "Wins: the outcomes in which the player finishes first alone; Ties: those "
+                                "in which they share first place. ";
     meaning += analysis.model == WinModel::Even
                    ? "Win: the chance to win, every outcome as likely as any other"
                    : "Win: the chance to win, each outcome weighted by how likely the seed model makes it";
@@ -163,9 +164,36 @@ std::vector<NamedGame> gamesThatMatter(const PoolState &state, const PlayerOdds 
             for (int side = 0; side < 2; ++side)
                 teams[std::size_t(side)] = feederTeam(state, odds.scenario, (*feeders)[std::size_t(side)]);
         }
-        games.push_back({game.slot, game.slotName, pool::gameLabel(game.slotName, teams[0], teams[1]), game.winner});
+        games.push_back(
+            {game.slot, game.slotName, pool::gameLabel(game.slotName, teams[0], teams[1]), game.winner});
     }
     return games;
+}
+
+HowToWin howToWin(const PoolState &state, const Analysis &analysis, int player)
+{
+    return {player, gamesThatMatter(state, analysis.players[std::size_t(player)])};
+}
+
+std::string howToWinText(const Analysis &analysis, const HowToWin &how)
+{
+    const PlayerOdds &odds = analysis.players[std::size_t(how.player)];
+    const std::string name = playerName(odds);
+    if (odds.eliminated)
+        return name + " cannot finish first any more: no way the games left can go puts them first.";
+    if (analysis.gamesLeft == 0)
+        return "No games are left: " + name + " is first.";
+    if (how.games.empty())
+        return name +
+               " is first in an outcome in which no game left matters on its own: any one game could go "
+               "the other way without costing them first place.";
+    const std::size_t others = odds.scenario.size() - how.games.size();
+    std::string text = "One way the games left can go that puts " + name + " first (perhaps tied). " +
+                       (how.games.size() == 1 ? "This game matters" : "These games matter");
+    if (others > 0)
+        text += "; any one of the other " + std::to_string(others) +
+                " could go the other way without costing them first place";
+    return text + ":";
 }
 
 } // namespace analysis

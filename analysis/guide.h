@@ -71,4 +71,16 @@ struct NamedGame {
 /// could cost the player first place. Empty for an eliminated player.
 std::vector<NamedGame> gamesThatMatter(const PoolState &state, const PlayerOdds &odds);
 
+/// A player's winning outcome as the report and the tool show it on request: the games that matter.
+struct HowToWin {
+    int player = 0; ///< in Analysis::players
+    std::vector<NamedGame> games;
+};
+
+HowToWin howToWin(const PoolState &state, const Analysis &analysis, int player);
+
+/// What the games listed mean for the player: that no outcome puts them first, that none is left, or that
+/// these games put them first (perhaps tied) while any one of the others could go either way.
+std::string howToWinText(const Analysis &analysis, const HowToWin &how);
+
 } // namespace analysis

@@ -258,34 +258,12 @@ void writePrizes(std::ostream &out, const Analysis &analysis, const std::vector<
     writeAligned(out, columns, rows);
 }
 
-void writeHowToWin(std::ostream &out, const Analysis &analysis, const HowToWin &how)
+void writeHowToWin(std::ostream &out, const Analysis &analysis, const analysis::HowToWin &how)
 {
-    const PlayerOdds &odds = analysis.players[std::size_t(how.player)];
-    const std::string name = analysis::playerName(odds);
-    out << "\nHow " << name << " can still win:\n";
-    if (odds.eliminated) {
-        out << wrapped(name + " cannot finish first any more: no way the games left can go puts them first.",
-                       "  ");
+    out << "\nHow " << analysis::playerName(analysis.players[std::size_t(how.player)]) << " can still win:\n"
+        << wrapped(analysis::howToWinText(analysis, how), "  ");
+    if (how.games.empty())
         return;
-    }
-    if (analysis.gamesLeft == 0) {
-        out << "  No games are left: " << name << " is first.\n";
-        return;
-    }
-    if (how.games.empty()) {
-        out << wrapped(name +
-                           " is first in an outcome in which no game left matters on its own: any one game "
-                           "could go the other way without costing them first place.",
-                       "  ");
-        return;
-    }
-    const std::size_t others = odds.scenario.size() - how.games.size();
-    std::string text = "One way the games left can go that puts " + name + " first (perhaps tied). " +
-                       (how.games.size() == 1 ? "This game matters" : "These games matter");
-    if (others > 0)
-        text += "; any one of the other " + std::to_string(others) +
-                " could go the other way without costing them first place";
-    out << wrapped(text + ":", "  ");
     std::vector<std::vector<std::string>> rows;
     for (const analysis::NamedGame &game : how.games)
         rows.push_back({"  " + game.label, game.winner});
@@ -326,14 +304,14 @@ void writeRooting(std::ostream &out, const Analysis &analysis, const std::vector
 
 } // namespace
 
-void writeTable(std::ostream &out, const Analysis &analysis, const std::vector<HowToWin> &howToWin)
+void writeTable(std::ostream &out, const Analysis &analysis, const std::vector<analysis::HowToWin> &howToWin)
 {
     const std::vector<int> order = analysis::rankedPlayers(analysis);
     writeHeading(out, analysis);
     out << "\n";
     writePlayers(out, analysis, order);
     writePrizes(out, analysis, order);
-    for (const HowToWin &how : howToWin)
+    for (const analysis::HowToWin &how : howToWin)
         writeHowToWin(out, analysis, how);
     writeRooting(out, analysis, order);
 }

@@ -9,17 +9,11 @@
 /// The three ways tarvesta-odds writes an analysis: a table for people, JSON and CSV for programs.
 namespace oddsoutput {
 
-/// A player's winning outcome, as the table shows it on request: the games that matter, named.
-struct HowToWin {
-    int player = 0; ///< in Analysis::players
-    std::vector<analysis::NamedGame> games;
-};
-
 /// Players sorted by win probability with what the columns mean, the method used, the chance of each paid
 /// place and the prize money expected when the pool has a prize table, how the players asked for can
 /// still win, and for each game to cheer for the players whose chance its result moves noticeably.
 void writeTable(std::ostream &out, const analysis::Analysis &analysis,
-                const std::vector<HowToWin> &howToWin = {});
+                const std::vector<analysis::HowToWin> &howToWin = {});
 
 /// One object: games_left, outcomes (a decimal string), method, samples, model, players and rooting; wins and
 /// ties as decimal strings, since exact counts can exceed what a JSON number holds exactly.

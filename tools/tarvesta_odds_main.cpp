@@ -133,12 +133,12 @@ std::vector<int> playersAskedFor(const Options &options, const analysis::PoolSta
     return asked;
 }
 
-std::vector<oddsoutput::HowToWin> howToWin(const analysis::PoolState &state, const analysis::Analysis &result,
-                                           const std::vector<int> &asked)
+std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const analysis::Analysis &result,
+                                         const std::vector<int> &asked)
 {
-    std::vector<oddsoutput::HowToWin> how;
+    std::vector<analysis::HowToWin> how;
     for (const int player : asked)
-        how.push_back({player, analysis::gamesThatMatter(state, result.players[std::size_t(player)])});
+        how.push_back(analysis::howToWin(state, result, player));
     return how;
 }
 

@@ -48,7 +48,8 @@ Analysis threePlayers()
     Analysis analysis;
     analysis.gamesLeft = 3;
     analysis.outcomes = 8;
-    analysis.players = {player("Ray", "Bo", 0.375, 20), player("Lee", "Al", 0.625, 30), player("Cole", "", 0, 10)};
+    analysis.players = {player("Ray", "Bo", 0.375, 20), player("Lee", "Al", 0.625, 30),
+                        player("Cole", "", 0, 10)};
     PlayerOdds &ray = analysis.players[0];
     ray.worstPlaceExact = false;
     ray.worstPlace = 2;
@@ -95,7 +96,7 @@ analysis::RootingGame championship(std::vector<std::array<double, 2>> chances)
     return game;
 }
 
-QString table(const Analysis &analysis, const std::vector<oddsoutput::HowToWin> &how = {})
+QString table(const Analysis &analysis, const std::vector<analysis::HowToWin> &how = {})
 {
     std::ostringstream out;
     oddsoutput::writeTable(out, analysis, how);
@@ -168,55 +169,66 @@ void TestOddsOutput::tableForPeople_data()
 
     Analysis exact = threePlayers();
     exact.rooting.push_back(championship({{0.2, 0.6}, {0.8, 0.4}, {0, 0}}));
-    QTest::newRow("exact, a place not proved, a game to cheer for") << exact << QStringLiteral(
-        "3 games left, 8 outcomes; model seed.\n"
-        "Method: exact, every outcome counted.\n"
-        "\n"
-        "#  Player   Points  Max  Best  Worst     Win  Wins  Ties\n"
-        "1  Lee, Al      30   50     1      3  62.50%     5     0\n"
-        "2  Ray, Bo      20   40     1    2-3  37.50%     3     1\n"
-        "3  Cole         10   30     2      3   0.00%     0     0  out\n"
-        "\n"
-        "Wins: the outcomes in which the player finishes first alone; Ties: those in which they share first\n"
-        "place. Win: the chance to win, each outcome weighted by how likely the seed model makes it, and a\n"
-        "first place shared by several players split equally among them.\n"
-        "A best or worst place written as a range is not proved: the true place lies within it.\n"
-        "\n"
-        "Whom to cheer for: for each game whose teams are known, each player's chance to win now and if the\n"
-        "one team or the other wins it; listed are the players whose chance moves by at least 0.1 percentage\n"
-        "points.\n"
-        "\n"
-        "Champion: Alpha v Beta\n"
-        "  Player      Now  If Alpha wins  If Beta wins\n"
-        "  Lee, Al  62.50%         80.00%        40.00%\n"
-        "  Ray, Bo  37.50%         20.00%        60.00%\n");
+    QTest::newRow("exact, a place not proved, a game to cheer for")
+        << exact
+        << QStringLiteral(
+               "3 games left, 8 outcomes; model seed.\n"
+               "Method: exact, every outcome counted.\n"
+               "\n"
+               "#  Player   Points  Max  Best  Worst     Win  Wins  Ties\n"
+               "1  Lee, Al      30   50     1      3  62.50%     5     0\n"
+               "2  Ray, Bo      20   40     1    2-3  37.50%     3     1\n"
+               "3  Cole         10   30     2      3   0.00%     0     0  out\n"
+               "\n"
+               "Wins: the outcomes in which the player finishes first alone; Ties: those in which they share "
+               "first\n"
+               "place. Win: the chance to win, each outcome weighted by how likely the seed model makes it, "
+               "and a\n"
+               "first place shared by several players split equally among them.\n"
+               "A best or worst place written as a range is not proved: the true place lies within it.\n"
+               "\n"
+               "Whom to cheer for: for each game whose teams are known, each player's chance to win now and "
+               "if the\n"
+               "one team or the other wins it; listed are the players whose chance moves by at least 0.1 "
+               "percentage\n"
+               "points.\n"
+               "\n"
+               "Champion: Alpha v Beta\n"
+               "  Player      Now  If Alpha wins  If Beta wins\n"
+               "  Lee, Al  62.50%         80.00%        40.00%\n"
+               "  Ray, Bo  37.50%         20.00%        60.00%\n");
 
-    QTest::newRow("sampled, with prizes") << sampled(withPrizes(threePlayers())) << QStringLiteral(
-        "3 games left, 8 outcomes; model even.\n"
-        "Method: sampled, 1,000 outcomes drawn (random seed 42); +- is a standard error.\n"
-        "\n"
-        "#  Player   Points  Max  Best  Worst     Win     +-  Wins  Ties\n"
-        "1  Lee, Al      30   50     1      3  62.50%  1.50%     5     0\n"
-        "2  Ray, Bo      20   40     1    2-3  37.50%  1.50%     3     1\n"
-        "3  Cole         10   30     2      3   0.00%  1.50%     0     0  out\n"
-        "\n"
-        "Wins and Ties count samples: those in which the player finishes first alone, and those in which they\n"
-        "share first place. Win: the chance to win, every outcome as likely as any other, and a first place\n"
-        "shared by several players split equally among them.\n"
-        "A best or worst place written as a range is not proved: the true place lies within it.\n"
-        "\n"
-        "Prizes:\n"
-        "  Entry fee 10.00, 3 players: a pot of 30.00, paid in shares.\n"
-        "  1st: 70% (21.00)\n"
-        "  2nd: 30% (9.00)\n"
-        "  Players tied over several places split the prizes of those places equally.\n"
-        "\n"
-        "The chance of each paid place and the prize money expected (sampled: each chance within 1.25\n"
-        "percentage points, one standard error):\n"
-        "#  Player      1st     2nd  Expected    +-\n"
-        "1  Lee, Al  62.50%  30.00%     15.83  0.32\n"
-        "2  Ray, Bo  37.50%  50.00%     12.38  0.32\n"
-        "3  Cole      0.00%  20.00%      1.80  0.32\n");
+    QTest::newRow("sampled, with prizes")
+        << sampled(withPrizes(threePlayers()))
+        << QStringLiteral(
+               "3 games left, 8 outcomes; model even.\n"
+               "Method: sampled, 1,000 outcomes drawn (random seed 42); +- is a standard error.\n"
+               "\n"
+               "#  Player   Points  Max  Best  Worst     Win     +-  Wins  Ties\n"
+               "1  Lee, Al      30   50     1      3  62.50%  1.50%     5     0\n"
+               "2  Ray, Bo      20   40     1    2-3  37.50%  1.50%     3     1\n"
+               "3  Cole         10   30     2      3   0.00%  1.50%     0     0  out\n"
+               "\n"
+               "Wins and Ties count samples: those in which the player finishes first alone, and those in "
+               "which they\n"
+               "share first place. Win: the chance to win, every outcome as likely as any other, and a first "
+               "place\n"
+               "shared by several players split equally among them.\n"
+               "A best or worst place written as a range is not proved: the true place lies within it.\n"
+               "\n"
+               "Prizes:\n"
+               "  Entry fee 10.00, 3 players: a pot of 30.00, paid in shares.\n"
+               "  1st: 70% (21.00)\n"
+               "  2nd: 30% (9.00)\n"
+               "  Players tied over several places split the prizes of those places equally.\n"
+               "\n"
+               "The chance of each paid place and the prize money expected (sampled: each chance within "
+               "1.25\n"
+               "percentage points, one standard error):\n"
+               "#  Player      1st     2nd  Expected    +-\n"
+               "1  Lee, Al  62.50%  30.00%     15.83  0.32\n"
+               "2  Ray, Bo  37.50%  50.00%     12.38  0.32\n"
+               "3  Cole      0.00%  20.00%      1.80  0.32\n");
 }
 
 void TestOddsOutput::tableForPeople()
@@ -286,7 +298,7 @@ void TestOddsOutput::winningOutcomeNamesTheGamesThatMatter()
     PlayerOdds &lee = analysis.players[1];
     lee.scenario = {scenarioGame("B1_R2_01", "B1_01", true), scenarioGame("B1_R2_03", "B1_05", false),
                     scenarioGame("B1_R3_01", "B1_01", true), scenarioGame("R6_01", "B1_01", false),
-                    scenarioGame("R6_02", "B4_02", false), scenarioGame("Champion", "B4_02", true)};
+                    scenarioGame("R6_02", "B4_02", false),   scenarioGame("Champion", "B4_02", true)};
     std::vector<analysis::NamedGame> games = analysis::gamesThatMatter(state, lee);
     QStringList named;
     for (const analysis::NamedGame &game : games)
@@ -296,18 +308,20 @@ void TestOddsOutput::winningOutcomeNamesTheGamesThatMatter()
 
     PlayerOdds &ray = analysis.players[0];
     ray.scenario = {scenarioGame("Champion", "B4_02", false)};
-    const QString printed = table(analysis, {{1, games}, {0, analysis::gamesThatMatter(state, ray)}, {2, {}}});
+    const QString printed =
+        table(analysis, {{1, games}, {0, analysis::gamesThatMatter(state, ray)}, {2, {}}});
     const QStringList lines = printed.split(QLatin1Char('\n'));
     const qsizetype how = lines.indexOf(QStringLiteral("How Lee, Al can still win:"));
     QVERIFY2(how > 0, qPrintable(printed));
     QCOMPARE(lines.mid(how + 1, 6),
-             (QStringList{
-                 "  One way the games left can go that puts Lee, Al first (perhaps tied). These games matter; any one",
-                 "  of the other 3 could go the other way without costing them first place:",
-                 "  Game                     Winner", "  Round 2: B1_01 v B1_16   B1_01",
-                 "  Round 3: B1_01 v B1_08   B1_01", "  Champion: B1_01 v B4_02  B4_02"}));
-    QVERIFY(printed.contains(QStringLiteral("How Ray, Bo can still win:\n  Ray, Bo is first in an outcome in which "
-                                            "no game left matters on its own")));
+             (QStringList{"  One way the games left can go that puts Lee, Al first (perhaps tied). These "
+                          "games matter; any one",
+                          "  of the other 3 could go the other way without costing them first place:",
+                          "  Game                     Winner", "  Round 2: B1_01 v B1_16   B1_01",
+                          "  Round 3: B1_01 v B1_08   B1_01", "  Champion: B1_01 v B4_02  B4_02"}));
+    QVERIFY(printed.contains(
+        QStringLiteral("How Ray, Bo can still win:\n  Ray, Bo is first in an outcome in which "
+                       "no game left matters on its own")));
     QVERIFY(printed.contains(QStringLiteral("How Cole can still win:\n  Cole cannot finish first any more")));
     QVERIFY(!printed.contains(QLatin1String("B1_R")));
 }
@@ -337,13 +351,16 @@ void TestOddsOutput::toolReadsThePrizeTableAndTheNamesAskedFor()
 {
     QTemporaryDir dir;
     const QString pool = dir.filePath(QStringLiteral("pool"));
-    QCOMPARE(runTool(TARVESTA_POOL, {"--players", "12", "--rounds", "3", "--extra-games", "0", pool}).status, 0);
+    QCOMPARE(runTool(TARVESTA_POOL, {"--players", "12", "--rounds", "3", "--extra-games", "0", pool}).status,
+             0);
     QCOMPARE(runTool(TARVESTA_POOL, {"prizes", "--fee", "5", "--shares", "60,40", pool}).status, 0);
 
     const Run withPrizes = runTool(TARVESTA_ODDS, {"--how", "  smith, MARY ", pool});
     QVERIFY2(withPrizes.status == 0, qPrintable(withPrizes.err));
-    QVERIFY(withPrizes.out.contains(QLatin1String("Entry fee 5.00, 12 players: a pot of 60.00, paid in shares.")));
-    QVERIFY(withPrizes.out.contains(QRegularExpression(QStringLiteral("\n +#  Player +1st +2nd +Expected\n"))));
+    QVERIFY(withPrizes.out.contains(
+        QLatin1String("Entry fee 5.00, 12 players: a pot of 60.00, paid in shares.")));
+    QVERIFY(
+        withPrizes.out.contains(QRegularExpression(QStringLiteral("\n +#  Player +1st +2nd +Expected\n"))));
     QVERIFY(withPrizes.out.contains(QLatin1String("How Smith, Mary can still win:\n")));
 
     const Run unknown = runTool(TARVESTA_ODDS, {"--how", "Nobody, Here", pool});
@@ -359,8 +376,9 @@ void TestOddsOutput::toolReadsThePrizeTableAndTheNamesAskedFor()
     settings.close();
     const Run broken = runTool(TARVESTA_ODDS, {pool});
     QCOMPARE(broken.status, 1);
-    QVERIFY2(broken.err.contains(QLatin1String("pool-settings.ini: both prize-shares and prize-amounts are set")),
-             qPrintable(broken.err));
+    QVERIFY2(
+        broken.err.contains(QLatin1String("pool-settings.ini: both prize-shares and prize-amounts are set")),
+        qPrintable(broken.err));
 }
 
 QTEST_GUILESS_MAIN(TestOddsOutput)
