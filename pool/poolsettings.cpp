@@ -333,7 +333,7 @@ std::vector<std::string> describePrizes(const std::optional<PrizeTable> &prizes,
         return {"No prize table: the winner takes all, and no money is shown."};
     const PrizeTable &table = *prizes;
     std::vector<std::string> lines;
-    const std::string playersText = std::to_string(players) + (players == 1 ? " player" : " players");
+    const std::string playersText = groupedDigits(players) + (players == 1 ? " player" : " players");
     if (table.kind == PrizeTable::Kind::Shares) {
         if (table.entryFee > 0)
             lines.push_back("Entry fee " + moneyText(table.entryFee) + ", " + playersText + ": a pot of " +

@@ -53,7 +53,9 @@ QString readingCell(const ReadingTable &table, qsizetype row, qsizetype column, 
         return html;
     if (row < 0)
         return html + QStringLiteral("<th></th>");
-    const double length = std::clamp(table.bars.value(row), 0.0, 1.0);
+    const double length = std::min(table.bars.value(row, -1), 1.0);
+    if (length < 0)
+        return html + QStringLiteral("<td></td>");
     return html + QStringLiteral("<td class=\"bar\"><span style=\"width: %1%\"></span></td>")
                       .arg(QString::number(length * 100, 'f', 2));
 }

@@ -62,7 +62,8 @@ struct ReadingTable {
     QList<bool> numeric; ///< per column: figures, aligned to the right
     QList<QStringList> rows;
     QList<QPoint> strongCells; ///< (column, row) of the cells shown in bold
-    /// A column whose cells are followed by a bar; its length per row, from 0 to 1 of the full width.
+    /// A column whose cells are followed by a bar; its length per row, from 0 to 1 of the full width, or
+    /// negative for no bar at all.
     int barColumn = -1;
     QList<double> bars;
 };

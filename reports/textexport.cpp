@@ -84,8 +84,9 @@ DataTable withTextBars(const ReadingTable &table)
     data.headers.insert(at, QString());
     data.numeric.insert(at, false);
     for (qsizetype row = 0; row < data.rows.size(); ++row) {
-        const double length = std::clamp(table.bars.value(row), 0.0, 1.0);
-        data.rows[row].insert(at, QString(qsizetype(std::lround(length * kTextBarWidth)), QLatin1Char('#')));
+        const double length = std::min(table.bars.value(row, -1), 1.0);
+        const qsizetype marks = length < 0 ? 0 : qsizetype(std::lround(length * kTextBarWidth));
+        data.rows[row].insert(at, QString(marks, QLatin1Char('#')));
     }
     return data;
 }
@@ -106,7 +107,7 @@ QByteArray toPlainText(const QList<ReadingBlock> &reading)
 {
     QStringList lines;
     for (const ReadingBlock &block : reading) {
-        if (!lines.isEmpty() && block.kind != ReadingBlock::Kind::Paragraph)
+        if (!lines.isEmpty() && !lines.last().isEmpty() && block.kind != ReadingBlock::Kind::Paragraph)
             lines.append(QString());
         switch (block.kind) {
         case ReadingBlock::Kind::Title:
