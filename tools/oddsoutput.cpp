@@ -222,10 +222,10 @@ void writePrizes(std::ostream &out, const Analysis &analysis, const std::vector<
     for (const std::string &line : pool::describePrizes(table, int(analysis.players.size())))
         out << "  " << line << "\n";
     const bool sampled = analysis.method == analysis::Method::Sampled;
-    const bool money = pool::paysMoney(table);
+    const bool showsMoney = pool::paysMoney(table);
     const auto places = analysis::placeColumns(int(table.places.size()));
     std::string heading =
-        std::string("The chance of each paid place") + (money ? " and the prize money expected" : "");
+        std::string("The chance of each paid place") + (showsMoney ? " and the prize money expected" : "");
     if (sampled) {
         char bound[32];
         std::snprintf(bound, sizeof bound, "%.2f", analysis::largestPlaceColumnError(analysis, places) * 100);
@@ -236,7 +236,7 @@ void writePrizes(std::ostream &out, const Analysis &analysis, const std::vector<
     std::vector<TextColumn> columns{{"#"}, {"Player", false, 40}};
     for (const auto &column : places)
         columns.push_back({analysis::placeColumnHeading(column)});
-    if (money) {
+    if (showsMoney) {
         columns.push_back({"Expected"});
         if (sampled)
             columns.push_back({"+-"});
@@ -248,10 +248,10 @@ void writePrizes(std::ostream &out, const Analysis &analysis, const std::vector<
         std::vector<std::string> row{std::to_string(++rank), analysis::playerName(odds)};
         for (const auto &column : places)
             row.push_back(percent(analysis::placeColumnChance(odds, column)));
-        if (money) {
-            row.push_back(::oddsoutput::money(odds.expectedPrize));
+        if (showsMoney) {
+            row.push_back(money(odds.expectedPrize));
             if (sampled)
-                row.push_back(::oddsoutput::money(odds.expectedPrizeError));
+                row.push_back(money(odds.expectedPrizeError));
         }
         rows.push_back(std::move(row));
     }

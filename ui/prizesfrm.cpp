@@ -41,7 +41,8 @@ struct Entry {
 };
 
 const Entry kFee{"FeeLabel", "Entry &fee:", "FeeEdit", 104, 100};
-const Entry kPlaces{"PlacesLabel", "&Paid places:", "PlacesEdit", 134, kClientSize.width() - kBoxLeft - kLeft};
+const Entry kPlaces{"PlacesLabel", "&Paid places:", "PlacesEdit", 134,
+                    kClientSize.width() - kBoxLeft - kLeft};
 
 template <typename Widget> Widget *placed(Widget *widget, const char *objectName, const QRect &geometry)
 {
@@ -68,8 +69,9 @@ QString placesText(const pool::PrizeTable &table)
 {
     QStringList places;
     for (const std::int64_t value : table.places)
-        places << (table.kind == pool::PrizeTable::Kind::Shares ? QString::fromStdString(pool::hundredthsText(value))
-                                                                : amountText(value));
+        places << (table.kind == pool::PrizeTable::Kind::Shares
+                       ? QString::fromStdString(pool::hundredthsText(value))
+                       : amountText(value));
     return places.join(QStringLiteral(", "));
 }
 
@@ -88,7 +90,8 @@ TPrizesFrm::TPrizesFrm(const std::optional<pool::PrizeTable> &current, int playe
 
 void TPrizesFrm::createControls(QWidget *panel)
 {
-    placed(new QLabel(QStringLiteral("What does the pool pay?"), panel), "Label1", QRect(kLeft, 8, kWidth, 16));
+    placed(new QLabel(QStringLiteral("What does the pool pay?"), panel), "Label1",
+           QRect(kLeft, 8, kWidth, 16));
     auto *group = new QButtonGroup(this);
     QRadioButton *buttons[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -144,8 +147,8 @@ std::optional<pool::PrizeTable> TPrizesFrm::prizes() const
     const bool shares = table.kind == pool::PrizeTable::Kind::Shares;
     const QString fee = m_fee->text().trimmed();
     table.entryFee = fee.isEmpty() ? 0 : pool::parseHundredths(fee.toStdString(), "the entry fee");
-    table.places = pool::parseHundredthsList(m_places->text().toStdString(), shares ? "the share" : "the amount",
-                                             shares);
+    table.places = pool::parseHundredthsList(m_places->text().toStdString(),
+                                             shares ? "the share" : "the amount", shares);
     if (const auto problem = pool::prizeTableProblem(table, m_players))
         throw pool::PoolSettingsError(*problem);
     return table;
@@ -189,7 +192,8 @@ void TPrizesFrm::accept()
     } catch (const pool::PoolSettingsError &error) {
         QString problem = QString::fromUtf8(error.what());
         problem[0] = problem[0].toUpper();
-        Modal::message(this, QMessageBox::Warning, windowTitle(), problem + QStringLiteral(". Nothing was changed."));
+        Modal::message(this, QMessageBox::Warning, windowTitle(),
+                       problem + QStringLiteral(". Nothing was changed."));
         const bool aboutFee = problem.contains(QLatin1String("entry fee"));
         (aboutFee ? m_fee : m_places)->setFocus();
         return;

@@ -83,16 +83,19 @@ void TestPrizesFrm::okSavesWhatIsTyped_data()
     QTest::newRow("shares and a fee for a pool that paid nothing")
         << PoolSettings{} << QStringList{"NoPrizesRadio", "", ""}
         << QStringList{"click:SharesRadio", "FeeEdit=12.5", "PlacesEdit=50, 30, 20"}
-        << "Entry fee 12.50, 12 players: a pot of 150.00, paid in shares. 1st: 50% (75.00); 2nd: 30% (45.00); "
+        << "Entry fee 12.50, 12 players: a pot of 150.00, paid in shares. 1st: 50% (75.00); 2nd: 30% "
+           "(45.00); "
            "3rd: 20% (30.00)."
         << prizes(1250, Shares, {5000, 3000, 2000});
     QTest::newRow("fixed amounts instead of shares, the fee kept")
-        << prizes(1000, Shares, {3333, 3333, 3334}) << QStringList{"SharesRadio", "10.00", "33.33, 33.33, 33.34"}
+        << prizes(1000, Shares, {3333, 3333, 3334})
+        << QStringList{"SharesRadio", "10.00", "33.33, 33.33, 33.34"}
         << QStringList{"click:AmountsRadio", "PlacesEdit=100,50.5"}
         << "Entry fee 10.00; fixed prizes. 1st: 100.00; 2nd: 50.50." << prizes(1000, Amounts, {10000, 5050});
     QTest::newRow("none: the winner takes all, the scoring rule kept")
-        << prizes(1000, Amounts, {2500}, pool::ScoringRule::SeedBonus) << QStringList{"AmountsRadio", "10.00", "25.00"}
-        << QStringList{"click:NoPrizesRadio"} << "No prize table: the winner takes all, and no money is shown."
+        << prizes(1000, Amounts, {2500}, pool::ScoringRule::SeedBonus)
+        << QStringList{"AmountsRadio", "10.00", "25.00"} << QStringList{"click:NoPrizesRadio"}
+        << "No prize table: the winner takes all, and no money is shown."
         << PoolSettings{pool::ScoringRule::SeedBonus, std::nullopt};
     QTest::newRow("an empty fee is no fee")
         << prizes(500, Shares, {10000}) << QStringList{"SharesRadio", "5.00", "100"}
@@ -140,21 +143,26 @@ void TestPrizesFrm::badInputIsRefusedAndNothingIsWritten_data()
     QTest::addColumn<QString>("focus"); ///< the box the cursor goes back to
 
     QTest::newRow("negative fee") << QStringList{"FeeEdit=-5"}
-                                  << "The entry fee '-5' is negative. Nothing was changed." << "FeeEdit";
-    QTest::newRow("text for the fee") << QStringList{"FeeEdit=ten"}
-                                      << "The entry fee 'ten' is not a number such as 10 or 12.50. Nothing was "
-                                         "changed."
-                                      << "FeeEdit";
+                                  << "The entry fee '-5' is negative. Nothing was changed."
+                                  << "FeeEdit";
+    QTest::newRow("text for the fee")
+        << QStringList{"FeeEdit=ten"}
+        << "The entry fee 'ten' is not a number such as 10 or 12.50. Nothing was "
+           "changed."
+        << "FeeEdit";
     QTest::newRow("shares over the pot")
         << QStringList{"PlacesEdit=60, 50"}
-        << "The shares add up to 110%, more than the whole pot (100%). Nothing was changed." << "PlacesEdit";
+        << "The shares add up to 110%, more than the whole pot (100%). Nothing was changed."
+        << "PlacesEdit";
     QTest::newRow("more places than players")
         << QStringList{"click:AmountsRadio", "PlacesEdit=13,12,11,10,9,8,7,6,5,4,3,2,1"}
-        << "13 paid places, but the pool has only 12 players. Nothing was changed." << "PlacesEdit";
-    QTest::newRow("three decimals") << QStringList{"click:AmountsRadio", "PlacesEdit=10.125"}
-                                    << "The amount of place 1 '10.125' has more than two decimals. Nothing was "
-                                       "changed."
-                                    << "PlacesEdit";
+        << "13 paid places, but the pool has only 12 players. Nothing was changed."
+        << "PlacesEdit";
+    QTest::newRow("three decimals")
+        << QStringList{"click:AmountsRadio", "PlacesEdit=10.125"}
+        << "The amount of place 1 '10.125' has more than two decimals. Nothing was "
+           "changed."
+        << "PlacesEdit";
     QTest::newRow("no places") << QStringList{"PlacesEdit="}
                                << "No paid places: give the share of place 1 at least. Nothing was changed."
                                << "PlacesEdit";
