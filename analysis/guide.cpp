@@ -190,7 +190,9 @@ std::string howToWinText(const Analysis &analysis, const HowToWin &how)
     const std::size_t others = odds.scenario.size() - how.games.size();
     std::string text = "One way the games left can go that puts " + name + " first (perhaps tied). " +
                        (how.games.size() == 1 ? "This game matters" : "These games matter");
-    if (others > 0)
+    if (others == 1)
+        text += "; the other game could go the other way without costing them first place";
+    else if (others > 1)
         text += "; any one of the other " + std::to_string(others) +
                 " could go the other way without costing them first place";
     return text + ":";

@@ -630,8 +630,7 @@ void TestOddsReport::howAPlayerCanStillWin()
     QCOMPARE(
         itemOn(bobsPage, QStringLiteral("HowToWinLabel"))->text,
         QStringLiteral("One way the games left can go that puts Ab, Bob first (perhaps tied). This game "
-                       "matters; any one of the other 1 could go the other way without costing them first "
-                       "place:"));
+                       "matters; the other game could go the other way without costing them first place:"));
     QCOMPARE(itemOn(bobsPage, QStringLiteral("ScenarioGame"))->text, QStringLiteral("Round 2: Alpha v Beta"));
     QCOMPARE(itemOn(bobsPage, QStringLiteral("ScenarioWinner"))->text, QStringLiteral("Alpha"));
     const Page &outPage = document.pages.at(2);
