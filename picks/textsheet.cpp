@@ -15,6 +15,23 @@ bool isRowEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+/// A cell written as a formula of one text, ="=SUM(1)" or ="007" (as exports write names a spreadsheet
+/// would otherwise run or read as a number), as the text the spreadsheet shows.
+std::string unwrapped(std::string cell)
+{
+    const std::string_view inside = textOfFormula(cell);
+    if (inside.empty() && cell != "=\"\"")
+        return cell;
+    std::string text;
+    text.reserve(inside.size());
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        text += inside[i];
+        if (inside[i] == '"')
+            ++i;
+    }
+    return text;
+}
+
 /// Splits text into rows and cells, one pass over the bytes.
 class DelimitedParser {
 public:
@@ -31,7 +48,7 @@ public:
         sheet.rows.reserve(static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n')) + 1);
         int number = 0;
         while (m_position < m_text.size()) {
-            SheetRow row{++number, parseRow(number)};
+            SheetRow row{++number, parseRow(number), {}};
             if (!std::all_of(row.cells.begin(), row.cells.end(), isBlankText))
                 sheet.rows.push_back(std::move(row));
         }
@@ -72,7 +89,7 @@ private:
                !isRowEnd(m_text[m_position]))
             ++m_position;
         cell.append(m_text.substr(start, m_position - start));
-        return cell;
+        return unwrapped(std::move(cell));
     }
 
     void readQuoted(std::string &cell, int number)
@@ -137,15 +154,38 @@ char detectDelimiter(std::string_view text)
     return counts[1] > counts[2] ? ';' : ',';
 }
 
-Sheet readDelimitedText(std::string_view text, char delimiter)
+Sheet readDelimitedText(std::string_view bytes, char delimiter)
 {
-    requireUtf8(text);
-    return DelimitedParser(withoutByteOrderMark(text), delimiter).parse();
+    std::vector<std::string> notes;
+    const std::string text = decodeText(bytes, notes);
+    Sheet sheet = DelimitedParser(text, delimiter).parse();
+    sheet.notes = std::move(notes);
+    return sheet;
 }
 
-Sheet readDelimitedText(std::string_view text)
+Sheet readDelimitedText(std::string_view bytes)
 {
-    return readDelimitedText(text, detectDelimiter(text));
+    std::vector<std::string> notes;
+    const std::string text = decodeText(bytes, notes);
+    Sheet sheet = DelimitedParser(text, detectDelimiter(text)).parse();
+    sheet.notes = std::move(notes);
+    return sheet;
+}
+
+std::string_view textOfFormula(std::string_view cell)
+{
+    if (cell.size() < 3 || cell.substr(0, 2) != "=\"" || cell.back() != '"')
+        return {};
+    const std::string_view inside = cell.substr(2, cell.size() - 3);
+    // Inside the formula's quotes a quote is doubled; a single one would end the text early.
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        if (inside[i] != '"')
+            continue;
+        if (i + 1 >= inside.size() || inside[i + 1] != '"')
+            return {};
+        ++i;
+    }
+    return inside;
 }
 
 } // namespace picks
