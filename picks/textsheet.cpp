@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace picks {
 
@@ -116,38 +117,52 @@ private:
     std::size_t m_width = 0; ///< the most cells of a row so far
 };
 
-/// The first row that holds more than blanks, quotes respected; the whole text when there is none.
-std::string_view headerLine(std::string_view text)
+/// The first rows that hold more than blanks, quotes respected, at most `count` of them.
+std::vector<std::string_view> topLines(std::string_view text, std::size_t count)
 {
+    std::vector<std::string_view> lines;
     bool quoted = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
+    for (std::size_t i = 0; i <= text.size() && lines.size() < count; ++i) {
+        if (i < text.size() && text[i] == '"') {
             quoted = !quoted;
-        else if (!quoted && isRowEnd(text[i])) {
+        } else if (i == text.size() || (!quoted && isRowEnd(text[i]))) {
             if (!isBlankText(text.substr(start, i - start)))
-                return text.substr(start, i - start);
+                lines.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
-    return text.substr(start);
+    return lines;
 }
 
-} // namespace
-
-char detectDelimiter(std::string_view text)
+/// How often each of the tab, the semicolon and the comma stands outside quotes in a line.
+std::array<std::size_t, 3> delimiterCounts(std::string_view line)
 {
-    const std::string_view header = headerLine(withoutByteOrderMark(text));
-    std::array<std::size_t, 3> counts{};
     constexpr std::array<char, 3> kDelimiters{'\t', ';', ','};
+    std::array<std::size_t, 3> counts{};
     bool quoted = false;
-    for (char c : header) {
+    for (char c : line) {
         if (c == '"')
             quoted = !quoted;
         for (std::size_t i = 0; i < kDelimiters.size(); ++i) {
             if (!quoted && c == kDelimiters[i])
                 ++counts[i];
         }
+    }
+    return counts;
+}
+
+} // namespace
+
+char detectDelimiter(std::string_view text)
+{
+    // The header row is the line with the most delimiters among the top ones, where a title may stand
+    // above it.
+    std::array<std::size_t, 3> counts{};
+    for (const std::string_view line : topLines(withoutByteOrderMark(text), 5)) {
+        const std::array<std::size_t, 3> found = delimiterCounts(line);
+        if (found[0] + found[1] + found[2] > counts[0] + counts[1] + counts[2])
+            counts = found;
     }
     if (counts[0] > 0)
         return '\t';

@@ -292,7 +292,7 @@ void TestPicksRead::readsWorkbook_data()
                                      "<v>145</v></c><c r=\"E1\" t=\"d\"><v>2027-04-05T00:00:00</v></c><c "
                                      "r=\"F1\" s=\"9\"><v>7</v></c></row>")}},
                {}, true,
-               "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\ hh:mm\"/><numFmt "
+               "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm\"/><numFmt "
                "numFmtId=\"165\" formatCode=\"[Red]0&quot;d&quot;\"/></numFmts><cellXfs count=\"5\"><xf "
                "numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf "
                "numFmtId=\"3\"/></cellXfs>"))
