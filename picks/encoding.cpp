@@ -48,6 +48,10 @@ std::string fromUtf16(std::string_view bytes, bool bigEndian)
         if (unit >= 0xD800 && unit <= 0xDFFF)
             throw PicksError("The file is damaged UTF-16 text: it holds half a character at byte " +
                              std::to_string(i) + "." + kSaveAsText);
+        if (unit == 0)
+            throw PicksError("The file is not text that can be read: it holds a zero character, as binary "
+                             "files do." +
+                             kSaveAsText);
         appendUtf8(unit, text);
     }
     return text;
