@@ -21,14 +21,14 @@ using TargetMap = std::unordered_map<std::string, int>;
 
 /// Headers a person writes for the names and the tie-breaker, as header keys.
 const std::vector<std::pair<const char *, int>> kNameHeaders{
-    {"lastname", kLastName},      {"lastnames", kLastName},      {"surname", kLastName},
-    {"familyname", kLastName},    {"firstname", kFirstName},     {"firstnames", kFirstName},
-    {"givenname", kFirstName},    {"givennames", kFirstName},    {"forename", kFirstName},
-    {"forenames", kFirstName},    {"tiebreaker", kTieBreaker},   {"tiebreak", kTieBreaker},
+    {"lastname", kLastName},      {"lastnames", kLastName},         {"surname", kLastName},
+    {"familyname", kLastName},    {"firstname", kFirstName},        {"firstnames", kFirstName},
+    {"givenname", kFirstName},    {"givennames", kFirstName},       {"forename", kFirstName},
+    {"forenames", kFirstName},    {"tiebreaker", kTieBreaker},      {"tiebreak", kTieBreaker},
     {"tiebreakers", kTieBreaker}, {"tiebreakerpoints", kTieBreaker}};
 
 /// Words in a header that say it is meant for a name, the tie-breaker or a pick.
-const std::vector<const char *> kTellingWords{"name", "tie",    "break",  "round", "game", "pick",
+const std::vector<const char *> kTellingWords{"name",  "tie",    "break", "round", "game", "pick",
                                               "champ", "winner", "final", "seed",  "match"};
 
 void addTarget(TargetMap &map, const std::string &key, int target)
@@ -145,7 +145,8 @@ public:
             if (editDistance(key, name) <= 2)
                 return true;
         }
-        const bool regional = key.size() >= 3 && key[0] == 'b' && key[1] >= '1' && key[1] <= '4' && key[2] == 'r';
+        const bool regional =
+            key.size() >= 3 && key[0] == 'b' && key[1] >= '1' && key[1] <= '4' && key[2] == 'r';
         return regional || key.rfind("r6", 0) == 0 || key.rfind("r7", 0) == 0;
     }
 
@@ -225,12 +226,12 @@ void requirePickColumn(const ColumnLayout &layout)
         if (!isBlankText(header))
             found.push_back("'" + singleLine(header) + "'");
     }
-    throw PicksError("No column of picks was recognised in the header row (row " +
-                     std::to_string(layout.headerRow) + "), so no pick could be read. The columns found are " +
-                     joined(found) +
-                     ". Name each pick's column as an export does (B1_R2_01 .. R6_02, Champion), as the entry "
-                     "form does (\"Top Left Round 2 #1\"), or, for a first-round game, by its round and "
-                     "teams (\"Round 2: Ashford v Pinecrest\").");
+    throw PicksError(
+        "No column of picks was recognised in the header row (row " + std::to_string(layout.headerRow) +
+        "), so no pick could be read. The columns found are " + joined(found) +
+        ". Name each pick's column as an export does (B1_R2_01 .. R6_02, Champion), as the entry "
+        "form does (\"Top Left Round 2 #1\"), or, for a first-round game, by its round and "
+        "teams (\"Round 2: Ashford v Pinecrest\").");
 }
 
 } // namespace
@@ -261,7 +262,8 @@ ColumnLayout matchColumns(const Sheet &sheet, const PoolTeams *teams)
         const int first = sheet.rows.front().number;
         layout.notes.push_back(layout.headerIndex == 1 && first + 1 == header.number
                                    ? "Row " + std::to_string(first) + ", above the header row, was skipped."
-                                   : "Rows " + std::to_string(first) + " to " + std::to_string(header.number - 1) +
+                                   : "Rows " + std::to_string(first) + " to " +
+                                         std::to_string(header.number - 1) +
                                          ", above the header row, were skipped.");
     }
     const std::vector<bool> holdingText = columnsHoldingText(sheet, layout.headerIndex);

@@ -36,9 +36,11 @@ bool needsQuotes(std::string_view cell, char delimiter)
 /// and the import reads back as it.
 std::string shownAsText(std::string_view cell)
 {
-    const bool formula = !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
-    const bool leadingZero = cell.size() > 1 && cell.front() == '0' &&
-                             std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool formula =
+        !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
+    const bool leadingZero =
+        cell.size() > 1 && cell.front() == '0' &&
+        std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!formula && !leadingZero)
         return std::string(cell);
     std::string text = "=\"";

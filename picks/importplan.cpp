@@ -94,7 +94,8 @@ std::map<std::pair<std::string, std::string>, int> firstRowByName(const pool::Ta
 {
     std::map<std::pair<std::string, std::string>, std::pair<std::uint64_t, int>> found;
     for (int row = 0; row < players.recordCount(); ++row) {
-        const auto name = nameKey(players.textAt(row, fields.lastName()), players.textAt(row, fields.firstName()));
+        const auto name =
+            nameKey(players.textAt(row, fields.lastName()), players.textAt(row, fields.firstName()));
         const std::uint64_t id = players.recordIdAt(row);
         const auto [place, added] = found.emplace(name, std::pair{id, row});
         if (!added && id < place->second.first)
@@ -193,7 +194,8 @@ ImportPlan planImport(const Sheet &sheet, const PoolTeams &teams, const PlayerNa
     plan.m_notes.insert(plan.m_notes.end(), columns.notes.begin(), columns.notes.end());
     plan.m_headerIndex = columns.headerIndex;
     plan.m_rows.reserve(sheet.rows.size() - columns.headerIndex - 1);
-    for (auto row = sheet.rows.begin() + std::ptrdiff_t(columns.headerIndex) + 1; row != sheet.rows.end(); ++row) {
+    for (auto row = sheet.rows.begin() + std::ptrdiff_t(columns.headerIndex) + 1; row != sheet.rows.end();
+         ++row) {
         PlanRow &planned = plan.m_rows.emplace_back();
         planned.row = row->number;
         checkRow(*row, columns, teams, planned.entry, planned.problems);
@@ -267,7 +269,8 @@ std::string describeResult(const ImportResult &result)
     std::string text = "Imported " + std::to_string(imported) + (imported == 1 ? " player" : " players");
     if (result.replaced > 0)
         text += " (" + std::to_string(result.replaced) +
-                (result.replaced == 1 ? " replacing a player" : " replacing players") + " with the same name)";
+                (result.replaced == 1 ? " replacing a player" : " replacing players") +
+                " with the same name)";
     return text;
 }
 

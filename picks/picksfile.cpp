@@ -53,9 +53,10 @@ Sheet readPicksFile(const std::string &path)
         throw PicksError("Cannot read " + path + ": " + std::strerror(errno) + ".");
     const std::string extension = workbookExtension(path);
     if (!extension.empty() && !looksLikeZip(bytes) && !looksLikeOldWorkbook(bytes))
-        throw PicksError("The file is not a spreadsheet: its name ends in " + extension +
-                         ", but it does not hold a workbook (it may be another kind of file renamed, or "
-                         "damaged). Open it in the spreadsheet and save it again as .xlsx, .ods or CSV UTF-8.");
+        throw PicksError(
+            "The file is not a spreadsheet: its name ends in " + extension +
+            ", but it does not hold a workbook (it may be another kind of file renamed, or "
+            "damaged). Open it in the spreadsheet and save it again as .xlsx, .ods or CSV UTF-8.");
     return readPicksBytes(bytes);
 }
 

@@ -93,20 +93,24 @@ PoolTeams::Match PoolTeams::find(std::string_view pick) const
     return {Match::Kind::IgnoringCase, found->second.front(), {}};
 }
 
-std::string PoolTeams::closest(std::string_view pick, const std::vector<std::string> &teams)
+std::string PoolTeams::closest(std::string_view pick, const std::vector<std::string_view> &teams)
 {
     const std::string key = looseKey(withoutSeed(pick));
     std::string best;
     std::size_t bestDistance = 0;
-    for (const std::string &name : teams) {
+    for (const std::string_view name : teams) {
         if (name.empty())
             continue;
         const std::string teamKey = looseKey(name);
-        const std::size_t distance = editDistance(key, teamKey);
         // Two edits in a short name, about a third of a longer one's letters.
         const std::size_t allowed = std::max<std::size_t>(2, std::min(key.size(), teamKey.size()) / 3);
+        const std::size_t apart =
+            key.size() > teamKey.size() ? key.size() - teamKey.size() : teamKey.size() - key.size();
+        if (apart > allowed * 4) // a character is at most four bytes
+            continue;
+        const std::size_t distance = editDistance(key, teamKey);
         if (distance <= allowed && (best.empty() || distance < bestDistance)) {
-            best = name;
+            best = std::string(name);
             bestDistance = distance;
         }
     }

@@ -39,7 +39,7 @@ public:
 
     /// Of some teams, the one a pick that names no team most likely meant: close in spelling (two letters
     /// wrong, missing or extra in a short name, about a third of a longer one's); empty when none is close.
-    static std::string closest(std::string_view pick, const std::vector<std::string> &teams);
+    static std::string closest(std::string_view pick, const std::vector<std::string_view> &teams);
 
 private:
     std::vector<std::string> m_byPlace;

@@ -84,16 +84,17 @@ private:
             return 0;
         }
         const bool negative = text.front() == '-';
-        const bool digits = text.size() > (negative ? 1u : 0u) &&
-                            std::all_of(text.begin() + (negative ? 1 : 0), text.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits =
+            text.size() > (negative ? 1u : 0u) && std::all_of(text.begin() + (negative ? 1 : 0), text.end(),
+                                                              [](char c) { return c >= '0' && c <= '9'; });
         if (!digits) {
             problem(column, quoted(text) + " is not a whole number" + kWhat);
             return 0;
         }
         std::int64_t value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        const bool allZero = std::all_of(text.begin() + (negative ? 1 : 0), text.end(), [](char c) { return c == '0'; });
+        const bool allZero =
+            std::all_of(text.begin() + (negative ? 1 : 0), text.end(), [](char c) { return c == '0'; });
         if (negative && !allZero) {
             problem(column, quoted(text) + " is below 0: the tie-breaker must be 0 or more");
             return 0;
@@ -167,14 +168,19 @@ private:
 
     /// "'Ashfrod' is not a team of this pool; did you mean 'Ashford'?", the suggestion a team of the game
     /// close in spelling, or of the teams that can reach it when the player's earlier picks leave it open.
+    /// A game whose teams the player got wrong earlier gets no suggestion: that mistake is blamed already.
     std::string notATeam(std::string_view text, const BracketSlot &slot) const
     {
-        std::vector<std::string> candidates;
+        const auto isBad = [this](const Feeder &feeder) {
+            return !feeder.firstRound && m_bad[std::size_t(feeder.index)];
+        };
+        std::vector<std::string_view> candidates;
         for (const Feeder &feeder : slot.feeders) {
-            if (!feederTeam(feeder).empty())
+            if (!feederTeam(feeder).empty() && !isBad(feeder))
                 candidates.push_back(feederTeam(feeder));
         }
-        if (candidates.size() < 2) {
+        const bool open = std::none_of(slot.feeders.begin(), slot.feeders.end(), isBad);
+        if (candidates.size() < 2 && open) {
             for (int place = slot.firstPlace; place < slot.firstPlace + slot.placeCount; ++place)
                 candidates.push_back(m_teams.atPlace(place));
         }

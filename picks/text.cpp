@@ -58,6 +58,15 @@ void encodeUtf8(char32_t c, std::string &out)
 /// capitals made small when case is folded.
 std::string mapped(std::string_view text, int options)
 {
+    // ASCII text is composed already and folds by its capitals alone: most names and headers take this way.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string copy(text);
+        if (options & UTF8PROC_CASEFOLD) {
+            for (char &c : copy)
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        return copy;
+    }
     utf8proc_uint8_t *result = nullptr;
     const utf8proc_ssize_t length =
         utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(text.data()),
@@ -93,10 +102,10 @@ bool isLetterOrDigit(char32_t codePoint)
     }
 }
 
-/// The code points of UTF-8 text; a byte that begins no character counts as one.
-std::u32string codePoints(std::string_view text)
+/// The code points of UTF-8 text, into `points`; a byte that begins no character counts as one.
+void codePoints(std::string_view text, std::u32string &points)
 {
-    std::u32string points;
+    points.clear();
     std::size_t position = 0;
     while (position < text.size()) {
         char32_t codePoint = 0;
@@ -108,7 +117,6 @@ std::u32string codePoints(std::string_view text)
             points += static_cast<unsigned char>(text[position++]);
         }
     }
-    return points;
 }
 
 } // namespace
@@ -188,10 +196,15 @@ std::string headerKey(std::string_view text)
 
 std::size_t editDistance(std::string_view from, std::string_view to)
 {
-    const std::u32string a = codePoints(from);
-    const std::u32string b = codePoints(to);
-    std::vector<std::size_t> previous(b.size() + 1);
-    std::vector<std::size_t> current(b.size() + 1);
+    // Called for each unknown pick against the teams it may have meant: buffers are kept between calls.
+    thread_local std::u32string a;
+    thread_local std::u32string b;
+    thread_local std::vector<std::size_t> previous;
+    thread_local std::vector<std::size_t> current;
+    codePoints(from, a);
+    codePoints(to, b);
+    previous.resize(b.size() + 1);
+    current.resize(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j)
         previous[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {

@@ -156,13 +156,12 @@ std::array<std::size_t, 3> delimiterCounts(std::string_view line)
 
 char detectDelimiter(std::string_view text)
 {
-    // The header row is the line with the most delimiters among the top ones, where a title may stand
-    // above it.
+    // The header row is the first of the top lines that holds a delimiter: a title above it holds one cell.
     std::array<std::size_t, 3> counts{};
     for (const std::string_view line : topLines(withoutByteOrderMark(text), 5)) {
-        const std::array<std::size_t, 3> found = delimiterCounts(line);
-        if (found[0] + found[1] + found[2] > counts[0] + counts[1] + counts[2])
-            counts = found;
+        counts = delimiterCounts(line);
+        if (counts[0] + counts[1] + counts[2] > 0)
+            break;
     }
     if (counts[0] > 0)
         return '\t';

@@ -7,9 +7,9 @@
 
 namespace picks {
 
-/// The delimiter a text's header row uses (of its top five rows, the one with the most delimiters, below
-/// any title): a tab when it holds any, else the more frequent of the semicolon and the comma (the comma
-/// when neither is there).
+/// The delimiter a text's header row uses (the first of its top five rows that holds one, below a title of
+/// one cell): a tab when it holds any, else the more frequent of the semicolon and the comma (the comma when
+/// neither is there).
 char detectDelimiter(std::string_view text);
 
 /// Reads delimited text as RFC 4180 has it: cells in double quotes may hold delimiters, line breaks and

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <map>
+#include <optional>
 
 namespace picks {
 
@@ -204,7 +204,8 @@ bool isDateFormat(int id, std::string_view code)
             ++i; // the next character is shown as it is, or is padding
         } else if (c == '[') {
             const std::size_t close = code.find(']', i);
-            const std::string_view inside = code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+            const std::string_view inside =
+                code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
             if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' ||
                                     inside[0] == 'M' || inside[0] == 's' || inside[0] == 'S'))
                 return true; // elapsed time

@@ -33,9 +33,10 @@ ZipArchive::ZipArchive(std::string_view bytes)
             zip_source_free(source);
         const std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw PicksError("The file is not a complete .xlsx or .ods workbook (it may have been cut short while "
-                         "it was copied or saved): " +
-                         reason + ".");
+        throw PicksError(
+            "The file is not a complete .xlsx or .ods workbook (it may have been cut short while "
+            "it was copied or saved): " +
+            reason + ".");
     }
     zip_error_fini(&error);
 }

@@ -136,6 +136,12 @@ QVariant ImportPlanModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
+Qt::ItemFlags ImportPlanModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    return isProblem(index) ? flags | Qt::ItemNeverHasChildren : flags;
+}
+
 void ImportPlanModel::statusesChanged()
 {
     if (rowCount() > 0)

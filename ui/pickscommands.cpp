@@ -26,12 +26,9 @@ namespace pickscommands {
 namespace {
 
 const QString kImportFilters[] = {
-    QStringLiteral("Picks (*.csv *.txt *.tsv *.xlsx *.ods)"),
-    QStringLiteral("CSV files (*.csv)"),
-    QStringLiteral("Tab-separated text (*.txt *.tsv)"),
-    QStringLiteral("Excel workbooks (*.xlsx)"),
-    QStringLiteral("OpenDocument spreadsheets (*.ods)"),
-    QStringLiteral("All files (*)"),
+    QStringLiteral("Picks (*.csv *.txt *.tsv *.xlsx *.ods)"), QStringLiteral("CSV files (*.csv)"),
+    QStringLiteral("Tab-separated text (*.txt *.tsv)"),       QStringLiteral("Excel workbooks (*.xlsx)"),
+    QStringLiteral("OpenDocument spreadsheets (*.ods)"),      QStringLiteral("All files (*)"),
 };
 
 const QString kHowToCopy =
@@ -63,7 +60,8 @@ bool importRows(PoolData &pool, QWidget *parent, const QString &source,
     try {
         plan = picks::planImport(readSheet(), pool.teamsTbl(), pool.playersTbl());
     } catch (const picks::PicksError &error) {
-        QString text = QStringLiteral("No picks can be imported from %1.\r\r%2").arg(source, QString::fromUtf8(error.what()));
+        QString text = QStringLiteral("No picks can be imported from %1.\r\r%2")
+                           .arg(source, QString::fromUtf8(error.what()));
         if (!hint.isEmpty())
             text += QStringLiteral("\r\r") + hint;
         warn(parent, text);
@@ -78,7 +76,8 @@ bool importRows(PoolData &pool, QWidget *parent, const QString &source,
     const picks::ImportResult result =
         picks::applyImport(*plan, {pool.playersTbl(), pool.masterTbl(), pool.pointsTbl()});
     Modal::message(parent, QMessageBox::Information, Application::title(),
-                   fromUtf8(picks::describeResult(result)) + QStringLiteral("; every player has been scored."));
+                   fromUtf8(picks::describeResult(result)) +
+                       QStringLiteral("; every player has been scored."));
     return true;
 }
 
@@ -152,16 +151,18 @@ void exportPicks(PoolData &pool, QWidget *parent)
     picks::exportPicks(fileSystemPath(path), pool.playersTbl());
     const int players = pool.playersTbl().recordCount();
     tellWritten(parent,
-                QStringLiteral("the picks of %1 %2").arg(players).arg(players == 1 ? QStringLiteral("player")
-                                                                                    : QStringLiteral("players")),
+                QStringLiteral("the picks of %1 %2")
+                    .arg(players)
+                    .arg(players == 1 ? QStringLiteral("player") : QStringLiteral("players")),
                 path);
 }
 
 void exportEntryForm(PoolData &pool, QWidget *parent)
 {
     if (!picks::PoolTeams(pool.teamsTbl()).hasTeams()) {
-        warn(parent, QStringLiteral("The pool has no teams yet, so the entry form would offer none. Enter the "
-                                    "64 teams first (Options, Teams), then export the entry form."));
+        warn(parent,
+             QStringLiteral("The pool has no teams yet, so the entry form would offer none. Enter the "
+                            "64 teams first (Options, Teams), then export the entry form."));
         return;
     }
     const QString path =

@@ -53,8 +53,9 @@ QString unrecognisedText(const picks::ImportPlan &plan)
     const auto &columns = plan.unrecognisedColumns();
     if (columns.empty())
         return {};
-    return QStringLiteral("Not recognised, though they look like names, a tie-breaker or picks: %1. Name them "
-                          "as an export or the entry form does to import them.")
+    return QStringLiteral(
+               "Not recognised, though they look like names, a tie-breaker or picks: %1. Name them "
+               "as an export or the entry form does to import them.")
         .arg(joined(columns, columns.size()));
 }
 
@@ -96,7 +97,8 @@ public:
     using QTreeView::QTreeView;
 
 protected:
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override
     {
         if (!ImportPlanModel::isProblem(index)) {
             QTreeView::drawRow(painter, option, index);
@@ -117,7 +119,7 @@ protected:
 
 } // namespace
 
-TPicksImportFrm::TPicksImportFrm(const picks::ImportPlan &plan, const QString &source, QWidget *parent)
+TPicksImportFrm::TPicksImportFrm(picks::ImportPlan &plan, const QString &source, QWidget *parent)
     : DialogFrame(parent, QStringLiteral("Import Picks from %1").arg(source), Border::Sizeable, kClientSize,
                   uiFont(Face::Sans, 11))
     , m_plan(plan)
@@ -235,7 +237,7 @@ void TPicksImportFrm::CancelBtnClick()
     reject();
 }
 
-PicksImportChoice askPicksImport(const picks::ImportPlan &plan, const QString &source, QWidget *parent)
+PicksImportChoice askPicksImport(picks::ImportPlan &plan, const QString &source, QWidget *parent)
 {
     TPicksImportFrm preview(plan, source, parent);
     const int result = Modal::exec(&preview);

@@ -213,7 +213,8 @@ void verifyPicksImport(const picks::Sheet &sheet, bool replace)
     const std::size_t header = plan.headerIndex();
     require(header < 5, "the header row was looked for below the top five rows");
     require(sheet.rows.size() >= header + 2, "a sheet without players was planned");
-    require(plan.rows().size() + header + 1 == sheet.rows.size(), "the plan does not have one row per player row");
+    require(plan.rows().size() + header + 1 == sheet.rows.size(),
+            "the plan does not have one row per player row");
 
     PlayerNames inThePool;
     for (const auto &[last, first] : kPoolPlayers)

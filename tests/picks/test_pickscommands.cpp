@@ -328,8 +328,9 @@ void TestPicksCommands::importFromFileShowsEveryRowAndWritesTheAccepted()
             QStringLiteral(
                 "  TieBreaker: 'many' is not a whole number; the tie-breaker is the points scored in the "
                 "final"),
-            QStringLiteral("  column BN (Champion: Ashford v Hawthorne): 'Lochside' did not play in this game; "
-                           "it can only be 'Ashford' or 'Hawthorne'"),
+            QStringLiteral(
+                "  column BN (Champion: Ashford v Hawthorne): 'Lochside' did not play in this game; "
+                "it can only be 'Ashford' or 'Hawthorne'"),
             QStringLiteral("6|Twice|Tom|Error"),
             QStringLiteral("  LastName: 'Tom Twice' is in the file more than once: on row 7 too"),
             QStringLiteral("7|Twice|Tom|Error"),
@@ -341,9 +342,10 @@ void TestPicksCommands::importFromFileShowsEveryRowAndWritesTheAccepted()
     const QStringList messages{picks.modal().messages().value(0).text};
     QCOMPARE(picks.modal().messages().size(), 1);
     QCOMPARE(picks.modal().messages().first().icon, QMessageBox::Information);
-    QCOMPARE(messages.first(), replace ? QStringLiteral("Imported 3 players (1 replacing a player with the same "
-                                                        "name); every player has been scored.")
-                                       : QStringLiteral("Imported 2 players; every player has been scored."));
+    QCOMPARE(messages.first(), replace
+                                   ? QStringLiteral("Imported 3 players (1 replacing a player with the same "
+                                                    "name); every player has been scored.")
+                                   : QStringLiteral("Imported 2 players; every player has been scored."));
 
     const QStringList after = storedPlayers(*picks.fixture.folder);
     QCOMPARE(after.size(), kPoolPlayers + added);
@@ -416,8 +418,11 @@ void TestPicksCommands::unreadableFileIsSaidAndChangesNothing_data()
     QTest::addColumn<QByteArray>("bytes"); ///< "xlsx/2": the first half of an exported workbook
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a program renamed .xlsx")
-        << "picks.xlsx" << QByteArray("\x7F" "ELF\2\1\1\0\0\0", 10) << "The file is not a spreadsheet";
+    QTest::newRow("a program renamed .xlsx") << "picks.xlsx"
+                                             << QByteArray("\x7F"
+                                                           "ELF\2\1\1\0\0\0",
+                                                           10)
+                                             << "The file is not a spreadsheet";
     QTest::newRow("cut-short workbook")
         << "cut.xlsx" << QByteArray("xlsx/2") << "The file is not a complete .xlsx or .ods workbook";
     QTest::newRow("empty file") << "empty.csv" << QByteArray() << "The file is empty";
@@ -472,7 +477,8 @@ void TestPicksCommands::pasteFromTheClipboard_data()
     QTest::newRow("rows copied from a spreadsheet") << Clipboard::Rows << QString() << 2;
     QTest::newRow("rows without their header")
         << Clipboard::RowsWithoutHeader
-        << "No picks can be imported from the clipboard.\n\nThe header row (row 1) has no LastName column." << 0;
+        << "No picks can be imported from the clipboard.\n\nThe header row (row 1) has no LastName column."
+        << 0;
     QTest::newRow("empty") << Clipboard::Empty << "The clipboard is empty." << 0;
     QTest::newRow("a picture") << Clipboard::ImageOnly << "The clipboard holds no text." << 0;
     QTest::newRow("blanks") << Clipboard::Blanks << "The clipboard holds only blanks." << 0;
@@ -518,16 +524,18 @@ void TestPicksCommands::pasteFromTheClipboard()
         QCOMPARE(seen.title, QStringLiteral("Import Picks from the clipboard"));
         QCOMPARE(seen.lines, QStringList({QStringLiteral("2|Paste|Pia|New player"),
                                           QStringLiteral("3|Copy|Cy|New player, incomplete: 1 pick blank")}));
-        QCOMPARE(seen.notes, QStringLiteral("Rows are numbered as in the pasted block: row 1 is its first line."));
+        QCOMPARE(seen.notes,
+                 QStringLiteral("Rows are numbered as in the pasted block: row 1 is its first line."));
     } else {
         QCOMPARE(picks.modal().messages().size(), 1);
         const QString text = picks.modal().messages().first().text;
         QVERIFY2(text.startsWith(message), qPrintable(text));
         // Every refusal says how to copy the rows, header row included.
-        QVERIFY2(text.endsWith(QStringLiteral("In the spreadsheet, select the players' rows together with the "
-                                              "header row (the row that names the columns), copy them, and "
-                                              "choose Paste Picks again.")),
-                 qPrintable(text));
+        QVERIFY2(
+            text.endsWith(QStringLiteral("In the spreadsheet, select the players' rows together with the "
+                                         "header row (the row that names the columns), copy them, and "
+                                         "choose Paste Picks again.")),
+            qPrintable(text));
     }
     QCOMPARE(storedPlayers(*picks.fixture.folder).size(), kPoolPlayers + added);
     board->clear();
@@ -596,7 +604,8 @@ void TestPicksCommands::entryFormIsWrittenAsAWorkbook()
         return;
     }
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().text, QStringLiteral("Wrote the entry form to %1.").arg(picks.filePath(written)));
+    QCOMPARE(messages.first().text,
+             QStringLiteral("Wrote the entry form to %1.").arg(picks.filePath(written)));
     // An empty form: its header row, with a readable header over each pick.
     const picks::Sheet form = picks::readPicksFile(picks.filePath(written).toStdString());
     QCOMPARE(form.rows.size(), std::size_t(1));
@@ -677,10 +686,12 @@ void TestPicksCommands::poolWithoutTeamsIsSaidOnce()
     QVERIFY(!seen.shown);
     const auto messages = picks.modal().messages();
     QCOMPARE(messages.size(), 2);
-    QVERIFY2(messages[0].text.startsWith(QStringLiteral("No picks can be imported from picks.csv.\n\nThe pool "
-                                                        "has no teams yet")),
-             qPrintable(messages[0].text));
-    QVERIFY2(messages[1].text.startsWith(QStringLiteral("The pool has no teams yet")), qPrintable(messages[1].text));
+    QVERIFY2(
+        messages[0].text.startsWith(QStringLiteral("No picks can be imported from picks.csv.\n\nThe pool "
+                                                   "has no teams yet")),
+        qPrintable(messages[0].text));
+    QVERIFY2(messages[1].text.startsWith(QStringLiteral("The pool has no teams yet")),
+             qPrintable(messages[1].text));
     QCOMPARE(messages[0].text.count(QStringLiteral("no teams")), 1);
     QCOMPARE(QDir(picks.files.path()).entryList(QDir::Files), QStringList{QStringLiteral("picks.csv")});
 }
@@ -693,7 +704,7 @@ void TestPicksCommands::problemsReadAcrossTheRowsTheyBelongTo()
     nowhere.fill("Nowhere");
     for (int i = 0; i < 40; ++i)
         rows.push_back(picksfixture::playerRow("Wrong " + std::to_string(i), "", "1", nowhere));
-    const picks::ImportPlan plan =
+    picks::ImportPlan plan =
         picks::planImport(picksfixture::sheetOf(rows), picksfixture::sampleTeams(), picks::PlayerNames{});
     QCOMPARE(plan.counts().errors, 40);
     TPicksImportFrm preview(plan, QStringLiteral("wrong.csv"));
@@ -716,7 +727,8 @@ void TestPicksCommands::problemsReadAcrossTheRowsTheyBelongTo()
             inked += shot.pixelColor(x, y) != background;
     }
     QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
-    QVERIFY(view.model()->index(0, ImportPlanModel::StatusColumn, first)
+    QVERIFY(view.model()
+                ->index(0, ImportPlanModel::StatusColumn, first)
                 .data(Qt::ToolTipRole)
                 .toString()
                 .contains(QStringLiteral("'Nowhere' is not a team of this pool")));

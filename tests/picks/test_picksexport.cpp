@@ -147,11 +147,12 @@ void TestPicksExport::textAsWritten()
     QCOMPARE(testsupport::readBytes(path), "\xEF\xBB\xBF" + csv);
 
     // What a spreadsheet would run or read as a number is written as a formula of its text.
-    const std::string guarded = picks::delimitedText(
-        {{"=1+1", "+SUM(A1)", "-2", "@x", "007", "0", "1-2", "a=b", "=\"q\""}}, ',');
-    QCOMPARE(QString::fromStdString(guarded),
-             "\"=\"\"=1+1\"\"\",\"=\"\"+SUM(A1)\"\"\",\"=\"\"-2\"\"\",\"=\"\"@x\"\"\",\"=\"\"007\"\"\",0,1-2,a=b,"
-             "\"=\"\"=\"\"\"\"q\"\"\"\"\"\"\"\r\n");
+    const std::string guarded =
+        picks::delimitedText({{"=1+1", "+SUM(A1)", "-2", "@x", "007", "0", "1-2", "a=b", "=\"q\""}}, ',');
+    QCOMPARE(
+        QString::fromStdString(guarded),
+        "\"=\"\"=1+1\"\"\",\"=\"\"+SUM(A1)\"\"\",\"=\"\"-2\"\"\",\"=\"\"@x\"\"\",\"=\"\"007\"\"\",0,1-2,a=b,"
+        "\"=\"\"=\"\"\"\"q\"\"\"\"\"\"\"\r\n");
 }
 
 void TestPicksExport::failedExportLeavesTheFileAsItWas_data()
@@ -261,9 +262,11 @@ void TestPicksExport::filledEntryFormImports()
     picks::writeEntryForm(path, *pool.teams, *pool.points, *pool.setup);
     // As the player fills in row 2.
     picks::Sheet sheet = picks::readPicksFile(path);
-    sheet.rows.push_back(picks::SheetRow{
-        2, picksfixture::playerRow("Adams", "Ann", "145",
-                                   picksfixture::upperBracket(picks::PoolTeams(*pool.teams)))});
+    sheet.rows.push_back(
+        picks::SheetRow{2,
+                        picksfixture::playerRow("Adams", "Ann", "145",
+                                                picksfixture::upperBracket(picks::PoolTeams(*pool.teams))),
+                        {}});
     const picks::ImportPlan plan = picks::planImport(sheet, *pool.teams, *pool.players);
     QVERIFY(plan.problems().empty());
     QVERIFY(plan.ignoredColumns().empty());

@@ -139,7 +139,8 @@ void TestPicksImport::rowChecks_data()
                                          << 0;
     QTest::newRow("tie-breaker too large")
         << Cells{{"TieBreaker", "4294967296"}}
-        << QStringList{"row 2, TieBreaker: '4294967296' is too large for a tie-breaker (at most 2147483647)"} << 0;
+        << QStringList{"row 2, TieBreaker: '4294967296' is too large for a tie-breaker (at most 2147483647)"}
+        << 0;
     QTest::newRow("tie-breaker far too large for any number")
         << Cells{{"TieBreaker", QString(30, '9')}}
         << QStringList{"row 2, TieBreaker: '" + QString(30, '9') +
@@ -150,10 +151,12 @@ void TestPicksImport::rowChecks_data()
     QTest::newRow("tie-breaker blank") << Cells{{"TieBreaker", " "}} << QStringList{} << 0;
     QTest::newRow("not a team, nothing like it")
         << Cells{{"B1_R2_01", "Nowhere"}}
-        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Nowhere' is not a team of this pool"} << 0;
+        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Nowhere' is not a team of this pool"}
+        << 0;
     QTest::newRow("a team misspelt: the closest of the game")
         << Cells{{"B1_R2_01", "Ashfrod"}}
-        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Ashfrod' is not a team of this pool; "
+        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Ashfrod' is not a team of this "
+                       "pool; "
                        "did you mean 'Ashford'?"}
         << 0;
     QTest::newRow("a team misspelt where the player's earlier picks leave the game open")
@@ -168,7 +171,8 @@ void TestPicksImport::rowChecks_data()
                                             << 0;
     QTest::newRow("a team the player's earlier picks put out")
         << Cells{{"B3_R3_04", "Upland"}}
-        << QStringList{"row 2, column AS (Round 3: Newhaven v Islington): 'Upland' did not play in this game; "
+        << QStringList{"row 2, column AS (Round 3: Newhaven v Islington): 'Upland' did not play in this "
+                       "game; "
                        "it can only be 'Newhaven' or 'Islington'"}
         << 0;
     QTest::newRow("a team out in the player's semifinal")
@@ -240,11 +244,12 @@ void TestPicksImport::caseIgnoredMatchesMoreThanOneTeam()
     const picks::PoolTeams teams(names);
     const picks::ImportPlan plan = picks::planImport(
         sheetOf({{"LastName", "B1_R2_01", "B1_R2_02"}, {"Adams", "ashford", "ASHFORD"}}), teams, {});
-    QCOMPARE(texts(plan.problems()),
-             QStringList({"row 2, column B (Round 2: Ashford v ASHFORD): 'ashford' matches several teams when "
-                          "case is ignored ('Ashford', 'ASHFORD'); write it as the teams table does",
-                          "row 2, column C (Round 2: Harlow State v Ironvale): 'ASHFORD' did not play in this "
-                          "game; it can only be 'Harlow State' or 'Ironvale'"}));
+    QCOMPARE(
+        texts(plan.problems()),
+        QStringList({"row 2, column B (Round 2: Ashford v ASHFORD): 'ashford' matches several teams when "
+                     "case is ignored ('Ashford', 'ASHFORD'); write it as the teams table does",
+                     "row 2, column C (Round 2: Harlow State v Ironvale): 'ASHFORD' did not play in this "
+                     "game; it can only be 'Harlow State' or 'Ironvale'"}));
 }
 
 void TestPicksImport::headerLayouts_data()
@@ -269,15 +274,16 @@ void TestPicksImport::headerLayouts_data()
         loose << " " + QString::fromStdString(slot.field).toLower() + " ";
         variants << QString::fromStdString(slot.field);
         spelt << QString::fromStdString(slot.headerKey).toUpper().replace(' ', '_').remove('#');
-        games << QString::fromStdString(picks::slotName(std::size_t(&slot - &picks::bracketSlots()[0]),
-                                                        &picksfixture::sampleTeams()));
+        games << QString::fromStdString(
+            picks::slotName(std::size_t(&slot - &picks::bracketSlots()[0]), &picksfixture::sampleTeams()));
     }
     // A first-round game named by its round and its teams, seeds or not.
     games[3] = "Round 2: (1) Ashford v (16) Pinecrest";
     QVERIFY(games[4] == "Round 2: Harlow State v Ironvale");
     QTest::newRow("field names") << fieldNames << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("any order") << reversed << reversed << QStringList{} << QStringList{} << 0;
-    QTest::newRow("the entry form's headers") << readable << fieldNames << QStringList{} << QStringList{} << 0;
+    QTest::newRow("the entry form's headers")
+        << readable << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("the entry form's headers, teams renamed since")
         << keysOnly << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("case and blanks ignored") << loose << fieldNames << QStringList{} << QStringList{} << 0;
@@ -285,20 +291,20 @@ void TestPicksImport::headerLayouts_data()
         << variants << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("hyphens, underscores and punctuation ignored")
         << spelt << fieldNames << QStringList{} << QStringList{} << 0;
-    QTest::newRow("games named by their round and teams") << games << fieldNames << QStringList{} << QStringList{}
-                                                          << 0;
+    QTest::newRow("games named by their round and teams")
+        << games << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("other columns") << QStringList{"Timestamp"} + fieldNames + QStringList{"", "E-mail", ""}
                                    << QStringList{""} + fieldNames + QStringList{"", "", "-"}
                                    << QStringList{"Timestamp", "E-mail", "column BR"} << QStringList{} << 0;
     QTest::newRow("columns that look meant but match nothing")
-        << fieldNames.mid(0, 2) + QStringList{"Tie breaker?", "Tiebraker", "Name", "Game 1: Ashford v Pinecrest",
-                                              "B1_R2_1"} +
+        << fieldNames.mid(0, 2) +
+               QStringList{"Tie breaker?", "Tiebraker", "Name", "Game 1: Ashford v Pinecrest", "B1_R2_1"} +
                fieldNames.mid(3)
         << fieldNames.mid(0, 2) + QStringList{"TieBreaker", "", "", "", ""} + fieldNames.mid(3)
         << QStringList{} << QStringList{"Tiebraker", "Name", "Game 1: Ashford v Pinecrest", "B1_R2_1"} << 0;
     QTest::newRow("names and some picks")
-        << QStringList{"LastName", "FirstName", "B1_R2_01"} << QStringList{"LastName", "FirstName", "B1_R2_01"}
-        << QStringList{} << QStringList{} << 63;
+        << QStringList{"LastName", "FirstName", "B1_R2_01"}
+        << QStringList{"LastName", "FirstName", "B1_R2_01"} << QStringList{} << QStringList{} << 63;
 }
 
 void TestPicksImport::headerLayouts()
@@ -348,9 +354,10 @@ void TestPicksImport::dateInTheTieBreakerIsRefused()
     picks::Sheet sheet = sheetWith({{"TieBreaker", "2027-04-05"}});
     sheet.rows[1].dateColumns = {2};
     const picks::ImportPlan plan = picks::planImport(sheet, picksfixture::sampleTeams(), {});
-    QCOMPARE(texts(plan.problems()),
-             QStringList{"row 2, TieBreaker: the cell holds a date (2027-04-05), not a number: format the cell "
-                         "as a number and enter the points scored in the final"});
+    QCOMPARE(
+        texts(plan.problems()),
+        QStringList{"row 2, TieBreaker: the cell holds a date (2027-04-05), not a number: format the cell "
+                    "as a number and enter the points scored in the final"});
 }
 
 void TestPicksImport::sheetsThatCannotBeImported_data()
@@ -405,21 +412,23 @@ void TestPicksImport::poolWithoutTeams()
 void TestPicksImport::namesTwiceInTheFile()
 {
     const picks::ImportPlan plan = picks::planImport(
-        sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "1"), playerRow(" Adams", "Ann ", "2"),
-                 playerRow("Adams", "Bo", "3"), playerRow("ADAMS", "ann", "4"), playerRow("Brown", "", "5"),
-                 playerRow("Brown", "", "6"), playerRow("Mu\u0308ller", "Jo", "7"), playerRow("Müller", "Jo", "8"),
+        sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "1"),
+                 playerRow(" Adams", "Ann ", "2"), playerRow("Adams", "Bo", "3"),
+                 playerRow("ADAMS", "ann", "4"), playerRow("Brown", "", "5"), playerRow("Brown", "", "6"),
+                 playerRow("Mu\u0308ller", "Jo", "7"), playerRow("Müller", "Jo", "8"),
                  playerRow("Van  der Berg", "Al", "9"), playerRow("van der berg", "Al", "10")}),
         picksfixture::sampleTeams(), {});
-    QCOMPARE(texts(plan.problems()),
-             QStringList({"row 2, LastName: 'Ann Adams' is in the file more than once: on rows 3 and 5 too",
-                          "row 3, LastName: 'Ann Adams' is in the file more than once: on rows 2 and 5 too",
-                          "row 5, LastName: 'ann ADAMS' is in the file more than once: on rows 2 and 3 too",
-                          "row 6, LastName: 'Brown' is in the file more than once: on row 7 too",
-                          "row 7, LastName: 'Brown' is in the file more than once: on row 6 too",
-                          "row 8, LastName: 'Jo Mu\u0308ller' is in the file more than once: on row 9 too",
-                          "row 9, LastName: 'Jo Müller' is in the file more than once: on row 8 too",
-                          "row 10, LastName: 'Al Van  der Berg' is in the file more than once: on row 11 too",
-                          "row 11, LastName: 'Al van der berg' is in the file more than once: on row 10 too"}));
+    QCOMPARE(
+        texts(plan.problems()),
+        QStringList({"row 2, LastName: 'Ann Adams' is in the file more than once: on rows 3 and 5 too",
+                     "row 3, LastName: 'Ann Adams' is in the file more than once: on rows 2 and 5 too",
+                     "row 5, LastName: 'ann ADAMS' is in the file more than once: on rows 2 and 3 too",
+                     "row 6, LastName: 'Brown' is in the file more than once: on row 7 too",
+                     "row 7, LastName: 'Brown' is in the file more than once: on row 6 too",
+                     "row 8, LastName: 'Jo Mu\u0308ller' is in the file more than once: on row 9 too",
+                     "row 9, LastName: 'Jo Müller' is in the file more than once: on row 8 too",
+                     "row 10, LastName: 'Al Van  der Berg' is in the file more than once: on row 11 too",
+                     "row 11, LastName: 'Al van der berg' is in the file more than once: on row 10 too"}));
     QCOMPARE(plan.rows()[2].status, picks::RowStatus::NewPlayer);
     QCOMPARE(plan.counts().errors, 9);
 }
@@ -457,10 +466,10 @@ void TestPicksImport::importAddsReplacesScoresAndSaves()
     const std::string existingFirst = players.textAt(0, players.fieldIndex("FirstName"));
     // The pool's player named as the file's author typed it: in capitals.
     const std::string typedLast = QString::fromStdString(existingLast).toUpper().toStdString();
-    const picks::ImportPlan plan = picks::planImport(
-        sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "140"),
-                 playerRow(typedLast, existingFirst, "150"), playerRow("Brown", "Bo", "")}),
-        *pool.teams, players, true);
+    const picks::ImportPlan plan =
+        picks::planImport(sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "140"),
+                                   playerRow(typedLast, existingFirst, "150"), playerRow("Brown", "Bo", "")}),
+                          *pool.teams, players, true);
     QCOMPARE(plan.counts().replacing, 1);
 
     const picks::ImportResult result = picks::applyImport(plan, pool.tables());

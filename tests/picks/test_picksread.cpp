@@ -90,8 +90,8 @@ std::string workbook(const std::vector<std::pair<std::string, std::string>> &she
     if (!strings.empty())
         entries.emplace_back("xl/sharedStrings.xml", sharedStrings(strings));
     if (!styles.empty())
-        entries.emplace_back("xl/styles.xml", "<styleSheet xmlns=\"" + kMainNamespace + "\">" + styles +
-                                                  "</styleSheet>");
+        entries.emplace_back("xl/styles.xml",
+                             "<styleSheet xmlns=\"" + kMainNamespace + "\">" + styles + "</styleSheet>");
     return ziparchive::pack(entries, deflate);
 }
 
@@ -150,10 +150,12 @@ void TestPicksRead::readsText_data()
     QTest::addColumn<QString>("note"); ///< what the sheet's notes say; empty for none
     QTest::newRow("comma, CR LF") << QByteArray("LastName,FirstName\r\nAdams,Ann\r\n")
                                   << QStringList{"1:LastName|FirstName", "2:Adams|Ann"} << QString();
-    QTest::newRow("semicolon, commas in cells") << QByteArray("LastName;TieBreaker\nAdams, Jr.;145\n")
-                                                << QStringList{"1:LastName|TieBreaker", "2:Adams, Jr.|145"} << QString();
-    QTest::newRow("tab, as on the clipboard") << QByteArray("LastName\tFirstName\nAdams\tAnn\n")
-                                              << QStringList{"1:LastName|FirstName", "2:Adams|Ann"} << QString();
+    QTest::newRow("semicolon, commas in cells")
+        << QByteArray("LastName;TieBreaker\nAdams, Jr.;145\n")
+        << QStringList{"1:LastName|TieBreaker", "2:Adams, Jr.|145"} << QString();
+    QTest::newRow("tab, as on the clipboard")
+        << QByteArray("LastName\tFirstName\nAdams\tAnn\n")
+        << QStringList{"1:LastName|FirstName", "2:Adams|Ann"} << QString();
     QTest::newRow("quotes around delimiters and doubled quotes")
         << QByteArray("LastName,FirstName\n\"Adams, Ann\",\"the \"\"Ace\"\"\"\n")
         << QStringList{"1:LastName|FirstName", "2:Adams, Ann|the \"Ace\""} << QString();
@@ -169,22 +171,24 @@ void TestPicksRead::readsText_data()
         << QByteArray("\n\nLastName,FirstName\n , \n\nAdams,Ann\n")
         << QStringList{"3:LastName|FirstName", "6:Adams|Ann"} << QString();
     QTest::newRow("CR line ends, no final line end")
-        << QByteArray("LastName,FirstName\rAdams,Ann") << QStringList{"1:LastName|FirstName", "2:Adams|Ann"} << QString();
+        << QByteArray("LastName,FirstName\rAdams,Ann") << QStringList{"1:LastName|FirstName", "2:Adams|Ann"}
+        << QString();
     QTest::newRow("ragged rows and text after a closing quote")
         << QByteArray("a,b,c\n1\n\"x\"y,2,3,4\n") << QStringList{"1:a|b|c", "2:1", "3:xy|2|3|4"} << QString();
     QTest::newRow("empty") << QByteArray() << QStringList() << QString();
     QTest::newRow("UTF-16, little-endian, as \"Unicode text\"")
         << QByteArray("\xFF\xFEL\0a\0s\0t\0\t\0x\0\n\0M\0\xFC\0l\0\t\0\x3D\xD8\x00\xDE\n\0", 30)
         << QStringList{"1:Last|x", "2:Mül|\U0001F600"} << "UTF-16";
-    QTest::newRow("UTF-16, big-endian") << QByteArray("\xFE\xFF\0L\0,\0\xE9\0\n\0a\0,\0b", 16)
-                                        << QStringList{"1:L|é", "2:a|b"} << "UTF-16";
+    QTest::newRow("UTF-16, big-endian")
+        << QByteArray("\xFE\xFF\0L\0,\0\xE9\0\n\0a\0,\0b", 16) << QStringList{"1:L|é", "2:a|b"} << "UTF-16";
     QTest::newRow("Windows-1252 when not UTF-8")
         << QByteArray("LastName;Note\nM\xFCller;\x80 5 \x93quoted\x94\n")
         << QStringList{"1:LastName|Note", "2:Müller|€ 5 \u201Cquoted\u201D"} << "read as Windows-1252";
     QTest::newRow("a UTF-8 sequence cut short is Windows-1252 too")
         << QByteArray("LastName\n\xC5") << QStringList{"1:LastName", "2:Å"} << "Windows-1252";
     QTest::newRow("cells an export writes as formulas of their text")
-        << QByteArray("a,b,c,d,e,f\n\"=\"\"=SUM(1)\"\"\",=\"007\",\"=\"\"a\"\"\"\"b\"\"\",=\"\",=\"x\"&1,=1+1\n")
+        << QByteArray(
+               "a,b,c,d,e,f\n\"=\"\"=SUM(1)\"\"\",=\"007\",\"=\"\"a\"\"\"\"b\"\"\",=\"\",=\"x\"&1,=1+1\n")
         << QStringList{"1:a|b|c|d|e|f", "2:=SUM(1)|007|a\"b||=\"x\"&1|=1+1"} << QString();
 }
 
@@ -195,7 +199,8 @@ void TestPicksRead::readsText()
     QFETCH(QString, note);
     const picks::Sheet sheet = picks::readPicksBytes(text.toStdString());
     QCOMPARE(rowsOf(sheet), rows);
-    QVERIFY2(note.isEmpty() ? sheet.notes.empty() : notesOf(sheet).contains(note), qPrintable(notesOf(sheet)));
+    QVERIFY2(note.isEmpty() ? sheet.notes.empty() : notesOf(sheet).contains(note),
+             qPrintable(notesOf(sheet)));
     if (note.isEmpty())
         QCOMPARE(rowsOf(picks::readPicksText(text.toStdString())), rows);
 }
@@ -211,8 +216,10 @@ void TestPicksRead::refusesText_data()
                                << QStringList{"not a spreadsheet or text", saveAs};
     QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0L\0\0\0", 8) << QStringList{"UTF-32", saveAs};
     QTest::newRow("UTF-16 cut short") << QByteArray("\xFF\xFEL\0a", 5) << QStringList{"UTF-16", "cut short"};
-    QTest::newRow("UTF-16 with half a character")
-        << QByteArray("\xFF\xFEL\0\x3D\xD8" "a\0", 8) << QStringList{"damaged UTF-16", "half a character"};
+    QTest::newRow("UTF-16 with half a character") << QByteArray("\xFF\xFEL\0\x3D\xD8"
+                                                                "a\0",
+                                                                8)
+                                                  << QStringList{"damaged UTF-16", "half a character"};
     QTest::newRow("a quote never closed")
         << QByteArray("LastName\n\"Adams\nBrown\n") << QStringList{"Row 2", "never closed"};
     QTest::newRow("an old .xls workbook")
@@ -282,15 +289,17 @@ void TestPicksRead::readsWorkbook_data()
         << QStringList{"1:LastName", "2:p", "3:p", "4:p", "5:p", "6:p", "7:p"};
     QTest::newRow("a title above a wider header row keeps the header's columns")
         << bytes(oneSheet("<row r=\"1\">" + inlineCell("A1", "Pool 2027") + "</row><row r=\"3\">" +
-                          inlineCell("A3", "LastName") + inlineCell("C3", "Champion") + "</row><row r=\"4\">" +
-                          inlineCell("A4", "Adams") + inlineCell("C4", "Oriel") + "</row>"))
+                          inlineCell("A3", "LastName") + inlineCell("C3", "Champion") +
+                          "</row><row r=\"4\">" + inlineCell("A4", "Adams") + inlineCell("C4", "Oriel") +
+                          "</row>"))
         << QStringList{"1:Pool 2027", "3:LastName||Champion", "4:Adams||Oriel"};
     QTest::newRow("dates by the cell's format, built in or its own")
         << QByteArray::fromStdString(workbook(
-               {{"sheet1", worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>46482</v></c><c r=\"B1\" s=\"2\">"
-                                     "<v>46482.75</v></c><c r=\"C1\" s=\"3\"><v>145</v></c><c r=\"D1\" s=\"4\">"
-                                     "<v>145</v></c><c r=\"E1\" t=\"d\"><v>2027-04-05T00:00:00</v></c><c "
-                                     "r=\"F1\" s=\"9\"><v>7</v></c></row>")}},
+               {{"sheet1",
+                 worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>46482</v></c><c r=\"B1\" s=\"2\">"
+                           "<v>46482.75</v></c><c r=\"C1\" s=\"3\"><v>145</v></c><c r=\"D1\" s=\"4\">"
+                           "<v>145</v></c><c r=\"E1\" t=\"d\"><v>2027-04-05T00:00:00</v></c><c "
+                           "r=\"F1\" s=\"9\"><v>7</v></c></row>")}},
                {}, true,
                "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm\"/><numFmt "
                "numFmtId=\"165\" formatCode=\"[Red]0&quot;d&quot;\"/></numFmts><cellXfs count=\"5\"><xf "
@@ -349,9 +358,10 @@ void TestPicksRead::readsOpenDocument_data()
                odsCell("<text:span>Oriel</text:span>") + "</table:table-row></table:table>"))
         << QStringList{"1:a  b\tc\nd\ne||Oriel"};
     QTest::newRow("only the first table")
-        << bytes(openDocument("<table:table table:name=\"One\"><table:table-row>" + odsCell("first") +
-                              "</table:table-row></table:table><table:table table:name=\"Two\"><table:table-row>" +
-                              odsCell("second") + "</table:table-row></table:table>"))
+        << bytes(openDocument(
+               "<table:table table:name=\"One\"><table:table-row>" + odsCell("first") +
+               "</table:table-row></table:table><table:table table:name=\"Two\"><table:table-row>" +
+               odsCell("second") + "</table:table-row></table:table>"))
         << QStringList{"1:first"};
 }
 
@@ -374,9 +384,8 @@ void TestPicksRead::refusesWorkbook_data()
                                << QStringList{"not a complete .xlsx or .ods workbook", "cut short"};
     QTest::newRow("only the zip's local header")
         << bytes(whole.substr(0, 30)) << QStringList{"not a complete .xlsx or .ods workbook"};
-    QTest::newRow("a zip of something else")
-        << bytes(ziparchive::pack({{"readme.txt", "hello"}}))
-        << QStringList{"no .xlsx or .ods workbook", "xl/workbook.xml"};
+    QTest::newRow("a zip of something else") << bytes(ziparchive::pack({{"readme.txt", "hello"}}))
+                                             << QStringList{"no .xlsx or .ods workbook", "xl/workbook.xml"};
     QTest::newRow("a sheet that is not XML, named")
         << bytes(workbook({{"sheet1", "<worksheet><sheetData><row>"}}))
         << QStringList{"damaged", "xl/worksheets/sheet1.xml", "not well-formed", "first sheet, 'sheet1'"};
@@ -429,10 +438,13 @@ void TestPicksRead::refusesFile_data()
     QTest::addColumn<QStringList>("saying");
     QTest::newRow("a folder") << QString() << QByteArray() << QStringList{"is a folder, not a file"};
     QTest::newRow("a program renamed .xlsx")
-        << "picks.xlsx" << QByteArray("\x7F" "ELF\2\1\1\0\0\0", 10)
+        << "picks.xlsx"
+        << QByteArray("\x7F"
+                      "ELF\2\1\1\0\0\0",
+                      10)
         << QStringList{"not a spreadsheet", "ends in .xlsx", "does not hold a workbook"};
-    QTest::newRow("text renamed .ODS") << "picks.ODS" << QByteArray("LastName\nAdams\n")
-                                       << QStringList{"not a spreadsheet", "ends in .ods"};
+    QTest::newRow("text renamed .ODS")
+        << "picks.ODS" << QByteArray("LastName\nAdams\n") << QStringList{"not a spreadsheet", "ends in .ods"};
 }
 
 void TestPicksRead::refusesFile()

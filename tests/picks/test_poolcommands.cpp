@@ -186,11 +186,16 @@ void TestPoolCommands::unreadableFile_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder") << QString() << QByteArray() << "is a folder, not a file";
-    QTest::newRow("a program renamed .xlsx")
-        << "picks.xlsx" << QByteArray("\x7F" "ELF\2\1\1\0\0\0", 10) << "The file is not a spreadsheet";
+    QTest::newRow("a program renamed .xlsx") << "picks.xlsx"
+                                             << QByteArray("\x7F"
+                                                           "ELF\2\1\1\0\0\0",
+                                                           10)
+                                             << "The file is not a spreadsheet";
     QTest::newRow("a form's questions, no pick column")
-        << "form.csv" << QByteArray("Timestamp,Last name,First name,Game 1: Who wins?\n1,Adams,Ann,(1) Ashford\n")
-        << "No column of picks was recognised in the header row (row 1), so no pick could be read. The columns "
+        << "form.csv"
+        << QByteArray("Timestamp,Last name,First name,Game 1: Who wins?\n1,Adams,Ann,(1) Ashford\n")
+        << "No column of picks was recognised in the header row (row 1), so no pick could be read. The "
+           "columns "
            "found are 'Timestamp', 'Last name', 'First name', 'Game 1'.";
 }
 
@@ -223,7 +228,8 @@ void TestPoolCommands::howTheFileWasReadIsSaid()
     header.push_back("Tiebraker");
     // Written by an older spreadsheet: "Müller" in Windows-1252, the picks still to come.
     const std::string csv = picks::delimitedText(
-        {{"Office pool"}, header, picksfixture::playerRow("M\xFCller", "Jo", "", picksfixture::Bracket{})}, ';');
+        {{"Office pool"}, header, picksfixture::playerRow("M\xFCller", "Jo", "", picksfixture::Bracket{})},
+        ';');
     testsupport::writeBytes(file.toStdString(), csv);
     const Run run = runTool({"import", "--dry-run", file, pool.path()});
     QCOMPARE(run.err, "");
