@@ -19,6 +19,7 @@
 #include "tests/support/sqlitefile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,7 +79,8 @@ private slots:
     void textAsWritten();
     void failedExportLeavesTheFileAsItWas_data();
     void failedExportLeavesTheFileAsItWas();
-    void unknownExtension();
+    void unknownExtensionOrAFolder_data();
+    void unknownExtensionOrAFolder();
     void entryFormOffersTheTeamsOfEachGame();
     void entryFormNeedsTeams();
     void filledEntryFormImports();
@@ -180,17 +182,31 @@ void TestPicksExport::failedExportLeavesTheFileAsItWas()
     QCOMPARE(filesIn(folder.path()), QStringList{fileName});
 }
 
-void TestPicksExport::unknownExtension()
+void TestPicksExport::unknownExtensionOrAFolder_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saying");
+    QTest::newRow("unknown extension") << "picks.pdf"
+                                       << "name it .csv, .xlsx, or .txt";
+    QTest::newRow("a folder named as a file") << "folder.csv"
+                                              << "is a folder: give the name of the file to write in it";
+}
+
+void TestPicksExport::unknownExtensionOrAFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, saying);
     OpenPool pool(1);
-    const std::string path = QDir(m_dir.path()).filePath("picks.pdf").toStdString();
+    const QString path = QDir(m_dir.path()).filePath(name);
+    if (name.startsWith("folder"))
+        QVERIFY(QDir().mkpath(path));
     try {
-        picks::exportPicks(path, *pool.players);
+        picks::exportPicks(path.toStdString(), *pool.players);
         QFAIL("exported");
     } catch (const picks::PicksError &error) {
-        QVERIFY2(QString(error.what()).contains("name it .csv, .xlsx, or .txt"), error.what());
+        QVERIFY2(QString(error.what()).contains(saying), error.what());
     }
-    QVERIFY(!QFile::exists(QString::fromStdString(path)));
+    QCOMPARE(QFileInfo(path).isFile(), false);
 }
 
 void TestPicksExport::entryFormOffersTheTeamsOfEachGame()
