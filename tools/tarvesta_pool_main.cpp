@@ -163,9 +163,14 @@ void reportPlan(const PicksCommand &command, const picks::ImportPlan &plan)
 {
     for (const picks::Problem &problem : plan.problems())
         std::cerr << command.file << ": " << problem.text() << "\n";
+    for (const std::string &note : plan.notes())
+        std::cout << command.file << ": " << note << "\n";
     const picks::PlanCounts &counts = plan.counts();
     std::cout << command.file << ": " << counts.rows << (counts.rows == 1 ? " row: " : " rows: ")
               << picks::describeCounts(counts) << "\n";
+    if (!plan.unrecognisedColumns().empty())
+        std::cout << "not recognised, though they look like names, a tie-breaker or picks: "
+                  << joined(plan.unrecognisedColumns()) << "\n";
     if (!plan.ignoredColumns().empty())
         std::cout << "ignored columns: " << joined(plan.ignoredColumns()) << "\n";
     const std::vector<std::string> &missing = plan.missingColumns();
