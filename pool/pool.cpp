@@ -107,8 +107,8 @@ void Pool::open(const std::string &folder, Access access)
         throw PoolError(PoolError::Reason::MissingFiles,
                         folder + " holds no pool: " + listed(missing) + " are missing");
     if (!missing.empty())
-        throw PoolError(PoolError::Reason::MissingFiles, "the pool in " + folder + " is missing " +
-                                                             listed(missing));
+        throw PoolError(PoolError::Reason::MissingFiles,
+                        "the pool in " + folder + " is missing " + listed(missing));
     const bool locksHere = access == Access::ReadWrite && !m_lock.held();
     if (locksHere)
         takeLock(folder);
@@ -130,10 +130,9 @@ void Pool::takeLock(const std::string &folder)
     case FolderLock::Outcome::Taken:
         return;
     case FolderLock::Outcome::HeldElsewhere:
-        throw PoolError(PoolError::Reason::HeldElsewhere, "the pool in " + folder +
-                                                              " is open in Tarvesta (it holds " +
-                                                              FolderLock::kFileName +
-                                                              "); close it there and try again");
+        throw PoolError(PoolError::Reason::HeldElsewhere,
+                        "the pool in " + folder + " is open in Tarvesta (it holds " + FolderLock::kFileName +
+                            "); close it there and try again");
     case FolderLock::Outcome::Failed:
         break;
     }

@@ -14,7 +14,8 @@ PointsRule PointsRule::fromPointsTable(const pool::Table &points)
 {
     RoundValues values{};
     for (int round = kFirstScoredRound; round < kFirstScoredRound + kRoundCount; ++round)
-        values[static_cast<std::size_t>(round - kFirstScoredRound)] = points.number(pool::pointsFieldOfRound(round));
+        values[static_cast<std::size_t>(round - kFirstScoredRound)] =
+            points.number(pool::pointsFieldOfRound(round));
     return PointsRule(values);
 }
 

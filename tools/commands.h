@@ -16,6 +16,7 @@ extern const Command exportCommand;
 extern const Command entryFormCommand;
 extern const Command scoreCommand;
 extern const Command oddsCommand;
+extern const Command prizesCommand;
 /// Only where the report library is built (TARVESTA_GUI).
 extern const Command sheetsCommand;
 

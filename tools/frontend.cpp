@@ -13,8 +13,8 @@ namespace {
 
 /// The commands of tarvesta-pool, in the order its --help lists them.
 const Command *const kCommands[] = {
-    &newCommand, &sampleCommand, &generateCommand, &importCommand, &exportCommand, &entryFormCommand,
-    &scoreCommand, &oddsCommand,
+    &newCommand,       &sampleCommand, &generateCommand, &importCommand, &exportCommand,
+    &entryFormCommand, &scoreCommand,  &oddsCommand,     &prizesCommand,
 #ifdef TARVESTA_SHEETS
     &sheetsCommand,
 #endif
@@ -67,9 +67,11 @@ public:
     }
     /// The only positional is the older forms' folder.
     std::string make_positionals(const CLI::App *) const override { return {}; }
-    std::string make_group(std::string group, bool positional, std::vector<const CLI::Option *> options) const override
+    std::string make_group(std::string group, bool positional,
+                           std::vector<const CLI::Option *> options) const override
     {
-        return group == kOlderFormsGroup ? std::string() : CLI::Formatter::make_group(group, positional, options);
+        return group == kOlderFormsGroup ? std::string()
+                                         : CLI::Formatter::make_group(group, positional, options);
     }
 };
 
@@ -89,9 +91,11 @@ int runPoolTool(int argc, char **argv)
                  "works out who can still win it.",
                  programName());
     addVersionFlag(app);
-    app.footer(std::string("The older forms ") + programName() + " DIR, --sample DIR and --players N "
+    app.footer(std::string("The older forms ") + programName() +
+               " DIR, --sample DIR and --players N "
                "[--rounds R] [--extra-games G] [--seed S] DIR still work as new, sample and generate do.\n"
-               "Run " + programName() + " COMMAND --help for a command's options.");
+               "Run " +
+               programName() + " COMMAND --help for a command's options.");
     OlderForms older;
     addOlderForms(app, older);
     std::vector<std::pair<CLI::App *, Run>> subcommands;

@@ -248,6 +248,17 @@ void TestBracketSheets::masterSheetPrintsTheMasterBracketWithoutMarks()
     }
     QCOMPARE(masterEntries.count(QString()), 61);
     QVERIFY(masterEntries.contains(QString::fromStdString(team("B4_15"))));
+    // The exports name each box's game as people do, the slot's code kept in its own column.
+    QCOMPARE(document.data.headers, QStringList({"Sheet", "Slot", "Team", "Mark", "Score", "Game"}));
+    QMap<QString, QString> games;
+    for (const QStringList &row : document.data.rows)
+        games[row.at(1)] = row.last();
+    QCOMPARE(games.value("B1_16"), "Round 2: Ashford v Pinecrest");
+    QCOMPARE(games.value("B1_R2_01"), "Round 2: Ashford v Pinecrest");
+    QCOMPARE(games.value("B1_R3_01"), "Round 3: Ashford v ?");
+    QCOMPARE(games.value("B4_R3_04"), "Round 3: ? v " + QString::fromStdString(team("B4_15")));
+    QCOMPARE(games.value("Champion"), "Champion: ? v ?");
+    QCOMPARE(games.value("TieBreaker"), "Tie-breaker");
 
     // Without a master record the sheet still prints its teams, every later slot empty.
     PoolTables fresh;

@@ -54,7 +54,7 @@ picks::Sheet sheetOf(const picks::TextRows &rows)
 {
     picks::Sheet sheet;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        sheet.rows.push_back(picks::SheetRow{static_cast<int>(i) + 1, rows[i]});
+        sheet.rows.push_back(picks::SheetRow{static_cast<int>(i) + 1, rows[i], {}});
     return sheet;
 }
 

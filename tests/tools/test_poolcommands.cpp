@@ -114,7 +114,9 @@ private slots:
     void exportThenImportIntoAnEmptyPool();
     void rowsWithErrorsWriteNothing();
     void dryRunChecksOnly();
+    void unreadableFile_data();
     void unreadableFile();
+    void howTheFileWasReadIsSaid();
     void scoreSavesWhatTheProgramsPassGives();
     void writingCommandsRefuseWhileTheProgramHasThePool_data();
     void writingCommandsRefuseWhileTheProgramHasThePool();
@@ -204,9 +206,12 @@ void TestPoolCommands::rowsWithErrorsWriteNothing()
     const std::string before = testsupport::readBytes(pool.players());
     const Run run = runTool({"import", file, pool.path()});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err,
-             file + ": row 3, B1_R2_01: 'Nowhere' is not a team of this pool\n" + file +
-                 ": row 4, LastName: a last name is required\nNothing was written: 2 rows have errors.\n");
+    QCOMPARE(run.err, file +
+                          ": row 3, column D (Round 2: Ashford v Pinecrest): 'Nowhere' is not a team of this "
+                          "pool\n" +
+                          file +
+                          ": row 4, LastName: a last name is required\nNothing was written: 2 rows have "
+                          "errors.\n");
     QCOMPARE(testsupport::readBytes(pool.players()), before);
 }
 
@@ -229,18 +234,66 @@ void TestPoolCommands::dryRunChecksOnly()
     QVERIFY(!QFile::exists(pool.path() + "/" + pool::FolderLock::kFileName));
 }
 
+void TestPoolCommands::unreadableFile_data()
+{
+    QTest::addColumn<QString>("name"); ///< empty: the pool's folder itself
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << QString() << QByteArray() << "is a folder, not a file";
+    QTest::newRow("a program renamed .xlsx") << "picks.xlsx"
+                                             << QByteArray("\x7F"
+                                                           "ELF\2\1\1\0\0\0",
+                                                           10)
+                                             << "The file is not a spreadsheet";
+    QTest::newRow("a form's questions, no pick column")
+        << "form.csv"
+        << QByteArray("Timestamp,Last name,First name,Game 1: Who wins?\n1,Adams,Ann,(1) Ashford\n")
+        << "No column of picks was recognised in the header row (row 1), so no pick could be read. The "
+           "columns "
+           "found are 'Timestamp', 'Last name', 'First name', 'Game 1'.";
+}
+
 void TestPoolCommands::unreadableFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const ToolPool pool(0);
+    QCOMPARE(pool.made().status, 0);
+    const QString file = name.isEmpty() ? pool.path() : pool.file(name);
+    if (!name.isEmpty())
+        testsupport::writeBytes(file.toStdString(), bytes.toStdString());
+    const std::string before = testsupport::readBytes(pool.players());
+    const Run run = runTool({"import", file, pool.path()});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(file + ": ") && run.err.contains(reason), qPrintable(run.err));
+    QVERIFY(run.err.endsWith("\nNothing was written.\n"));
+    QCOMPARE(run.err.count('\n'), 2);
+    QCOMPARE(testsupport::readBytes(pool.players()), before);
+}
+
+void TestPoolCommands::howTheFileWasReadIsSaid()
 {
     const ToolPool pool(0);
     QCOMPARE(pool.made().status, 0);
     const QString file = pool.file("latin1.csv");
-    testsupport::writeBytes(file.toStdString(), "LastName\nM\xFCller\n");
-    const Run run = runTool({"import", file, pool.path()});
-    QCOMPARE(run.status, 1);
-    QVERIFY2(run.err.startsWith(file + ": The file is not UTF-8 text: line 2 holds the byte 0xFC"),
-             qPrintable(run.err));
-    QVERIFY(run.err.endsWith("\nNothing was written.\n"));
-    QCOMPARE(run.err.count('\n'), 2);
+    std::vector<std::string> header = picksfixture::fieldHeader();
+    header.push_back("Tie");
+    header.push_back("Tiebraker");
+    // Written by an older spreadsheet: "Müller" in Windows-1252, the picks still to come.
+    const std::string csv = picks::delimitedText(
+        {{"Office pool"}, header, picksfixture::playerRow("M\xFCller", "Jo", "", picksfixture::Bracket{})},
+        ';');
+    testsupport::writeBytes(file.toStdString(), csv);
+    const Run run = runTool({"import", "--dry-run", file, pool.path()});
+    QCOMPARE(run.err, "");
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(file + ": The file is not UTF-8 text; it was read as Windows-1252") &&
+                 run.out.contains("\n" + file + ": Row 1, above the header row, was skipped.\n" + file +
+                                  ": 1 row: 1 new player,") &&
+                 run.out.contains("\nnot recognised, though they look like names, a tie-breaker or picks: "
+                                  "Tie, Tiebraker\n"),
+             qPrintable(run.out));
 }
 
 void TestPoolCommands::scoreSavesWhatTheProgramsPassGives()

@@ -26,6 +26,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -94,6 +95,7 @@ struct PreviewSeen {
     QString title;
     QStringList lines;
     QString counts;
+    QString notes;
     bool replaceTicked = true;
     bool importEnabled = false;
 };
@@ -116,6 +118,7 @@ void answerPreview(ModalRecorder &modal, PreviewSeen &seen, bool tickReplace, bo
             QTest::mouseClick(replace, Qt::LeftButton);
         seen.lines = previewLines(*preview->rowsView()->model());
         seen.counts = preview->findChild<QLabel *>(QStringLiteral("CountsLbl"))->text();
+        seen.notes = preview->findChild<QLabel *>(QStringLiteral("NotesLbl"))->text();
         auto *importBtn = preview->findChild<QPushButton *>(QStringLiteral("ImportBtn"));
         seen.importEnabled = importBtn->isEnabled();
         if (inspect)
@@ -237,6 +240,8 @@ private slots:
     void entryFormIsWrittenAsAWorkbook();
     void boardShowsItsPlayerAfterAnImport_data();
     void boardShowsItsPlayerAfterAnImport();
+    void poolWithoutTeamsIsSaidOnce();
+    void problemsReadAcrossTheRowsTheyBelongTo();
 };
 
 void TestPicksCommands::importFromFileShowsEveryRowAndWritesTheAccepted_data()
@@ -292,8 +297,9 @@ void TestPicksCommands::importFromFileShowsEveryRowAndWritesTheAccepted()
             QStringLiteral(
                 "  TieBreaker: 'many' is not a whole number; the tie-breaker is the points scored in the "
                 "final"),
-            QStringLiteral("  Champion: 'Lochside' did not play in this game; it can only be 'Ashford' or "
-                           "'Hawthorne'"),
+            QStringLiteral(
+                "  column BN (Champion: Ashford v Hawthorne): 'Lochside' did not play in this game; "
+                "it can only be 'Ashford' or 'Hawthorne'"),
             QStringLiteral("6|Twice|Tom|Error"),
             QStringLiteral("  LastName: 'Tom Twice' is in the file more than once: on row 7 too"),
             QStringLiteral("7|Twice|Tom|Error"),
@@ -305,9 +311,10 @@ void TestPicksCommands::importFromFileShowsEveryRowAndWritesTheAccepted()
     const QStringList messages{picks.modal().messages().value(0).text};
     QCOMPARE(picks.modal().messages().size(), 1);
     QCOMPARE(picks.modal().messages().first().icon, QMessageBox::Information);
-    QVERIFY2(messages.first().startsWith(replace ? QStringLiteral("Imported 3 players (1 replacing")
-                                                 : QStringLiteral("Imported 2 players;")),
-             qPrintable(messages.first()));
+    QCOMPARE(messages.first(), replace
+                                   ? QStringLiteral("Imported 3 players (1 replacing a player with the same "
+                                                    "name); every player has been scored.")
+                                   : QStringLiteral("Imported 2 players; every player has been scored."));
 
     const QStringList after = storedPlayers(*picks.fixture.folder);
     QCOMPARE(after.size(), kPoolPlayers + added);
@@ -380,13 +387,18 @@ void TestPicksCommands::unreadableFileIsSaidAndChangesNothing_data()
     QTest::addColumn<QByteArray>("bytes"); ///< "xlsx/2": the first half of an exported workbook
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("not UTF-8") << "latin1.csv" << QByteArray("LastName;FirstName\nM\xFCller;Jo\n")
-                               << "The file is not UTF-8 text";
+    QTest::newRow("a program renamed .xlsx") << "picks.xlsx"
+                                             << QByteArray("\x7F"
+                                                           "ELF\2\1\1\0\0\0",
+                                                           10)
+                                             << "The file is not a spreadsheet";
     QTest::newRow("cut-short workbook")
-        << "cut.xlsx" << QByteArray("xlsx/2") << "The file is not a complete .xlsx workbook";
+        << "cut.xlsx" << QByteArray("xlsx/2") << "The file is not a complete .xlsx or .ods workbook";
     QTest::newRow("empty file") << "empty.csv" << QByteArray() << "The file is empty";
-    QTest::newRow("header only") << "header.txt" << QByteArray("LastName\tFirstName\r\n")
+    QTest::newRow("header only") << "header.txt" << QByteArray("LastName\tChampion\r\n")
                                  << "The file has a header row but no players";
+    QTest::newRow("no pick column") << "names.txt" << QByteArray("Last Name\tFirst Name\r\nAdams\tAnn\r\n")
+                                    << "No column of picks was recognised";
     QTest::newRow("no last names") << "names.csv" << QByteArray("Name,Champion\nAnn,Ashford\n") << "LastName";
 }
 
@@ -433,7 +445,9 @@ void TestPicksCommands::pasteFromTheClipboard_data()
 
     QTest::newRow("rows copied from a spreadsheet") << Clipboard::Rows << QString() << 2;
     QTest::newRow("rows without their header")
-        << Clipboard::RowsWithoutHeader << "No picks can be imported from the clipboard." << 0;
+        << Clipboard::RowsWithoutHeader
+        << "No picks can be imported from the clipboard.\n\nThe header row (row 1) has no LastName column."
+        << 0;
     QTest::newRow("empty") << Clipboard::Empty << "The clipboard is empty." << 0;
     QTest::newRow("a picture") << Clipboard::ImageOnly << "The clipboard holds no text." << 0;
     QTest::newRow("blanks") << Clipboard::Blanks << "The clipboard holds only blanks." << 0;
@@ -479,10 +493,18 @@ void TestPicksCommands::pasteFromTheClipboard()
         QCOMPARE(seen.title, QStringLiteral("Import Picks from the clipboard"));
         QCOMPARE(seen.lines, QStringList({QStringLiteral("2|Paste|Pia|New player"),
                                           QStringLiteral("3|Copy|Cy|New player, incomplete: 1 pick blank")}));
+        QCOMPARE(seen.notes,
+                 QStringLiteral("Rows are numbered as in the pasted block: row 1 is its first line."));
     } else {
         QCOMPARE(picks.modal().messages().size(), 1);
-        QVERIFY2(picks.modal().messages().first().text.startsWith(message),
-                 qPrintable(picks.modal().messages().first().text));
+        const QString text = picks.modal().messages().first().text;
+        QVERIFY2(text.startsWith(message), qPrintable(text));
+        // Every refusal says how to copy the rows, header row included.
+        QVERIFY2(
+            text.endsWith(QStringLiteral("In the spreadsheet, select the players' rows together with the "
+                                         "header row (the row that names the columns), copy them, and "
+                                         "choose Paste Picks again.")),
+            qPrintable(text));
     }
     QCOMPARE(storedPlayers(*picks.fixture.folder).size(), kPoolPlayers + added);
     board->clear();
@@ -506,7 +528,10 @@ void TestPicksCommands::exportThenImportIntoAnEmptyPool()
         source.window().CalcPoints(scoring::Scope::All);
         answerFileDialog(source.modal(), path);
         source.trigger("ExportPicks1");
-        QVERIFY(source.modal().messages().isEmpty());
+        QCOMPARE(source.modal().messages().size(), 1);
+        QCOMPARE(source.modal().messages().first().icon, QMessageBox::Information);
+        QCOMPARE(source.modal().messages().first().text,
+                 QStringLiteral("Wrote the picks of %1 players to %2.").arg(kPoolPlayers).arg(path));
         exported = testsupport::sortedRecords(*source.fixture.folder->open(pool::playersTableDef()));
     }
     QCOMPARE(picks::readPicksFile(path.toStdString()).rows.size(), std::size_t(kPoolPlayers + 1));
@@ -547,7 +572,9 @@ void TestPicksCommands::entryFormIsWrittenAsAWorkbook()
         QCOMPARE(QDir(picks.files.path()).entryList(QDir::Files), QStringList());
         return;
     }
-    QVERIFY(messages.isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text,
+             QStringLiteral("Wrote the entry form to %1.").arg(picks.filePath(written)));
     // An empty form: its header row, with a readable header over each pick.
     const picks::Sheet form = picks::readPicksFile(picks.filePath(written).toStdString());
     QCOMPARE(form.rows.size(), std::size_t(1));
@@ -610,6 +637,70 @@ void TestPicksCommands::boardShowsItsPlayerAfterAnImport()
         QCOMPARE(cell->text(), fromUtf8(stored->text(BracketBoard::bracketField(cell).toStdString())));
     if (replaceShown)
         QCOMPARE(board.cell(QStringLiteral("R7_01"))->text(), fromUtf8(lowerBracket().back()));
+}
+
+void TestPicksCommands::poolWithoutTeamsIsSaidOnce()
+{
+    PicksWindow picks;
+    pool::Table &teams = picks.window().pool().teamsTbl();
+    teams.first();
+    teams.remove();
+    const QString path = picks.writeFile(QStringLiteral("picks.csv"), mixedFile("Adams", "Ann"));
+    PreviewSeen seen;
+    answerFileDialog(picks.modal(), path);
+    answerPreview(picks.modal(), seen, false, true);
+    picks.trigger("ImportPicks1");
+    picks.trigger("ExportEntryForm1");
+
+    QVERIFY(!seen.shown);
+    const auto messages = picks.modal().messages();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(
+        messages[0].text.startsWith(QStringLiteral("No picks can be imported from picks.csv.\n\nThe pool "
+                                                   "has no teams yet")),
+        qPrintable(messages[0].text));
+    QVERIFY2(messages[1].text.startsWith(QStringLiteral("The pool has no teams yet")),
+             qPrintable(messages[1].text));
+    QCOMPARE(messages[0].text.count(QStringLiteral("no teams")), 1);
+    QCOMPARE(QDir(picks.files.path()).entryList(QDir::Files), QStringList{QStringLiteral("picks.csv")});
+}
+
+void TestPicksCommands::problemsReadAcrossTheRowsTheyBelongTo()
+{
+    // Every pick of every row wrong: each row opens on its 63 problems, each read across the whole width.
+    picks::TextRows rows{picksfixture::fieldHeader()};
+    picksfixture::Bracket nowhere;
+    nowhere.fill("Nowhere");
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(picksfixture::playerRow("Wrong " + std::to_string(i), "", "1", nowhere));
+    picks::ImportPlan plan =
+        picks::planImport(picksfixture::sheetOf(rows), picksfixture::sampleTeams(), picks::PlayerNames{});
+    QCOMPARE(plan.counts().errors, 40);
+    TPicksImportFrm preview(plan, QStringLiteral("wrong.csv"));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTreeView &view = *preview.rowsView();
+    const QModelIndex first = view.model()->index(0, 0);
+    QCOMPARE(view.model()->rowCount(first), pool::kSlotCount);
+    QVERIFY(view.isExpanded(first));
+    QVERIFY(view.isExpanded(view.model()->index(39, 0)));
+
+    // The first problem's line: its text reaches past the row-number column into the status column.
+    const QRect line = view.visualRect(view.model()->index(0, 0, first));
+    const int statusLeft = view.header()->sectionViewportPosition(ImportPlanModel::StatusColumn);
+    const QImage shot = view.viewport()->grab().toImage();
+    const QColor background = shot.pixelColor(view.viewport()->width() - 2, line.center().y());
+    int inked = 0;
+    for (int x = statusLeft; x < statusLeft + 120; ++x) {
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            inked += shot.pixelColor(x, y) != background;
+    }
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    QVERIFY(view.model()
+                ->index(0, ImportPlanModel::StatusColumn, first)
+                .data(Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("'Nowhere' is not a team of this pool")));
 }
 
 QTEST_MAIN(TestPicksCommands)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace dialogkit;
@@ -275,6 +276,8 @@ void TestSettingsDialogs::helpShowsEveryTextWhole()
     MainWindowFixture fixture;
     QStringList clipped;
     QStringList texts;
+    QStringList sections;
+    bool sectionsBelowThePage = true;
     QRect closeBtn;
     bool handCursor = false;
     bool closedByButton = false;
@@ -285,6 +288,17 @@ void TestSettingsDialogs::helpShowsEveryTextWhole()
             if (label->heightForWidth(label->width()) > label->height())
                 clipped.append(label->objectName());
         }
+        // The sections on what came after the seven steps, each whole, below the original page.
+        const int pageBottom = child<QLabel>(dialog, QStringLiteral("Label11"))->geometry().bottom();
+        for (int section = 1;
+             auto *title = dialog->findChild<QLabel *>(QStringLiteral("SectionTitle%1").arg(section));
+             ++section) {
+            auto *text = child<QLabel>(dialog, QStringLiteral("SectionText%1").arg(section));
+            sections.append(title->text());
+            sectionsBelowThePage = sectionsBelowThePage && title->geometry().top() > pageBottom &&
+                                   text->geometry().top() > title->geometry().bottom() &&
+                                   text->heightForWidth(text->width()) <= text->height();
+        }
         closeBtn = child(dialog, QStringLiteral("CloseBtn"))->geometry();
         handCursor = child(dialog, QStringLiteral("CloseBtn"))->cursor().shape() == Qt::PointingHandCursor;
         click(dialog, QStringLiteral("CloseBtn"));
@@ -292,6 +306,8 @@ void TestSettingsDialogs::helpShowsEveryTextWhole()
     });
     QCOMPARE(texts.size(), 11);
     QCOMPARE(clipped, QStringList());
+    QCOMPARE(sections, QStringList({"Importing and exporting picks", "Entry forms", "Who Can Still Win"}));
+    QVERIFY(sectionsBelowThePage);
     QVERIFY(texts.first().startsWith(QLatin1String("The Tarvesta is a very simple pool tracker program")));
     QVERIFY(texts.first().contains(QLatin1String("tournament.  To use this program")));
     QVERIFY(texts.at(6).startsWith(QLatin1String("Clicking an entry with the left mouse button")));
@@ -373,7 +389,10 @@ void TestSettingsDialogs::dialogsKeepTheirDesignedFrame_data()
                                            "R6_Points", "Champion_Points", "CloseBtn"};
     QTest::newRow("Setup") << "Setup1" << QSize(156, 94) << true
                            << QStringList{"TournamentYear", "ShowScores", "CloseBtn"};
-    QTest::newRow("How To Use") << "HowToUse1" << QSize(575, 394) << true << QStringList{"CloseBtn"};
+    // The help page scrolls: the window is wider by the scroll bar beside it.
+    QTest::newRow("How To Use") << "HowToUse1"
+                                << QSize(575 + QScrollBar(Qt::Vertical).sizeHint().width(), 394) << true
+                                << QStringList{"CloseBtn"};
     QTest::newRow("Players: 293 by 565 overall")
         << "Players1" << QSize(293, 565) - PoolDialog::kFrameExtra << false << QStringList();
 }

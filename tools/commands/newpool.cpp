@@ -81,9 +81,9 @@ Run defineGenerate(CLI::App &app)
 
 } // namespace
 
-const Command newCommand{
-    "new", "DIR", "Write an empty pool: the pool files a folder lacks",
-    "Never replaces a file; a folder holding all five files is left as it is.", defineNew};
+const Command newCommand{"new", "DIR", "Write an empty pool: the pool files a folder lacks",
+                         "Never replaces a file; a folder holding all five files is left as it is.",
+                         defineNew};
 
 const Command sampleCommand{
     "sample", "DIR", "Write a sample pool: 64 teams, 12 scored players, the master played into round 3",

@@ -3,7 +3,9 @@
 // open.
 
 #include "analysis/engine.h"
+#include "analysis/guide.h"
 #include "analysis/poolstate.h"
+#include "pool/poolsettings.h"
 #include "tools/commands.h"
 #include "tools/oddsoutput.h"
 
@@ -11,8 +13,10 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace cli {
 
@@ -26,6 +30,7 @@ struct OddsOptions {
     std::uint64_t randomSeed = 0;
     CLI::Option *randomSeedOption = nullptr;
     int threads = 0;
+    std::vector<std::string> how;
     std::string folder;
 };
 
@@ -85,10 +90,38 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
+/// The players each --how names, in the pool's order; a name no player has is an error, before any work.
+std::vector<int> playersAskedFor(const OddsOptions &options, const analysis::PoolState &state)
+{
+    std::vector<int> asked;
+    for (const std::string &name : options.how) {
+        const std::size_t before = asked.size();
+        for (std::size_t i = 0; i < state.players.size(); ++i) {
+            if (analysis::nameReads(state.players[i].lastName, state.players[i].firstName, name))
+                asked.push_back(int(i));
+        }
+        if (asked.size() == before)
+            throw std::runtime_error("--how: no player of the pool is named \"" + name +
+                                     "\" (write the name as the table shows it: LAST, FIRST)");
+    }
+    return asked;
+}
+
+std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const analysis::Analysis &result,
+                                         const std::vector<int> &asked)
+{
+    std::vector<analysis::HowToWin> how;
+    for (const int player : asked)
+        how.push_back(analysis::howToWin(state, result, player));
+    return how;
+}
+
 int writeOdds(const OddsOptions &options)
 {
     const analysis::PoolState state = analysis::loadPoolState(options.folder);
+    const std::vector<int> asked = playersAskedFor(options, state);
     analysis::Options engine;
+    engine.prizes = pool::loadPoolSettings(options.folder).prizes;
     engine.model = *analysis::modelFromName(options.model);
     engine.samples = options.samples;
     if (options.randomSeedOption->count() > 0)
@@ -103,7 +136,7 @@ int writeOdds(const OddsOptions &options)
     else if (options.csv)
         oddsoutput::writeCsv(std::cout, *result);
     else
-        oddsoutput::writeTable(std::cout, *result);
+        oddsoutput::writeTable(std::cout, *result, howToWin(state, *result, asked));
     return std::cout.good() ? 0 : 1;
 }
 
@@ -123,6 +156,11 @@ Run defineOdds(CLI::App &app)
         app.add_option("--random-seed", options->randomSeed, "Make a sampled run repeatable");
     app.add_option("--threads", options->threads, "Worker threads (default: one per core)")
         ->check(CLI::Range(1, 1024));
+    app.add_option("--how", options->how,
+                   "Show how the player named \"LAST, FIRST\" (or LAST alone) can still win: the games that "
+                   "matter in one outcome that puts them first; may be given several times")
+        ->excludes(json)
+        ->excludes(csv);
     app.add_option("DIR", options->folder, "The pool's folder")->required();
     return [options] { return writeOdds(*options); };
 }
@@ -130,7 +168,10 @@ Run defineOdds(CLI::App &app)
 } // namespace
 
 const Command oddsCommand{
-    "odds", "[--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N] DIR",
+    "odds",
+    "[--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N] [--how \"LAST, "
+    "FIRST\"]... "
+    "DIR",
     "Who can still win, with what chances, and whom each player should cheer for",
     "Who can still win the pool in DIR: every player's points, best and worst place, wins and win "
     "probability over the ways the open games can go, and each player's chances as the games whose teams "

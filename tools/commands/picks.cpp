@@ -42,9 +42,14 @@ void reportPlan(const PicksOptions &options, const picks::ImportPlan &plan)
 {
     for (const picks::Problem &problem : plan.problems())
         std::cerr << options.file << ": " << problem.text() << "\n";
+    for (const std::string &note : plan.notes())
+        std::cout << options.file << ": " << note << "\n";
     const picks::PlanCounts &counts = plan.counts();
     std::cout << options.file << ": " << counts.rows << (counts.rows == 1 ? " row: " : " rows: ")
               << picks::describeCounts(counts) << "\n";
+    if (!plan.unrecognisedColumns().empty())
+        std::cout << "not recognised, though they look like names, a tie-breaker or picks: "
+                  << joined(plan.unrecognisedColumns()) << "\n";
     if (!plan.ignoredColumns().empty())
         std::cout << "ignored columns: " << joined(plan.ignoredColumns()) << "\n";
     const std::vector<std::string> &missing = plan.missingColumns();
@@ -140,9 +145,9 @@ const Command importCommand{
     "in with every player scored, in one save. Refused while the program has the pool open.",
     defineImport};
 
-const Command exportCommand{"export", "FILE DIR", "Write every player's names, tie-breaker and picks to a file",
-                            "Reads the pool only, so it works while the program has the pool open.",
-                            defineExport};
+const Command exportCommand{
+    "export", "FILE DIR", "Write every player's names, tie-breaker and picks to a file",
+    "Reads the pool only, so it works while the program has the pool open.", defineExport};
 
 const Command entryFormCommand{
     "entry-form", "FILE DIR", "Write an .xlsx entry form for a player to fill in",

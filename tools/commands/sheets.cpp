@@ -60,11 +60,11 @@ Run defineSheets(CLI::App &app)
 
 } // namespace
 
-const Command sheetsCommand{"sheets", "DIR OUT.pdf [master | players]",
-                            "Write the master sheet, or every player's sheet, to a PDF",
-                            "Writes the master sheet of the pool in DIR, or every player's sheet after a "
-                            "scoring pass, to a PDF. The pool is read and scored in memory only: nothing in DIR "
-                            "changes, and the program may have the pool open.",
-                            defineSheets};
+const Command sheetsCommand{
+    "sheets", "DIR OUT.pdf [master | players]", "Write the master sheet, or every player's sheet, to a PDF",
+    "Writes the master sheet of the pool in DIR, or every player's sheet after a "
+    "scoring pass, to a PDF. The pool is read and scored in memory only: nothing in DIR "
+    "changes, and the program may have the pool open.",
+    defineSheets};
 
 } // namespace cli
