@@ -8,15 +8,17 @@ namespace analysis::rowops {
 #define TARVESTA_VECTOR_CLONES
 #endif
 
-TARVESTA_VECTOR_CLONES
-void add(std::size_t count, const Score *a, const Score *b, Score *out)
+namespace {
+
+template <typename Value> inline void addRow(std::size_t count, const Value *a, const Value *b, Value *out)
 {
     for (std::size_t e = 0; e < count; ++e)
         out[e] = a[e] + b[e];
 }
 
-TARVESTA_VECTOR_CLONES
-Standing standing(std::size_t count, const Score *most, const Score *least, const std::int32_t *weights)
+template <typename Value>
+inline Standing standingOf(std::size_t count, const Value *most, const Value *least,
+                           const std::int32_t *weights)
 {
     std::int64_t above = 0;
     std::int64_t uncertain = 0;
@@ -28,13 +30,23 @@ Standing standing(std::size_t count, const Score *most, const Score *least, cons
     return {above, uncertain};
 }
 
-TARVESTA_VECTOR_CLONES
-void boundPair(std::size_t count, const Score *hits, Score own, const Score *belowMost,
-               const Score *belowLeast, const Score *besideMost, const Score *besideLeast, Score *most,
-               Score *least, Score *slotMost, Score *slotLeast, bool first)
+template <typename Value>
+inline bool anyAboveOf(std::size_t count, const Value *least, const std::int32_t *weights)
+{
+    // Summed rather than left early: a branch per entity would stop the loop being vectorised.
+    std::int64_t above = 0;
+    for (std::size_t e = 0; e < count; ++e)
+        above += least[e] > 0 ? weights[e] : 0;
+    return above > 0;
+}
+
+template <typename Value>
+inline void boundPairOf(std::size_t count, const Score *hits, Score own, const Value *belowMost,
+                        const Value *belowLeast, const Value *besideMost, const Value *besideLeast,
+                        Value *most, Value *least, Value *slotMost, Value *slotLeast, bool first)
 {
     for (std::size_t e = 0; e < count; ++e) {
-        const Score hit = hits[e] - own;
+        const auto hit = static_cast<Value>(hits[e] - own);
         most[e] = hit + belowMost[e] + besideMost[e];
         least[e] = hit + belowLeast[e] + besideLeast[e];
     }
@@ -51,6 +63,77 @@ void boundPair(std::size_t count, const Score *hits, Score own, const Score *bel
     }
 }
 
+template <typename Value> inline void subtractRow(std::size_t count, Value *a, const Value *b)
+{
+    for (std::size_t e = 0; e < count; ++e)
+        a[e] -= b[e];
+}
+
+template <typename Value>
+inline void offsetCopyOf(std::size_t count, const Score *from, Score offset, Value *to)
+{
+    for (std::size_t e = 0; e < count; ++e)
+        to[e] = static_cast<Value>(from[e] - offset);
+}
+
+} // namespace
+
+TARVESTA_VECTOR_CLONES
+void add(std::size_t count, const std::int32_t *a, const std::int32_t *b, std::int32_t *out)
+{
+    addRow(count, a, b, out);
+}
+
+TARVESTA_VECTOR_CLONES
+void add(std::size_t count, const Score *a, const Score *b, Score *out)
+{
+    addRow(count, a, b, out);
+}
+
+TARVESTA_VECTOR_CLONES
+Standing standing(std::size_t count, const std::int32_t *most, const std::int32_t *least,
+                  const std::int32_t *weights)
+{
+    return standingOf(count, most, least, weights);
+}
+
+TARVESTA_VECTOR_CLONES
+Standing standing(std::size_t count, const Score *most, const Score *least, const std::int32_t *weights)
+{
+    return standingOf(count, most, least, weights);
+}
+
+TARVESTA_VECTOR_CLONES
+bool anyAbove(std::size_t count, const std::int32_t *least, const std::int32_t *weights)
+{
+    return anyAboveOf(count, least, weights);
+}
+
+TARVESTA_VECTOR_CLONES
+bool anyAbove(std::size_t count, const Score *least, const std::int32_t *weights)
+{
+    return anyAboveOf(count, least, weights);
+}
+
+TARVESTA_VECTOR_CLONES
+void boundPair(std::size_t count, const Score *hits, Score own, const std::int32_t *belowMost,
+               const std::int32_t *belowLeast, const std::int32_t *besideMost,
+               const std::int32_t *besideLeast, std::int32_t *most, std::int32_t *least,
+               std::int32_t *slotMost, std::int32_t *slotLeast, bool first)
+{
+    boundPairOf(count, hits, own, belowMost, belowLeast, besideMost, besideLeast, most, least, slotMost,
+                slotLeast, first);
+}
+
+TARVESTA_VECTOR_CLONES
+void boundPair(std::size_t count, const Score *hits, Score own, const Score *belowMost,
+               const Score *belowLeast, const Score *besideMost, const Score *besideLeast, Score *most,
+               Score *least, Score *slotMost, Score *slotLeast, bool first)
+{
+    boundPairOf(count, hits, own, belowMost, belowLeast, besideMost, besideLeast, most, least, slotMost,
+                slotLeast, first);
+}
+
 TARVESTA_VECTOR_CLONES
 Score maximum(std::size_t count, const Score *values)
 {
@@ -61,10 +144,27 @@ Score maximum(std::size_t count, const Score *values)
 }
 
 TARVESTA_VECTOR_CLONES
+void subtract(std::size_t count, std::int32_t *a, const std::int32_t *b)
+{
+    subtractRow(count, a, b);
+}
+
+TARVESTA_VECTOR_CLONES
 void subtract(std::size_t count, Score *a, const Score *b)
 {
-    for (std::size_t e = 0; e < count; ++e)
-        a[e] -= b[e];
+    subtractRow(count, a, b);
+}
+
+TARVESTA_VECTOR_CLONES
+void offsetCopy(std::size_t count, const Score *from, Score offset, std::int32_t *to)
+{
+    offsetCopyOf(count, from, offset, to);
+}
+
+TARVESTA_VECTOR_CLONES
+void offsetCopy(std::size_t count, const Score *from, Score offset, Score *to)
+{
+    offsetCopyOf(count, from, offset, to);
 }
 
 } // namespace analysis::rowops

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace analysis {
 
@@ -19,14 +20,17 @@ std::uint64_t splitMix(std::uint64_t &state)
 
 } // namespace
 
-void SampleTotals::reset(int entities, int readyGames)
+void SampleTotals::reset(int entities, int readyGames, int paidPlaces)
 {
     const auto n = static_cast<std::size_t>(entities);
+    places = paidPlaces;
     samples = 0;
     wins.assign(n, 0);
     ties.assign(n, 0);
-    share.assign(n, 0);
-    shareSquares.assign(n, 0);
+    placeShare.assign(n * static_cast<std::size_t>(paidPlaces), 0);
+    placeSquares.assign(n * static_cast<std::size_t>(paidPlaces), 0);
+    prize.assign(n, 0);
+    prizeSquares.assign(n, 0);
     readyWins.assign(static_cast<std::size_t>(readyGames), {0, 0});
     readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, 0);
 }
@@ -40,8 +44,10 @@ void SampleTotals::add(const SampleTotals &other)
     };
     sum(wins, other.wins);
     sum(ties, other.ties);
-    sum(share, other.share);
-    sum(shareSquares, other.shareSquares);
+    sum(placeShare, other.placeShare);
+    sum(placeSquares, other.placeSquares);
+    sum(prize, other.prize);
+    sum(prizeSquares, other.prizeSquares);
     sum(readyShare, other.readyShare);
     for (std::size_t i = 0; i < readyWins.size(); ++i) {
         readyWins[i][0] += other.readyWins[i][0];
@@ -49,8 +55,10 @@ void SampleTotals::add(const SampleTotals &other)
     }
 }
 
-Sampler::Sampler(const Problem &problem)
+Sampler::Sampler(const Problem &problem, const PaidPlaces &paid, const std::atomic<bool> &stop)
     : m_problem(problem)
+    , m_paid(paid)
+    , m_stop(stop)
     , m_scores(static_cast<std::size_t>(problem.entityCount()))
 {
     // The open games in order, each side either fed by an earlier game or a known team.
@@ -90,15 +98,20 @@ Sampler::Sampler(const Problem &problem)
     }
 }
 
-void Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint64_t count,
+bool Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint64_t count,
                         SampleTotals &totals)
 {
+    // A sample of ten thousand players takes about a millisecond: the stop is looked at every few.
+    constexpr std::uint64_t kStopCheckSamples = 16;
     std::uint64_t state = randomSeed ^ (chunk * 0xD1B54A32D192ED03ull);
     splitMix(state);
     for (std::uint64_t i = 0; i < count; ++i) {
+        if (i % kStopCheckSamples == 0 && m_stop.load(std::memory_order_relaxed))
+            return false;
         drawOutcome(state);
         credit(totals);
     }
+    return true;
 }
 
 void Sampler::drawOutcome(std::uint64_t &state)
@@ -133,26 +146,31 @@ void Sampler::drawOutcome(std::uint64_t &state)
 
 void Sampler::credit(SampleTotals &totals)
 {
-    const Problem &problem = m_problem;
     ++totals.samples;
-    const Score top = rowops::maximum(m_scores.size(), m_scores.data());
-    m_first.clear();
-    std::uint64_t players = 0;
-    for (std::size_t e = 0; e < m_scores.size(); ++e) {
-        if (m_scores[e] == top) {
-            m_first.push_back(int(e));
-            players += std::uint64_t(problem.entity(int(e)).players);
+    Score top = rowops::maximum(m_scores.size(), m_scores.data());
+    const int first = creditLevel(totals, top, 0);
+    m_first = m_level;
+    const auto players = static_cast<std::uint64_t>(first);
+    for (int e : m_first)
+        (players == 1 ? totals.wins : totals.ties)[static_cast<std::size_t>(e)] += 1;
+    // The paid places below the winners: the next highest points, and so on.
+    for (int above = first; above < m_paid.places;) {
+        Score next = std::numeric_limits<Score>::min();
+        bool any = false;
+        for (const Score score : m_scores) {
+            if (score < top && (!any || score > next)) {
+                next = score;
+                any = true;
+            }
         }
+        if (!any)
+            break;
+        above += creditLevel(totals, next, above);
+        top = next;
     }
+    const Problem &problem = m_problem;
     const std::uint64_t share = kShareOne / players;
-    const std::uint64_t square = kShareOne / (players * players);
     const std::size_t entities = m_scores.size();
-    for (int e : m_first) {
-        const auto k = static_cast<std::size_t>(e);
-        (players == 1 ? totals.wins : totals.ties)[k] += 1;
-        totals.share[k] += share;
-        totals.shareSquares[k] += square;
-    }
     for (std::size_t i = 0; i < m_readyGames.size(); ++i) {
         const int side = problem.readySide(problem.pairEntry(m_won[m_readyGames[i]]));
         ++totals.readyWins[i][static_cast<std::size_t>(side)];
@@ -161,6 +179,39 @@ void Sampler::credit(SampleTotals &totals)
         for (int e : m_first)
             shares[e] += share;
     }
+}
+
+int Sampler::creditLevel(SampleTotals &totals, Score top, int above)
+{
+    m_level.clear();
+    int players = 0;
+    for (std::size_t e = 0; e < m_scores.size(); ++e) {
+        if (m_scores[e] == top) {
+            m_level.push_back(int(e));
+            players += m_problem.entity(int(e)).players;
+        }
+    }
+    const auto tied = static_cast<std::uint64_t>(players);
+    const std::uint64_t share = kShareOne / tied;
+    const std::uint64_t square = kShareOne / (tied * tied);
+    const int last = std::min(above + players, m_paid.places);
+    double prize = 0;
+    if (!m_paid.prizeFractions.empty()) {
+        for (int place = above; place < last; ++place)
+            prize += m_paid.prizeFractions[static_cast<std::size_t>(place)];
+        prize /= double(players);
+    }
+    const auto prizeUnits = static_cast<std::uint64_t>(prize * double(kShareOne));
+    const auto prizeSquare = static_cast<std::uint64_t>(prize * prize * double(kShareOne));
+    for (int e : m_level) {
+        for (int place = above; place < last; ++place) {
+            totals.placeShare[totals.at(e, place)] += share;
+            totals.placeSquares[totals.at(e, place)] += square;
+        }
+        totals.prize[static_cast<std::size_t>(e)] += prizeUnits;
+        totals.prizeSquares[static_cast<std::size_t>(e)] += prizeSquare;
+    }
+    return players;
 }
 
 } // namespace analysis

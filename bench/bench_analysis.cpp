@@ -44,7 +44,7 @@ void BM_OddsExact(benchmark::State &state)
     const analysis::PoolState &pool = generatedPool(int(state.range(0)), 31 - int(state.range(1)));
     PeakMemory peak(state);
     analysis::Options options;
-    options.exactTimeLimit = 1e9;
+    options.exact = true;
     for (auto _ : state) {
         const auto result = analysis::analyse(pool, options);
         if (!result || result->method != analysis::Method::Exact)
@@ -81,7 +81,7 @@ void BM_OddsStop(benchmark::State &state)
 {
     const analysis::PoolState &pool = generatedPool(100, 0);
     analysis::Options options;
-    options.exactTimeLimit = 1e9;
+    options.exact = true;
     double slowest = 0;
     for (auto _ : state) {
         std::stop_source source;

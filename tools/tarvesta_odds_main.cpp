@@ -1,7 +1,9 @@
 // tarvesta-odds: who can still win the pool in a folder, with what chances, and whom each player should
 // cheer for. Reads the pool's files without writing or locking anything, so the program may have it open.
 //
-//   tarvesta-odds [--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N] DIR
+//   tarvesta-odds [--json | --csv] [--model seed|even] [--exact | --samples N] [--random-seed S] [--threads
+//   N]
+//                 DIR
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
@@ -23,6 +25,7 @@ struct Options {
     bool csv = false;
     std::string model = "seed";
     std::uint64_t samples = 0;
+    bool exact = false;
     std::uint64_t randomSeed = 0;
     bool repeatable = false;
     int threads = 0;
@@ -37,8 +40,10 @@ void describe(CLI::App &app, Options &options)
     app.description(
         "Who can still win the pool in DIR: every player's points, best and worst place, wins and "
         "win probability over the ways the open games can go, and each player's chances as the "
-        "games whose teams are known go one way or the other. Counts every outcome when that takes "
-        "at most about 30 seconds, and samples outcomes otherwise.");
+        "games whose teams are known go one way or the other. Counts every outcome when the count is "
+        "small enough (sized on a fixed part of it, so the choice is the same on any machine), and "
+        "samples outcomes otherwise; who is out, and an outcome for each player who is not, are always "
+        "worked out exactly.");
     auto *json = app.add_flag("--json", options.json, "Write one JSON object");
     auto *csv = app.add_flag("--csv", options.csv, "Write CSV, one row per player");
     json->excludes(csv);
@@ -46,8 +51,10 @@ void describe(CLI::App &app, Options &options)
                    "How likely each team is to win: seed (by past results of seeds) "
                    "or even (every game 50/50)")
         ->check(CLI::IsMember({"seed", "even"}));
-    app.add_option("--samples", options.samples, "Sample N outcomes instead of counting them all")
-        ->check(CLI::Range(std::uint64_t(1), kMostSamples));
+    auto *samples =
+        app.add_option("--samples", options.samples, "Sample N outcomes instead of counting them all")
+            ->check(CLI::Range(std::uint64_t(1), kMostSamples));
+    app.add_flag("--exact", options.exact, "Count every outcome, however long that takes")->excludes(samples);
     app.add_option("--random-seed", options.randomSeed, "Make a sampled run repeatable");
     app.add_option("--threads", options.threads, "Worker threads (default: one per core)")
         ->check(CLI::Range(1, 1024));
@@ -97,6 +104,8 @@ private:
             return "sampling";
         case analysis::Progress::Stage::Placing:
             return "places";
+        case analysis::Progress::Stage::Deciding:
+            return "first";
         }
         return "";
     }
@@ -117,6 +126,7 @@ int run(const Options &options)
     analysis::Options engine;
     engine.model = *analysis::modelFromName(options.model);
     engine.samples = options.samples;
+    engine.exact = options.exact;
     if (options.repeatable)
         engine.randomSeed = options.randomSeed;
     engine.threads = options.threads;
