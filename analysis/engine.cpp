@@ -236,10 +236,11 @@ std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t ran
     std::atomic<std::uint64_t> nextChunk{0};
     std::atomic<std::uint64_t> done{0};
     std::vector<SampleTotals> totals(static_cast<std::size_t>(m_threads));
+    const SamplePlan plan(m_problem);
     const auto work = [&](int worker) {
         SampleTotals &mine = totals[static_cast<std::size_t>(worker)];
         mine.reset(m_problem.entityCount(), readyCount(), m_payout.places);
-        Sampler sampler(m_problem, paid, m_stop);
+        Sampler sampler(plan, paid, m_stop);
         for (std::uint64_t chunk; !m_stop && (chunk = nextChunk++) < chunks;) {
             const std::uint64_t count = std::min(Sampler::kChunkSize, samples - chunk * Sampler::kChunkSize);
             if (!sampler.drawChunk(randomSeed, chunk, count, mine))

@@ -3,6 +3,7 @@
 #include "analysis/frontier.h"
 #include "analysis/rowops.h"
 #include "analysis/subproblem.h"
+#include "analysis/widths.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,32 +16,6 @@ namespace {
 /// Stop requests are looked at once every so many nodes.
 constexpr std::uint64_t kStopCheckNodes = 256;
 constexpr std::uint64_t kNoBudget = std::numeric_limits<std::uint64_t>::max();
-
-/// True when every difference of points the searches work with fits in 32 bits: the spread of the points so
-/// far plus twice the largest value of every open slot, with room to spare.
-bool differencesFit32(const Problem &problem)
-{
-    if (problem.entityCount() == 0)
-        return true;
-    Score lowest = problem.entity(0).points;
-    Score highest = lowest;
-    for (int e = 1; e < problem.entityCount(); ++e) {
-        lowest = std::min(lowest, problem.entity(e).points);
-        highest = std::max(highest, problem.entity(e).points);
-    }
-    // Compared as doubles, so that the sum cannot overflow on the way.
-    double spread = double(highest) - double(lowest);
-    for (int slot : problem.openSlots()) {
-        Score largest = 0;
-        for (std::size_t i = 0; i < problem.candidates(slot).size(); ++i) {
-            const Score *row = problem.hitRow(problem.pairOffset(slot) + int(i));
-            for (int e = 0; e < problem.entityCount(); ++e)
-                largest = std::max(largest, row[e] < 0 ? -row[e] : row[e]);
-        }
-        spread += 4.0 * double(largest);
-    }
-    return spread < double(std::int64_t(1) << 30);
-}
 
 } // namespace
 
@@ -436,10 +411,17 @@ template <typename Value> void SearchCore<Value>::visit(int depth)
 
 RivalSearch::RivalSearch(const Problem &problem, const std::atomic<bool> &stop)
 {
-    if (differencesFit32(problem))
+    switch (differenceWidth(problem)) {
+    case RowWidth::Bits16:
+        m_core = std::make_unique<SearchCore<std::int16_t>>(problem, stop);
+        break;
+    case RowWidth::Bits32:
         m_core = std::make_unique<SearchCore<std::int32_t>>(problem, stop);
-    else
+        break;
+    case RowWidth::Bits64:
         m_core = std::make_unique<SearchCore<Score>>(problem, stop);
+        break;
+    }
 }
 
 RivalSearch::~RivalSearch() = default;
@@ -481,8 +463,15 @@ std::uint64_t RivalSearch::nodes() const
 
 std::size_t RivalSearch::memoryFor(const Problem &problem)
 {
-    return differencesFit32(problem) ? SearchCore<std::int32_t>::memoryFor(problem)
-                                     : SearchCore<Score>::memoryFor(problem);
+    switch (differenceWidth(problem)) {
+    case RowWidth::Bits16:
+        return SearchCore<std::int16_t>::memoryFor(problem);
+    case RowWidth::Bits32:
+        return SearchCore<std::int32_t>::memoryFor(problem);
+    case RowWidth::Bits64:
+        break;
+    }
+    return SearchCore<Score>::memoryFor(problem);
 }
 
 } // namespace analysis

@@ -25,7 +25,7 @@ struct AboveRange {
 /// entity's points and its own, so that a player who picked as it did is not counted as able to pass it where
 /// they gain or lose together. The games of the highest rounds are decided first, so that the bounds tighten
 /// early; the entity's own best (or worst) winner of each game is tried first. Every entity is followed at
-/// every node, in rows by pair that the vector units go through, kept in 32 bits when the points allow.
+/// every node, in rows by pair that the vector units go through, kept in 16 or 32 bits when the points allow.
 class RivalSearch {
 public:
     RivalSearch(const Problem &problem, const std::atomic<bool> &stop);

@@ -13,7 +13,7 @@ namespace {
 template <typename Value> inline void addRow(std::size_t count, const Value *a, const Value *b, Value *out)
 {
     for (std::size_t e = 0; e < count; ++e)
-        out[e] = a[e] + b[e];
+        out[e] = static_cast<Value>(a[e] + b[e]);
 }
 
 template <typename Value>
@@ -31,24 +31,14 @@ inline Standing standingOf(std::size_t count, const Value *most, const Value *le
 }
 
 template <typename Value>
-inline bool anyAboveOf(std::size_t count, const Value *least, const std::int32_t *weights)
-{
-    // Summed rather than left early: a branch per entity would stop the loop being vectorised.
-    std::int64_t above = 0;
-    for (std::size_t e = 0; e < count; ++e)
-        above += least[e] > 0 ? weights[e] : 0;
-    return above > 0;
-}
-
-template <typename Value>
 inline void boundPairOf(std::size_t count, const Score *hits, Score own, const Value *belowMost,
                         const Value *belowLeast, const Value *besideMost, const Value *besideLeast,
                         Value *most, Value *least, Value *slotMost, Value *slotLeast, bool first)
 {
     for (std::size_t e = 0; e < count; ++e) {
         const auto hit = static_cast<Value>(hits[e] - own);
-        most[e] = hit + belowMost[e] + besideMost[e];
-        least[e] = hit + belowLeast[e] + besideLeast[e];
+        most[e] = static_cast<Value>(hit + belowMost[e] + besideMost[e]);
+        least[e] = static_cast<Value>(hit + belowLeast[e] + besideLeast[e]);
     }
     if (first) {
         for (std::size_t e = 0; e < count; ++e) {
@@ -63,10 +53,18 @@ inline void boundPairOf(std::size_t count, const Score *hits, Score own, const V
     }
 }
 
+template <typename Value> inline Value maximumOf(std::size_t count, const Value *values)
+{
+    Value top = values[0];
+    for (std::size_t e = 1; e < count; ++e)
+        top = values[e] > top ? values[e] : top;
+    return top;
+}
+
 template <typename Value> inline void subtractRow(std::size_t count, Value *a, const Value *b)
 {
     for (std::size_t e = 0; e < count; ++e)
-        a[e] -= b[e];
+        a[e] = static_cast<Value>(a[e] - b[e]);
 }
 
 template <typename Value>
@@ -76,95 +74,68 @@ inline void offsetCopyOf(std::size_t count, const Score *from, Score offset, Val
         to[e] = static_cast<Value>(from[e] - offset);
 }
 
+template <typename Value>
+inline std::size_t positionsOfValue(std::size_t count, const Value *values, Value target, int *positions)
+{
+    // Blocks are looked at whole, which the vector units do at once; only a block that holds the value is
+    // gone through one by one.
+    constexpr std::size_t kBlock = 64;
+    std::size_t found = 0;
+    for (std::size_t start = 0; start < count; start += kBlock) {
+        const std::size_t end = start + kBlock < count ? start + kBlock : count;
+        int matches = 0;
+        for (std::size_t e = start; e < end; ++e)
+            matches += values[e] == target ? 1 : 0;
+        if (matches == 0)
+            continue;
+        for (std::size_t e = start; e < end; ++e) {
+            if (values[e] == target)
+                positions[found++] = static_cast<int>(e);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
-TARVESTA_VECTOR_CLONES
-void add(std::size_t count, const std::int32_t *a, const std::int32_t *b, std::int32_t *out)
-{
-    addRow(count, a, b, out);
-}
+#define TARVESTA_ROWOPS_FOR(Value)                                                                           \
+    TARVESTA_VECTOR_CLONES void add(std::size_t count, const Value *a, const Value *b, Value *out)           \
+    {                                                                                                        \
+        addRow(count, a, b, out);                                                                            \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES Standing standing(std::size_t count, const Value *most, const Value *least,       \
+                                             const std::int32_t *weights)                                    \
+    {                                                                                                        \
+        return standingOf(count, most, least, weights);                                                      \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES void boundPair(std::size_t count, const Score *hits, Score own,                   \
+                                          const Value *belowMost, const Value *belowLeast,                   \
+                                          const Value *besideMost, const Value *besideLeast, Value *most,    \
+                                          Value *least, Value *slotMost, Value *slotLeast, bool first)       \
+    {                                                                                                        \
+        boundPairOf(count, hits, own, belowMost, belowLeast, besideMost, besideLeast, most, least, slotMost, \
+                    slotLeast, first);                                                                       \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES Value maximum(std::size_t count, const Value *values)                             \
+    {                                                                                                        \
+        return maximumOf(count, values);                                                                     \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES void subtract(std::size_t count, Value *a, const Value *b)                        \
+    {                                                                                                        \
+        subtractRow(count, a, b);                                                                            \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES void offsetCopy(std::size_t count, const Score *from, Score offset, Value *to)    \
+    {                                                                                                        \
+        offsetCopyOf(count, from, offset, to);                                                               \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES std::size_t positionsOf(std::size_t count, const Value *values, Value target,     \
+                                                   int *positions)                                           \
+    {                                                                                                        \
+        return positionsOfValue(count, values, target, positions);                                           \
+    }
 
-TARVESTA_VECTOR_CLONES
-void add(std::size_t count, const Score *a, const Score *b, Score *out)
-{
-    addRow(count, a, b, out);
-}
-
-TARVESTA_VECTOR_CLONES
-Standing standing(std::size_t count, const std::int32_t *most, const std::int32_t *least,
-                  const std::int32_t *weights)
-{
-    return standingOf(count, most, least, weights);
-}
-
-TARVESTA_VECTOR_CLONES
-Standing standing(std::size_t count, const Score *most, const Score *least, const std::int32_t *weights)
-{
-    return standingOf(count, most, least, weights);
-}
-
-TARVESTA_VECTOR_CLONES
-bool anyAbove(std::size_t count, const std::int32_t *least, const std::int32_t *weights)
-{
-    return anyAboveOf(count, least, weights);
-}
-
-TARVESTA_VECTOR_CLONES
-bool anyAbove(std::size_t count, const Score *least, const std::int32_t *weights)
-{
-    return anyAboveOf(count, least, weights);
-}
-
-TARVESTA_VECTOR_CLONES
-void boundPair(std::size_t count, const Score *hits, Score own, const std::int32_t *belowMost,
-               const std::int32_t *belowLeast, const std::int32_t *besideMost,
-               const std::int32_t *besideLeast, std::int32_t *most, std::int32_t *least,
-               std::int32_t *slotMost, std::int32_t *slotLeast, bool first)
-{
-    boundPairOf(count, hits, own, belowMost, belowLeast, besideMost, besideLeast, most, least, slotMost,
-                slotLeast, first);
-}
-
-TARVESTA_VECTOR_CLONES
-void boundPair(std::size_t count, const Score *hits, Score own, const Score *belowMost,
-               const Score *belowLeast, const Score *besideMost, const Score *besideLeast, Score *most,
-               Score *least, Score *slotMost, Score *slotLeast, bool first)
-{
-    boundPairOf(count, hits, own, belowMost, belowLeast, besideMost, besideLeast, most, least, slotMost,
-                slotLeast, first);
-}
-
-TARVESTA_VECTOR_CLONES
-Score maximum(std::size_t count, const Score *values)
-{
-    Score top = values[0];
-    for (std::size_t e = 1; e < count; ++e)
-        top = values[e] > top ? values[e] : top;
-    return top;
-}
-
-TARVESTA_VECTOR_CLONES
-void subtract(std::size_t count, std::int32_t *a, const std::int32_t *b)
-{
-    subtractRow(count, a, b);
-}
-
-TARVESTA_VECTOR_CLONES
-void subtract(std::size_t count, Score *a, const Score *b)
-{
-    subtractRow(count, a, b);
-}
-
-TARVESTA_VECTOR_CLONES
-void offsetCopy(std::size_t count, const Score *from, Score offset, std::int32_t *to)
-{
-    offsetCopyOf(count, from, offset, to);
-}
-
-TARVESTA_VECTOR_CLONES
-void offsetCopy(std::size_t count, const Score *from, Score offset, Score *to)
-{
-    offsetCopyOf(count, from, offset, to);
-}
+TARVESTA_ROWOPS_FOR(std::int16_t)
+TARVESTA_ROWOPS_FOR(std::int32_t)
+TARVESTA_ROWOPS_FOR(Score)
 
 } // namespace analysis::rowops
