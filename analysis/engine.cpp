@@ -1,6 +1,8 @@
 #include "analysis/engine.h"
 
+#include "analysis/gamejudge.h"
 #include "analysis/outcome.h"
+#include "analysis/outcomerows.h"
 #include "analysis/problem.h"
 #include "analysis/rivalsearch.h"
 #include "analysis/sampler.h"
@@ -85,7 +87,8 @@ Estimate estimate(std::uint64_t sum, std::uint64_t squares, std::uint64_t sample
 
 /// What the searches found for one entity.
 struct EntitySearch {
-    std::optional<Outcome> first; ///< an outcome that puts it first, if any does
+    std::optional<Outcome> first;       ///< an outcome that puts it first, if any does
+    std::vector<ScenarioGame> scenario; ///< that outcome, game by game
     AboveRange fewestAbove;
     AboveRange mostAbove;
 };
@@ -133,6 +136,13 @@ private:
     void fillSampled(Analysis &analysis, const SampleTotals &sampled) const;
     void fillSearches(Analysis &analysis, const std::vector<EntitySearch> &found) const;
     std::vector<ScenarioGame> scenarioOf(const Outcome &outcome, int entity, GameJudge &judge) const;
+    /// The outcome rows, with the sampler's blocks when sampling.
+    const OutcomeRows &rows(bool blocks)
+    {
+        if (!m_rows)
+            m_rows.emplace(m_problem, blocks);
+        return *m_rows;
+    }
 
     const PoolState &m_state;
     const Options &m_options;
@@ -141,6 +151,7 @@ private:
     Problem m_problem;
     Payout m_payout;
     int m_threads;
+    std::optional<OutcomeRows> m_rows;
     std::atomic<bool> m_stop{false};
 };
 
@@ -236,7 +247,7 @@ std::optional<SampleTotals> Run::sample(std::uint64_t samples, std::uint64_t ran
     std::atomic<std::uint64_t> nextChunk{0};
     std::atomic<std::uint64_t> done{0};
     std::vector<SampleTotals> totals(static_cast<std::size_t>(m_threads));
-    const SamplePlan plan(m_problem);
+    const OutcomeRows &plan = rows(true);
     const auto work = [&](int worker) {
         SampleTotals &mine = totals[static_cast<std::size_t>(worker)];
         mine.reset(m_problem.entityCount(), readyCount(), m_payout.places);
@@ -272,13 +283,18 @@ bool Run::decideFirst(std::vector<EntitySearch> &found, const std::vector<bool> 
     const int entities = m_problem.entityCount();
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    const OutcomeRows &outcomeRows = rows(false);
     const auto work = [&](int) {
-        RivalSearch search(m_problem, m_stop);
+        RivalSearch search(m_problem, outcomeRows, m_stop);
+        GameJudge judge(m_problem, outcomeRows);
         for (int e; !m_stop && (e = next++) < entities;) {
+            EntitySearch &entity = found[static_cast<std::size_t>(e)];
             if (!known || (*known)[static_cast<std::size_t>(e)])
-                found[static_cast<std::size_t>(e)].first = search.firstPlace(e);
+                entity.first = search.firstPlace(e);
             if (search.stopped())
                 return;
+            if (entity.first)
+                entity.scenario = scenarioOf(*entity.first, e, judge);
             ++done;
         }
     };
@@ -311,8 +327,9 @@ bool Run::findPlaces(std::vector<EntitySearch> &found)
     }
     std::atomic<int> next{0};
     std::atomic<int> done{0};
+    const OutcomeRows &outcomeRows = rows(false);
     const auto work = [&](int) {
-        RivalSearch search(m_problem, m_stop);
+        RivalSearch search(m_problem, outcomeRows, m_stop);
         for (int e; !m_stop && (e = next++) < entities;) {
             EntitySearch &entity = found[static_cast<std::size_t>(e)];
             if (entity.first) {
@@ -468,18 +485,12 @@ std::vector<ScenarioGame> Run::scenarioOf(const Outcome &outcome, int entity, Ga
 
 void Run::fillSearches(Analysis &analysis, const std::vector<EntitySearch> &found) const
 {
-    GameJudge judge(m_problem);
-    std::vector<std::vector<ScenarioGame>> scenarios(found.size());
-    for (std::size_t e = 0; e < found.size(); ++e) {
-        if (found[e].first)
-            scenarios[e] = scenarioOf(*found[e].first, int(e), judge);
-    }
     for (std::size_t i = 0; i < analysis.players.size(); ++i) {
         const auto e = static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)));
         const EntitySearch &entity = found[e];
         PlayerOdds &odds = analysis.players[i];
         odds.eliminated = !entity.first.has_value();
-        odds.scenario = scenarios[e];
+        odds.scenario = entity.scenario;
         odds.bestPlaceRange = {1 + entity.fewestAbove.low, 1 + entity.fewestAbove.high};
         odds.worstPlaceRange = {1 + entity.mostAbove.low, 1 + entity.mostAbove.high};
         // The end an outcome reached.

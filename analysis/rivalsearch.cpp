@@ -36,7 +36,7 @@ namespace {
 
 template <typename Value> class SearchCore final : public RivalSearch::Core {
 public:
-    SearchCore(const Problem &problem, const std::atomic<bool> &stop);
+    SearchCore(const Problem &problem, const OutcomeRows &rows, const std::atomic<bool> &stop);
 
     std::optional<Outcome> firstPlace(int entity) override;
     AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast) override;
@@ -78,6 +78,8 @@ private:
     Value *least(int depth) { return m_least.data() + static_cast<std::size_t>(depth) * m_stride; }
 
     const Problem &m_problem;
+    const OutcomeRows &m_outcomeRows;
+    OutcomeRows::Scratch m_scratch;
     Subproblem m_structure; ///< this search's own, for the frontier's chances it keeps
     const std::atomic<bool> &m_stop;
     std::size_t m_stride;
@@ -89,7 +91,6 @@ private:
     std::vector<Value> m_least;
     std::vector<std::int32_t> m_weights; ///< players of each entity; 0 for the searched one
     std::vector<Score> m_points;
-    std::vector<Score> m_scores;
     std::vector<Score> m_ownBlock;
     Order m_favourable; ///< the winner that leaves the entity the most points first
     Order m_against;    ///< the winner that leaves it the fewest first
@@ -111,8 +112,9 @@ private:
 };
 
 template <typename Value>
-SearchCore<Value>::SearchCore(const Problem &problem, const std::atomic<bool> &stop)
+SearchCore<Value>::SearchCore(const Problem &problem, const OutcomeRows &rows, const std::atomic<bool> &stop)
     : m_problem(problem)
+    , m_outcomeRows(rows)
     , m_structure(problem)
     , m_stop(stop)
     , m_stride(static_cast<std::size_t>(problem.entityCount()))
@@ -221,8 +223,7 @@ template <typename Value> Outcome SearchCore<Value>::greedy(const Order &order) 
 
 template <typename Value> int SearchCore<Value>::aboveIn(const Outcome &outcome, int entity)
 {
-    scoreOutcome(m_problem, outcome, m_scores);
-    return playersAbove(m_problem, m_scores, entity);
+    return m_outcomeRows.playersAbove(outcome, entity, m_scratch);
 }
 
 template <typename Value> std::optional<Outcome> SearchCore<Value>::firstPlace(int entity)
@@ -409,17 +410,17 @@ template <typename Value> void SearchCore<Value>::visit(int depth)
 
 } // namespace
 
-RivalSearch::RivalSearch(const Problem &problem, const std::atomic<bool> &stop)
+RivalSearch::RivalSearch(const Problem &problem, const OutcomeRows &rows, const std::atomic<bool> &stop)
 {
     switch (differenceWidth(problem)) {
     case RowWidth::Bits16:
-        m_core = std::make_unique<SearchCore<std::int16_t>>(problem, stop);
+        m_core = std::make_unique<SearchCore<std::int16_t>>(problem, rows, stop);
         break;
     case RowWidth::Bits32:
-        m_core = std::make_unique<SearchCore<std::int32_t>>(problem, stop);
+        m_core = std::make_unique<SearchCore<std::int32_t>>(problem, rows, stop);
         break;
     case RowWidth::Bits64:
-        m_core = std::make_unique<SearchCore<Score>>(problem, stop);
+        m_core = std::make_unique<SearchCore<Score>>(problem, rows, stop);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/outcome.h"
+#include "analysis/outcomerows.h"
 #include "analysis/problem.h"
 
 #include <atomic>
@@ -28,7 +29,8 @@ struct AboveRange {
 /// every node, in rows by pair that the vector units go through, kept in 16 or 32 bits when the points allow.
 class RivalSearch {
 public:
-    RivalSearch(const Problem &problem, const std::atomic<bool> &stop);
+    /// `rows` scores the outcomes the searches start from.
+    RivalSearch(const Problem &problem, const OutcomeRows &rows, const std::atomic<bool> &stop);
     ~RivalSearch();
     RivalSearch(const RivalSearch &) = delete;
     RivalSearch &operator=(const RivalSearch &) = delete;

@@ -96,6 +96,16 @@ inline std::size_t positionsOfValue(std::size_t count, const Value *values, Valu
     return found;
 }
 
+template <typename Value>
+inline std::int64_t weightAboveOf(std::size_t count, const Value *values, Value target,
+                                  const std::int32_t *weights)
+{
+    std::int64_t above = 0;
+    for (std::size_t e = 0; e < count; ++e)
+        above += values[e] > target ? weights[e] : 0;
+    return above;
+}
+
 } // namespace
 
 #define TARVESTA_ROWOPS_FOR(Value)                                                                           \
@@ -132,6 +142,11 @@ inline std::size_t positionsOfValue(std::size_t count, const Value *values, Valu
                                                    int *positions)                                           \
     {                                                                                                        \
         return positionsOfValue(count, values, target, positions);                                           \
+    }                                                                                                        \
+    TARVESTA_VECTOR_CLONES std::int64_t weightAbove(std::size_t count, const Value *values, Value target,    \
+                                                    const std::int32_t *weights)                             \
+    {                                                                                                        \
+        return weightAboveOf(count, values, target, weights);                                                \
     }
 
 TARVESTA_ROWOPS_FOR(std::int16_t)

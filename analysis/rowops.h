@@ -26,8 +26,8 @@ struct Standing {
     /** One step of working out the bounds in every entity's row at once, for a pair (slot f, entry w): what \
      * the pair scores (hits less `own`), plus the bounds of the pair below on the entry's path and of the   \
      * open slot beside it (rows of zeros where there are none), gives the most and least the entity can     \
-     * earn in f's subtree given that w wins f; f's free bounds take the highest and lowest of these over               \
-     * its candidates (`first` for its first candidate). */                                                            \
+     * earn in f's subtree given that w wins f; f's free bounds take the highest and lowest of these over    \
+     * its candidates (`first` for its first candidate). */                                                  \
     void boundPair(std::size_t count, const Score *hits, Score own, const Value *belowMost,                  \
                    const Value *belowLeast, const Value *besideMost, const Value *besideLeast, Value *most,  \
                    Value *least, Value *slotMost, Value *slotLeast, bool first);                             \
@@ -38,7 +38,10 @@ struct Standing {
     /** to[e] = from[e] - offset, narrowed to the row's type (the caller knows that it fits). */             \
     void offsetCopy(std::size_t count, const Score *from, Score offset, Value *to);                          \
     /** The positions e with values[e] == target, into `positions`; how many there are. */                   \
-    std::size_t positionsOf(std::size_t count, const Value *values, Value target, int *positions);
+    std::size_t positionsOf(std::size_t count, const Value *values, Value target, int *positions);           \
+    /** The weights of the entities with values[e] > target, added up. */                                    \
+    std::int64_t weightAbove(std::size_t count, const Value *values, Value target,                           \
+                             const std::int32_t *weights);
 
 TARVESTA_ROWOPS_FOR(std::int16_t)
 TARVESTA_ROWOPS_FOR(std::int32_t)

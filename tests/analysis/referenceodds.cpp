@@ -149,6 +149,47 @@ std::optional<std::vector<std::int64_t>> rescoreOutcome(const PoolState &state,
     return points;
 }
 
+std::vector<std::string> otherWay(const PoolState &state, std::vector<std::string> winners, std::size_t game)
+{
+    const std::vector<Feeders> feeders = feedersOfSlots();
+    std::vector<std::size_t> open;
+    std::vector<int> parent(pool::kSlotCount, -1);
+    for (std::size_t slot = 0; slot < feeders.size(); ++slot) {
+        if (!decided(state.master[slot]))
+            open.push_back(slot);
+        for (int feeder : feeders[slot].feeder) {
+            if (feeder >= 0)
+                parent[std::size_t(feeder)] = int(slot);
+        }
+    }
+    const auto openIndex = [&](std::size_t slot) {
+        return std::size_t(std::find(open.begin(), open.end(), slot) - open.begin());
+    };
+    // The teams that met in the game, as the outcome fills the bracket.
+    Bracket bracket = decidedSlots(state, feeders);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        for (int feeder : feeders[open[i]].feeder) {
+            const auto team = teamFrom(state, bracket, feeder);
+            if (team && team->name == winners[i] && !bracket[open[i]])
+                bracket[open[i]] = team;
+        }
+    }
+    const std::size_t slot = open[game];
+    const std::string winner = winners[game];
+    // The feeder the winner came from is the first holding its name; the loser is the other.
+    const auto upper = teamFrom(state, bracket, feeders[slot].feeder[0]);
+    const auto lower = teamFrom(state, bracket, feeders[slot].feeder[1]);
+    const std::string loser = upper && upper->name == winner ? lower->name : upper->name;
+    for (int at = int(slot); at >= 0 && !decided(state.master[std::size_t(at)]);
+         at = parent[std::size_t(at)]) {
+        std::string &won = winners[openIndex(std::size_t(at))];
+        if (won != winner)
+            break;
+        won = loser;
+    }
+    return winners;
+}
+
 namespace {
 
 /// Adds one outcome's paid places and prizes: players tied over places j..j+t-1 share those places and their

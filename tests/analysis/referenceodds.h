@@ -50,4 +50,9 @@ Figures rescoreEveryOutcome(const analysis::PoolState &state, analysis::WinModel
 std::optional<std::vector<std::int64_t>> rescoreOutcome(const analysis::PoolState &state,
                                                         const std::vector<std::string> &winners);
 
+/// The same winners with one open game (by its place among the open slots) gone the other way: its loser wins
+/// it, and every later game that its winner won on the way up.
+std::vector<std::string> otherWay(const analysis::PoolState &state, std::vector<std::string> winners,
+                                  std::size_t game);
+
 } // namespace reference

@@ -96,6 +96,19 @@ QString scenarioFault(const analysis::PoolState &state, const Analysis &analysis
     const std::int64_t own = (*points)[player];
     if (*std::max_element(points->begin(), points->end()) != own)
         return QStringLiteral("the outcome does not put the player first");
+    // A game matters when its other result would put someone above the player.
+    for (std::size_t game = 0; game < odds.scenario.size(); ++game) {
+        const auto other =
+            reference::rescoreOutcome(state, reference::otherWay(state, winnersOf(odds), game));
+        if (!other)
+            return QStringLiteral("a game's other result is not an outcome");
+        const bool passed = *std::max_element(other->begin(), other->end()) > (*other)[player];
+        if (passed != odds.scenario[game].matters)
+            return QString("game %1 (%2) %3")
+                .arg(game)
+                .arg(q(odds.scenario[game].slotName))
+                .arg(passed ? "matters, and is not marked so" : "does not matter, but is marked so");
+    }
     return {};
 }
 

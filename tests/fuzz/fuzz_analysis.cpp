@@ -5,7 +5,8 @@
 // reference that rescores each player in each outcome, with either win model, on one or two threads: points,
 // wins, ties, chances, the chance of each paid place and the expected prize with ties shared, who is out.
 // In the count and in a sampled run alike, each player who is not out gets an outcome that the reference
-// replays and finds them first in, and each place range holds the reference's place.
+// replays and finds them first in (each of its games marked as mattering exactly when its other result would
+// put someone above them), and each place range holds the reference's place.
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
@@ -228,6 +229,12 @@ void checkSearches(const analysis::PoolState &state, const analysis::Analysis &g
             finding(who + "the outcome is not one the bracket allows");
         if (*std::max_element(points->begin(), points->end()) != (*points)[p])
             finding(who + "the outcome does not put the player first");
+        for (std::size_t game = 0; game < winners.size(); ++game) {
+            const auto other = reference::rescoreOutcome(state, reference::otherWay(state, winners, game));
+            const bool passed = *std::max_element(other->begin(), other->end()) > (*other)[p];
+            if (passed != odds.scenario[game].matters)
+                finding(who + "whether game " + odds.scenario[game].slotName + " matters");
+        }
     }
 }
 
