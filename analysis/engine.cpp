@@ -32,12 +32,17 @@ constexpr std::uint64_t kProbeWork = 60'000'000;
 /// (about ten seconds of two workers).
 constexpr double kExactWork = 2.0e10;
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
-/// The searches for the best and worst places share this much work (entities followed at a node, times the
-/// nodes): a search gets kPlaceWork / entities^2 nodes, within these limits. Below the smallest it is not
-/// started, and the place is given from one outcome and the bounds.
-constexpr double kPlaceWork = 3.0e9;
+/// The searches for the best and worst places go in rounds. In the first, each gets kFirstPlaceWork /
+/// entities^2 nodes, at most kMostFirstNodes (below kFewestPlaceNodes no search is started, and a place is
+/// given from one outcome and the bounds). Each further round searches the places still unproved again with
+/// eight times the nodes, as long as their nodes together stay within kMorePlaceWork / entities: a few hard
+/// places get the work that the many easy ones did not need. All of it depends only on the pool, so the
+/// places come out the same on any machine.
+constexpr double kFirstPlaceWork = 3.0e9;
 constexpr std::uint64_t kFewestPlaceNodes = 64;
-constexpr std::uint64_t kMostPlaceNodes = 2'000'000;
+constexpr std::uint64_t kMostFirstNodes = 100'000;
+constexpr double kMorePlaceWork = 2.0e9;
+constexpr std::uint64_t kRoundGrowth = 8;
 /// The searches' rows of all workers together stay within this many bytes.
 constexpr std::size_t kSearchMemory = std::size_t(160) << 20;
 
@@ -129,6 +134,11 @@ private:
     /// entities known to be out.
     bool decideFirst(std::vector<EntitySearch> &found, const std::vector<bool> *known);
     bool findPlaces(std::vector<EntitySearch> &found);
+    /// Searches the places of the entities `which` with a budget each (`again`: only the places not proved
+    /// yet), reporting progress from `from` to `to`.
+    bool searchPlaces(std::vector<EntitySearch> &found, const std::vector<int> &which, std::uint64_t budget,
+                      bool again, double from, double to);
+    bool placeFromBounds(std::vector<EntitySearch> &found);
     int searchWorkers() const;
 
     Analysis skeleton(Method method) const;
@@ -310,20 +320,82 @@ bool Run::decideFirst(std::vector<EntitySearch> &found, const std::vector<bool> 
 bool Run::findPlaces(std::vector<EntitySearch> &found)
 {
     const int entities = m_problem.entityCount();
-    const double nodes = kPlaceWork / std::pow(double(entities), 2);
-    const bool searches = nodes >= double(kFewestPlaceNodes);
-    const auto budget = static_cast<std::uint64_t>(std::min(nodes, double(kMostPlaceNodes)));
-    // Without searches, the bounds on every entity's final points bound its place.
+    const double nodes = kFirstPlaceWork / std::pow(double(entities), 2);
+    if (nodes < double(kFewestPlaceNodes))
+        return placeFromBounds(found);
+    std::vector<int> unproved(static_cast<std::size_t>(entities));
+    for (int e = 0; e < entities; ++e)
+        unproved[std::size_t(e)] = e;
+    auto budget = static_cast<std::uint64_t>(std::min(nodes, double(kMostFirstNodes)));
+    double left = kMorePlaceWork / double(entities);
+    // The first round's progress is most of the bar; each later round takes half of what is left.
+    double from = 0;
+    double to = 0.8;
+    for (bool again = false;; again = true) {
+        if (!searchPlaces(found, unproved, budget, again, from, to))
+            return false;
+        std::erase_if(unproved, [&](int e) {
+            const EntitySearch &entity = found[std::size_t(e)];
+            return entity.fewestAbove.proved() && entity.mostAbove.proved();
+        });
+        budget *= kRoundGrowth;
+        const double cost = double(budget) * double(unproved.size());
+        if (unproved.empty() || cost > left)
+            return true;
+        left -= cost;
+        from = to;
+        to += (1 - to) / 2;
+    }
+}
+
+bool Run::searchPlaces(std::vector<EntitySearch> &found, const std::vector<int> &which, std::uint64_t budget,
+                       bool again, double from, double to)
+{
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    const OutcomeRows &outcomeRows = rows(false);
+    const auto work = [&](int) {
+        RivalSearch search(m_problem, outcomeRows, m_stop);
+        for (std::size_t i; !m_stop && (i = next++) < which.size();) {
+            const int e = which[i];
+            EntitySearch &entity = found[static_cast<std::size_t>(e)];
+            if (entity.first) {
+                entity.fewestAbove = AboveRange{0, 0, *entity.first};
+            } else if (!again || !entity.fewestAbove.proved()) {
+                // Out of first place: at least one player is above it in every outcome.
+                entity.fewestAbove = search.fewestAbove(e, budget, 1);
+                if (search.stopped())
+                    return;
+            }
+            if (!again || !entity.mostAbove.proved())
+                entity.mostAbove = search.mostAbove(e, budget);
+            if (search.stopped())
+                return;
+            ++done;
+        }
+    };
+    const auto tick = [&] {
+        report(Progress::Stage::Placing, from + (to - from) * double(done.load()) / double(which.size()));
+        if (stopRequested())
+            m_stop = true;
+    };
+    runWorkers(searchWorkers(), work, tick, m_stop);
+    return !m_stop;
+}
+
+/// For pools too large to search every player's places: each place from one outcome and from the bounds on
+/// every entity's final points.
+bool Run::placeFromBounds(std::vector<EntitySearch> &found)
+{
+    const int entities = m_problem.entityCount();
     std::vector<Score> most(static_cast<std::size_t>(entities));
     std::vector<Score> least(static_cast<std::size_t>(entities));
-    if (!searches) {
-        const Subproblem structure(m_problem);
-        std::vector<Score> block(structure.blockSize());
-        for (int e = 0; e < entities; ++e) {
-            structure.blockOf(e, block.data());
-            most[std::size_t(e)] = structure.mostOf(block.data(), e);
-            least[std::size_t(e)] = structure.leastOf(block.data(), e);
-        }
+    const Subproblem structure(m_problem);
+    std::vector<Score> block(structure.blockSize());
+    for (int e = 0; e < entities; ++e) {
+        structure.blockOf(e, block.data());
+        most[std::size_t(e)] = structure.mostOf(block.data(), e);
+        least[std::size_t(e)] = structure.leastOf(block.data(), e);
     }
     std::atomic<int> next{0};
     std::atomic<int> done{0};
@@ -332,19 +404,9 @@ bool Run::findPlaces(std::vector<EntitySearch> &found)
         RivalSearch search(m_problem, outcomeRows, m_stop);
         for (int e; !m_stop && (e = next++) < entities;) {
             EntitySearch &entity = found[static_cast<std::size_t>(e)];
-            if (entity.first) {
-                entity.fewestAbove = AboveRange{0, 0, *entity.first};
-            } else {
-                // Out of first place: at least one player is above it in every outcome.
-                entity.fewestAbove = searches ? search.fewestAbove(e, budget, 1)
+            entity.fewestAbove = entity.first ? AboveRange{0, 0, *entity.first}
                                               : search.fewestAboveFromBounds(e, most.data(), least.data(), 1);
-                if (search.stopped())
-                    return;
-            }
-            entity.mostAbove = searches ? search.mostAbove(e, budget)
-                                        : search.mostAboveFromBounds(e, most.data(), least.data());
-            if (search.stopped())
-                return;
+            entity.mostAbove = search.mostAboveFromBounds(e, most.data(), least.data());
             ++done;
         }
     };
@@ -353,7 +415,7 @@ bool Run::findPlaces(std::vector<EntitySearch> &found)
         if (stopRequested())
             m_stop = true;
     };
-    runWorkers(searches ? searchWorkers() : m_threads, work, tick, m_stop);
+    runWorkers(m_threads, work, tick, m_stop);
     return !m_stop;
 }
 

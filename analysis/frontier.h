@@ -8,10 +8,10 @@
 namespace analysis {
 
 /// The open slots a search has still to decide whose parents it has decided (or that have none): each with
-/// the entry waiting for its winner in the parent's game (kNone at a root). It keeps the chance that the
-/// games under it go the way the search needs: that each slot's winner, whoever it is, loses to the entry
-/// waiting.
-class Frontier {
+/// the entry waiting for its winner in the parent's game (kNone at a root). With KeepsChance, it keeps the
+/// chance that the games under it go the way the search needs: that each slot's winner, whoever it is, loses
+/// to the entry waiting; the searches for places, which need no chances, go without.
+template <bool KeepsChance> class BasicFrontier {
 public:
     struct Slot {
         int slot;
@@ -52,8 +52,10 @@ public:
         const Slot taken = m_slots[static_cast<std::size_t>(position)];
         m_slots[static_cast<std::size_t>(position)] = m_slots[static_cast<std::size_t>(--m_size)];
         m_member[static_cast<std::size_t>(taken.slot)] = false;
-        if (taken.opponent != kNone)
-            m_chance /= sub.lossChance(taken.slot, taken.opponent);
+        if constexpr (KeepsChance) {
+            if (taken.opponent != kNone)
+                m_chance /= sub.lossChance(taken.slot, taken.opponent);
+        }
         return taken;
     }
 
@@ -73,7 +75,8 @@ public:
         const int *siblings = sub.siblings(pair);
         for (int i = 0; i < count; ++i) {
             push({siblings[i], entryId});
-            m_chance *= sub.lossChance(siblings[i], entryId);
+            if constexpr (KeepsChance)
+                m_chance *= sub.lossChance(siblings[i], entryId);
         }
         return count;
     }
@@ -99,6 +102,9 @@ private:
     int m_size = 0;
     double m_chance = 1;
 };
+
+using Frontier = BasicFrontier<true>;
+using SearchFrontier = BasicFrontier<false>;
 
 /// Scores of some entities at a node of a search: the points so far and the bounds on the final points.
 struct ScoreLevel {

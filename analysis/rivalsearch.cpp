@@ -1,6 +1,7 @@
 #include "analysis/rivalsearch.h"
 
 #include "analysis/frontier.h"
+#include "analysis/gamejudge.h"
 #include "analysis/rowops.h"
 #include "analysis/subproblem.h"
 #include "analysis/widths.h"
@@ -80,6 +81,7 @@ private:
     const Problem &m_problem;
     const OutcomeRows &m_outcomeRows;
     OutcomeRows::Scratch m_scratch;
+    GameJudge m_judge;      ///< improves the outcomes the searches start from
     Subproblem m_structure; ///< this search's own, for the frontier's chances it keeps
     const std::atomic<bool> &m_stop;
     std::size_t m_stride;
@@ -96,7 +98,7 @@ private:
     Order m_against;    ///< the winner that leaves it the fewest first
     int m_orderedEntity = kNone;
     int m_rowsEntity = kNone;
-    Frontier m_frontier;
+    SearchFrontier m_frontier;
     std::array<int, kSlotCount + 1> m_path{};
 
     int m_entity = kNone;
@@ -115,6 +117,7 @@ template <typename Value>
 SearchCore<Value>::SearchCore(const Problem &problem, const OutcomeRows &rows, const std::atomic<bool> &stop)
     : m_problem(problem)
     , m_outcomeRows(rows)
+    , m_judge(problem, rows)
     , m_structure(problem)
     , m_stop(stop)
     , m_stride(static_cast<std::size_t>(problem.entityCount()))
@@ -255,7 +258,7 @@ AboveRange SearchCore<Value>::fewestAbove(int entity, std::uint64_t nodeBudget, 
     m_entity = entity;
     const rowops::Standing root = rootStanding();
     m_outcome = greedy(m_favourable);
-    m_best = aboveIn(m_outcome, entity);
+    m_best = m_judge.climb(m_outcome, entity, false);
     m_bound = std::max<std::int64_t>(root.above, atLeast);
     if (m_best > m_bound) {
         search(Goal::Fewest, nodeBudget);
@@ -274,7 +277,7 @@ template <typename Value> AboveRange SearchCore<Value>::mostAbove(int entity, st
     m_entity = entity;
     const rowops::Standing root = rootStanding();
     m_outcome = greedy(m_against);
-    m_best = aboveIn(m_outcome, entity);
+    m_best = m_judge.climb(m_outcome, entity, true);
     m_bound = root.above + root.uncertain;
     if (m_best < m_bound) {
         search(Goal::Most, nodeBudget);
@@ -386,7 +389,7 @@ template <typename Value> void SearchCore<Value>::visit(int depth)
 
     const double frontierChance = m_frontier.chance();
     int position = 0;
-    const Frontier::Slot slot = m_frontier.take(m_structure, position);
+    const SearchFrontier::Slot slot = m_frontier.take(m_structure, position);
     const double rest = m_frontier.chance();
     const std::vector<int> &candidates = orderOf(m_goal)[static_cast<std::size_t>(slot.slot)];
     for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -20,8 +20,10 @@ template <typename Value>
 inline Standing standingOf(std::size_t count, const Value *most, const Value *least,
                            const std::int32_t *weights)
 {
-    std::int64_t above = 0;
-    std::int64_t uncertain = 0;
+    // Added up in 32 bits, the weights' own width, so that the vectors hold as many as they can: the weights
+    // are players, of which there are fewer than 2^31.
+    std::int32_t above = 0;
+    std::int32_t uncertain = 0;
     for (std::size_t e = 0; e < count; ++e) {
         const bool certain = least[e] > 0;
         above += certain ? weights[e] : 0;
@@ -100,7 +102,7 @@ template <typename Value>
 inline std::int64_t weightAboveOf(std::size_t count, const Value *values, Value target,
                                   const std::int32_t *weights)
 {
-    std::int64_t above = 0;
+    std::int32_t above = 0;
     for (std::size_t e = 0; e < count; ++e)
         above += values[e] > target ? weights[e] : 0;
     return above;

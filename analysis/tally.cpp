@@ -316,14 +316,18 @@ template <bool Places> void FrontierTally::countWith()
                                           &FrontierTally::combineFrom<3, Places>,
                                           &FrontierTally::combineFrom<4, Places>,
                                           &FrontierTally::combineFrom<5, Places>,
-                                          &FrontierTally::combineFrom<6, Places>};
+                                          &FrontierTally::combineFrom<6, Places>,
+                                          &FrontierTally::combineFrom<7, Places>,
+                                          &FrontierTally::combineFrom<8, Places>};
     static constexpr Evaluate evaluate[] = {nullptr,
                                             &FrontierTally::evaluate<1, Places>,
                                             &FrontierTally::evaluate<2, Places>,
                                             &FrontierTally::evaluate<3, Places>,
                                             &FrontierTally::evaluate<4, Places>,
                                             &FrontierTally::evaluate<5, Places>,
-                                            &FrontierTally::evaluate<6, Places>};
+                                            &FrontierTally::evaluate<6, Places>,
+                                            &FrontierTally::evaluate<7, Places>,
+                                            &FrontierTally::evaluate<8, Places>};
     static_assert(std::size(combine) == kMaxEntities + 1);
     if (m_goneThrough.empty())
         (this->*evaluate[m_entities])(m_prefix.data(), m_prefixOutcomes[0], m_prefixChance[0], nullptr,
@@ -369,15 +373,6 @@ template <int Entities, bool Places> void FrontierTally::combineFrom(std::size_t
             const std::uint64_t partialOutcomes = outcomes * m_outcomes[i];
             const double partialChance = chance * m_chances[i];
             double *outerShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
-            if constexpr (!Places) {
-                if (const int leader = aheadForGood<Entities>(partial.data(), list + 1); leader >= 0) {
-                    const double sharesBefore = m_totals[leader].share;
-                    creditAhead(leader, list + 1, partialOutcomes, partialChance);
-                    if (outerShare)
-                        outerShare[leader] += m_totals[leader].share - sharesBefore;
-                    continue;
-                }
-            }
             for (std::size_t j = lastList.start; j < lastList.end; ++j) {
                 const Score *more = m_gains.data() + j * kMaxEntities;
                 std::array<Score, Entities> scores;

@@ -23,7 +23,7 @@ struct TallyTotals {
 /// games' results for the rooting guide.
 class FrontierTally {
 public:
-    static constexpr int kMaxEntities = 6;
+    static constexpr int kMaxEntities = 8;
 
     /// `paidPlaces` above 1: the shares of places 2 and on are tallied too.
     FrontierTally(const Subproblem &sub, int paidPlaces = 1);

@@ -7,8 +7,8 @@ namespace analysis {
 
 namespace {
 
-/// Stop requests are looked at once every so many nodes.
-constexpr std::uint64_t kStopCheckInterval = 4096;
+/// Stop requests are looked at once every so much work (about a millisecond).
+constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 /// The outcomes below the frontier are tallied when they are at most this many...
 constexpr std::uint64_t kTalliedOutcomes = 4096;
 /// ... and no more than this many entities can still finish first.
@@ -87,6 +87,7 @@ WinCounter::Result WinCounter::count(const Task &task, std::uint64_t workLimit)
     m_stopped = false;
     m_overLimit = false;
     m_work = 0;
+    m_nextStopCheck = 0;
     m_workLimit = workLimit;
     if (m_sub.entities().empty())
         return Result::Done;
@@ -176,8 +177,10 @@ bool WinCounter::stopNow()
 {
     if (m_work > m_workLimit)
         m_overLimit = true;
-    if (++m_nodes % kStopCheckInterval == 0 && m_stop.load(std::memory_order_relaxed))
-        m_stopped = true;
+    if (m_work >= m_nextStopCheck) {
+        m_nextStopCheck = m_work + kStopCheckWork;
+        m_stopped = m_stop.load(std::memory_order_relaxed);
+    }
     return m_stopped || m_overLimit;
 }
 
@@ -266,7 +269,6 @@ void WinCounter::visit(int depth, double chance, int open)
                       {level.now[0], level.now[1]},
                       {level.most[0], level.most[1]},
                       {level.least[0], level.least[1]}};
-        --m_nodes;
         visitTwo(two, chance, open);
         return;
     }

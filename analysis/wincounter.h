@@ -98,8 +98,8 @@ private:
     const std::atomic<bool> &m_stop;
     bool m_stopped = false;
     bool m_overLimit = false;
-    std::uint64_t m_nodes = 0;
     std::uint64_t m_work = 0;
+    std::uint64_t m_nextStopCheck = 0;
     std::uint64_t m_workLimit = UINT64_MAX;
     Frontier m_frontier;
     FrontierTally m_tally;

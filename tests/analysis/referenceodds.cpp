@@ -84,7 +84,14 @@ Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders
 
 std::int64_t roundValue(const PoolState &state, std::size_t slot)
 {
-    return state.roundValues[std::size_t(pool::roundOfSlotField(pool::canonicalSlots()[slot]) - 2)];
+    // Each slot's round, looked up once: rescoring a thousand players reads it for every slot of each.
+    static const std::vector<int> rounds = [] {
+        std::vector<int> list;
+        for (const std::string &name : pool::canonicalSlots())
+            list.push_back(pool::roundOfSlotField(name));
+        return list;
+    }();
+    return state.roundValues[std::size_t(rounds[slot] - 2)];
 }
 
 /// Points by the scoring pass's rule: a slot scores when the master's text is decided and the pick equals it

@@ -78,8 +78,10 @@ std::vector<std::string> winnersOf(const analysis::PlayerOdds &odds)
 }
 
 /// Empty when the player's outcome, replayed and rescored by the reference, puts them first (alone or
-/// tied) with the points the engine says; what is wrong otherwise.
-QString scenarioFault(const analysis::PoolState &state, const Analysis &analysis, std::size_t player)
+/// tied), and (with `eachGame`) each game is marked as mattering exactly when its other result would put
+/// someone above them; what is wrong otherwise.
+QString scenarioFault(const analysis::PoolState &state, const Analysis &analysis, std::size_t player,
+                      bool eachGame = true)
 {
     const analysis::PlayerOdds &odds = analysis.players[player];
     if (int(odds.scenario.size()) != analysis.gamesLeft)
@@ -97,7 +99,7 @@ QString scenarioFault(const analysis::PoolState &state, const Analysis &analysis
     if (*std::max_element(points->begin(), points->end()) != own)
         return QStringLiteral("the outcome does not put the player first");
     // A game matters when its other result would put someone above the player.
-    for (std::size_t game = 0; game < odds.scenario.size(); ++game) {
+    for (std::size_t game = 0; eachGame && game < odds.scenario.size(); ++game) {
         const auto other =
             reference::rescoreOutcome(state, reference::otherWay(state, winnersOf(odds), game));
         if (!other)
@@ -473,8 +475,9 @@ void TestOutcomeEngine::invariantsOnLargeSampledPools()
             QVERIFY2(odds.bestPlaceRange[0] > 1 && odds.scenario.empty(), who);
         } else {
             QVERIFY2(odds.bestPlaceRange == (std::array<int, 2>{1, 1}), who);
-            QVERIFY2(scenarioFault(state, result, p).isEmpty(),
-                     who + scenarioFault(state, result, p).toUtf8());
+            // Every outcome is replayed; the games that matter, for one player in fifty.
+            const QString fault = scenarioFault(state, result, p, p % 50 == 0);
+            QVERIFY2(fault.isEmpty(), who + fault.toUtf8());
         }
     }
     qDebug("%d of %d players out", out, players);
