@@ -26,11 +26,11 @@ namespace {
 /// few are a fair sample of the whole.
 constexpr std::size_t kTasks = 2048;
 /// The automatic choice counts tasks, in that order and on one thread, until they have cost this much work
-/// (WinCounter::work(), about a nanosecond a unit here)...
+/// (WinCounter::work(), a few nanoseconds a unit here)...
 constexpr std::uint64_t kProbeWork = 60'000'000;
 /// ... and counts every outcome when the tasks done so far, scaled to all of them, promise at most this much
-/// (about ten seconds of two workers).
-constexpr double kExactWork = 2.0e10;
+/// (about ten seconds of two workers here).
+constexpr double kExactWork = 6.0e9;
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
 /// The searches for the best and worst places go in rounds. In the first, each gets kFirstPlaceWork /
 /// entities^2 nodes, at most kMostFirstNodes (below kFewestPlaceNodes no search is started, and a place is
@@ -192,7 +192,8 @@ std::optional<WinTotals> Run::countExactly(bool probe, bool &tooLong)
             m_stop = true;
     };
 
-    // The probe: tasks in order on one worker until they have cost kProbeWork. What it counts is kept.
+    // The probe: tasks in order on one worker until they have cost kProbeWork, or until the work they have
+    // cost promises more than kExactWork whatever the task under way still takes. What it counts is kept.
     if (probe) {
         std::uint64_t spent = 0;
         bool stopped = false;
@@ -201,8 +202,10 @@ std::optional<WinTotals> Run::countExactly(bool probe, bool &tooLong)
             [&](int) {
                 WinCounter counter(wins, m_payout.places, m_stop);
                 while (done < tasks.size()) {
+                    const double promising = kExactWork * double(done + 1) / double(tasks.size());
+                    const double limit = std::min(double(kProbeWork), promising) - double(spent);
                     const auto result =
-                        counter.count(tasks[order[done]], spent < kProbeWork ? kProbeWork - spent : 0);
+                        counter.count(tasks[order[done]], limit > 0 ? static_cast<std::uint64_t>(limit) : 0);
                     spent += counter.work();
                     if (result == WinCounter::Result::Stopped)
                         stopped = true;
@@ -216,9 +219,9 @@ std::optional<WinTotals> Run::countExactly(bool probe, bool &tooLong)
         if (stopped || m_stop)
             return std::nullopt;
         if (done < tasks.size()) {
-            const double promised =
-                double(spent) * double(tasks.size()) / double(std::max<std::size_t>(done, 1));
-            if (done == 0 || promised > kExactWork) {
+            // The task under way counts as done: a fair share of the whole takes at least what it took.
+            const double promised = double(spent) * double(tasks.size()) / double(done + 1);
+            if (promised > kExactWork) {
                 tooLong = true;
                 return std::nullopt;
             }
