@@ -6,6 +6,7 @@
 #include "analysis/problem.h"
 #include "analysis/rivalsearch.h"
 #include "analysis/sampler.h"
+#include "analysis/stopped.h"
 #include "analysis/subproblem.h"
 #include "analysis/wincounter.h"
 #include "analysis/workers.h"
@@ -106,7 +107,7 @@ public:
         , m_options(options)
         , m_progress(progress)
         , m_stopToken(std::move(stop))
-        , m_problem(state, options.model)
+        , m_problem(state, options.model, m_stopToken)
         , m_payout(payoutOf(options.prizes, state.players.size()))
         , m_threads(workerCount(options.threads))
     {
@@ -150,7 +151,7 @@ private:
     const OutcomeRows &rows(bool blocks)
     {
         if (!m_rows)
-            m_rows.emplace(m_problem, blocks);
+            m_rows.emplace(m_problem, blocks, m_stopToken);
         return *m_rows;
     }
 
@@ -176,7 +177,7 @@ std::optional<WinTotals> Run::countExactly(bool probe, bool &tooLong)
 {
     tooLong = false;
     Subproblem wins(m_problem);
-    wins.buildForWins(m_payout.places);
+    wins.buildForWins(m_payout.places, m_stopToken);
     const std::vector<WinCounter::Task> tasks = WinCounter::tasks(wins, kTasks);
     std::vector<std::size_t> order(tasks.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -396,6 +397,8 @@ bool Run::placeFromBounds(std::vector<EntitySearch> &found)
     const Subproblem structure(m_problem);
     std::vector<Score> block(structure.blockSize());
     for (int e = 0; e < entities; ++e) {
+        if (e % 1024 == 0)
+            throwIfStopped(m_stopToken);
         structure.blockOf(e, block.data());
         most[std::size_t(e)] = structure.mostOf(block.data(), e);
         least[std::size_t(e)] = structure.leastOf(block.data(), e);
@@ -436,6 +439,8 @@ Analysis Run::skeleton(Method method) const
     const Subproblem structure(m_problem);
     std::vector<Score> block(structure.blockSize());
     for (std::size_t i = 0; i < m_state.players.size(); ++i) {
+        if (i % 1024 == 0)
+            throwIfStopped(m_stopToken);
         PlayerOdds odds;
         odds.lastName = m_state.players[i].lastName;
         odds.firstName = m_state.players[i].firstName;
@@ -614,8 +619,12 @@ std::string_view methodName(Method method)
 std::optional<Analysis> analyse(const PoolState &state, const Options &options,
                                 const ProgressCallback &progress, std::stop_token stop)
 {
-    Run run(state, options, progress, std::move(stop));
-    return run.run();
+    try {
+        Run run(state, options, progress, std::move(stop));
+        return run.run();
+    } catch (const RunStopped &) {
+        return std::nullopt;
+    }
 }
 
 std::vector<int> rankedPlayers(const Analysis &analysis)

@@ -114,9 +114,13 @@ struct ScoreLevel {
     std::vector<Score> least;
     int size = 0;
 
+    /// Room for `count` entities; a level grows only as far as a search fills it, so that deep levels, which
+    /// hold few entities, take little memory.
     void reserve(int count)
     {
         const auto n = static_cast<std::size_t>(count);
+        if (ids.size() >= n)
+            return;
         ids.resize(n);
         now.resize(n);
         most.resize(n);
@@ -126,6 +130,7 @@ struct ScoreLevel {
     /// This level's entities after the pair's entry wins the pair's slot, into `next`.
     void advance(const Subproblem &sub, int pair, ScoreLevel &next) const
     {
+        next.reserve(size);
         const int at = Subproblem::gainAt(pair);
         for (int i = 0; i < size; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -142,6 +147,7 @@ struct ScoreLevel {
     /// bounds of every root slot added.
     void start(const Subproblem &sub, int leaveOut = kNone)
     {
+        reserve(static_cast<int>(sub.entities().size()));
         size = 0;
         for (int e : sub.entities()) {
             if (e == leaveOut)

@@ -1,6 +1,7 @@
 #include "analysis/outcomerows.h"
 
 #include "analysis/rowops.h"
+#include "analysis/stopped.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ std::size_t valueSize(RowWidth width)
 
 } // namespace
 
-OutcomeRows::OutcomeRows(const Problem &problem, bool blocks)
+OutcomeRows::OutcomeRows(const Problem &problem, bool blocks, const std::stop_token &stop)
     : m_problem(problem)
     , m_width(pointsWidth(problem))
     , m_stride(static_cast<std::size_t>(problem.entityCount()))
@@ -42,13 +43,13 @@ OutcomeRows::OutcomeRows(const Problem &problem, bool blocks)
         m_players.push_back(problem.entity(e).players);
     switch (m_width) {
     case RowWidth::Bits16:
-        fillRows(m_values16);
+        fillRows(m_values16, stop);
         break;
     case RowWidth::Bits32:
-        fillRows(m_values32);
+        fillRows(m_values32, stop);
         break;
     case RowWidth::Bits64:
-        fillRows(m_values64);
+        fillRows(m_values64, stop);
         break;
     }
 }
@@ -148,7 +149,7 @@ void OutcomeRows::buildBlocks()
 
 /// The base points, each pair's row and each block's rows: for each outcome of a block, the rows of the
 /// pairs that win its games added up.
-template <typename Value> void OutcomeRows::fillRows(std::vector<Value> &values)
+template <typename Value> void OutcomeRows::fillRows(RowBuffer<Value> &values, const std::stop_token &stop)
 {
     const Problem &problem = m_problem;
     const auto pairs = static_cast<std::size_t>(problem.pairCount());
@@ -158,9 +159,9 @@ template <typename Value> void OutcomeRows::fillRows(std::vector<Value> &values)
         block.rows = total;
         total += (std::size_t(1) << block.games.size()) * m_stride;
     }
-    values.assign(total, 0);
+    values.allocate(total);
     for (std::size_t e = 0; e < m_stride; ++e)
-        values[e] = static_cast<Value>(problem.entity(int(e)).points);
+        values.data()[e] = static_cast<Value>(problem.entity(int(e)).points);
     for (std::size_t pair = 0; pair < pairs; ++pair) {
         const Score *hits = problem.hitRow(int(pair));
         Value *row = values.data() + m_stride * (1 + pair);
@@ -169,8 +170,10 @@ template <typename Value> void OutcomeRows::fillRows(std::vector<Value> &values)
     }
     std::vector<int> won(m_games.size(), kNone);
     for (const Block &block : m_blocks) {
+        throwIfStopped(stop);
         for (std::size_t outcome = 0; outcome < (std::size_t(1) << block.games.size()); ++outcome) {
             Value *row = values.data() + block.rows + outcome * m_stride;
+            std::fill_n(row, m_stride, Value(0));
             for (std::size_t k = 0; k < block.games.size(); ++k) {
                 const Game &game = m_games[static_cast<std::size_t>(block.games[k])];
                 const std::size_t side = (outcome >> k) & 1;

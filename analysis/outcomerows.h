@@ -2,9 +2,11 @@
 
 #include "analysis/outcome.h"
 #include "analysis/problem.h"
+#include "analysis/rowbuffer.h"
 #include "analysis/widths.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <type_traits>
 #include <vector>
 
@@ -21,7 +23,8 @@ constexpr std::uint64_t kShareOne = std::uint64_t(1) << 32;
 /// that a sample adds one row there instead of one per game.
 class OutcomeRows {
 public:
-    OutcomeRows(const Problem &problem, bool blocks);
+    /// Throws RunStopped when `stop` is requested while it is built.
+    OutcomeRows(const Problem &problem, bool blocks, const std::stop_token &stop = {});
 
     /// Room for the points of every entity in the rows' width, for one thread.
     class Scratch {
@@ -92,7 +95,7 @@ private:
     void buildGames();
     void buildBlocks();
     template <typename Value> int aboveAs(const Outcome &outcome, int entity, Scratch &scratch) const;
-    template <typename Value> void fillRows(std::vector<Value> &values);
+    template <typename Value> void fillRows(RowBuffer<Value> &values, const std::stop_token &stop);
     template <typename Value> const Value *values(std::size_t at) const
     {
         if constexpr (std::is_same_v<Value, std::int16_t>)
@@ -115,9 +118,9 @@ private:
     std::vector<std::int32_t> m_players; ///< players of each entity
     /// The base points, then each pair's row, then each block's rows, in the plan's width.
     std::size_t m_pairRows = 0;
-    std::vector<std::int16_t> m_values16;
-    std::vector<std::int32_t> m_values32;
-    std::vector<Score> m_values64;
+    RowBuffer<std::int16_t> m_values16;
+    RowBuffer<std::int32_t> m_values32;
+    RowBuffer<Score> m_values64;
 };
 
 } // namespace analysis

@@ -172,15 +172,14 @@ template <typename Value> void SearchCore<Value>::prepareRows(int entity)
         m_most.resize((kSlotCount + 1) * m_stride);
         m_least.resize((kSlotCount + 1) * m_stride);
     }
-    const Score *own = m_problem.entityHits(entity);
     for (const Subproblem::BuildStep &step : m_structure.buildSteps()) {
         const bool below = step.below != kNone;
         const bool beside = step.beside != kNone;
-        rowops::boundPair(m_stride, m_problem.hitRow(step.pair), own[step.pair],
-                          below ? mostDrop(step.below) : zeros(), below ? leastRise(step.below) : zeros(),
-                          beside ? freeMax(step.beside) : zeros(), beside ? freeMin(step.beside) : zeros(),
-                          mostDrop(step.pair), leastRise(step.pair), freeMax(step.slot), freeMin(step.slot),
-                          step.first);
+        const Score *hits = m_problem.hitRow(step.pair);
+        rowops::boundPair(m_stride, hits, hits[entity], below ? mostDrop(step.below) : zeros(),
+                          below ? leastRise(step.below) : zeros(), beside ? freeMax(step.beside) : zeros(),
+                          beside ? freeMin(step.beside) : zeros(), mostDrop(step.pair), leastRise(step.pair),
+                          freeMax(step.slot), freeMin(step.slot), step.first);
     }
     // The pairs' bounds become changes to their slot's free bounds.
     for (const Subproblem::BuildStep &step : m_structure.buildSteps()) {

@@ -1,5 +1,7 @@
 #include "analysis/subproblem.h"
 
+#include "analysis/stopped.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -147,13 +149,16 @@ void Subproblem::build()
     }
 }
 
-void Subproblem::buildForWins(int places)
+void Subproblem::buildForWins(int places, const std::stop_token &stop)
 {
     for (int entity = 0; entity < m_problem.entityCount(); ++entity)
         m_base[static_cast<std::size_t>(entity)] = m_problem.entity(entity).points;
     findContenders(places);
-    for (int entity : m_entities)
-        buildBlock(entity);
+    for (std::size_t i = 0; i < m_entities.size(); ++i) {
+        if (i % 256 == 0)
+            throwIfStopped(stop);
+        buildBlock(m_entities[i]);
+    }
     buildReadyChances();
     buildUpperWins();
 }
@@ -273,7 +278,7 @@ void Subproblem::buildBlock(int entity)
     // The blocks take room only in a subproblem that builds them; the searches read only the structure of
     // theirs.
     if (m_blocks.empty())
-        m_blocks.resize(m_blockSize * static_cast<std::size_t>(m_problem.entityCount()));
+        m_blocks.allocate(m_blockSize * static_cast<std::size_t>(m_problem.entityCount()));
     blockOf(entity, m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize);
 }
 
@@ -296,7 +301,9 @@ Score Subproblem::leastOf(const Score *block, int entity) const
 void Subproblem::blockOf(int entity, Score *block) const
 {
     const Problem &problem = m_problem;
-    const Score *hits = problem.entityHits(entity);
+    std::vector<Score> entityHits(static_cast<std::size_t>(problem.pairCount()));
+    problem.hitsOf(entity, entityHits.data());
+    const Score *hits = entityHits.data();
     // Pass one: what the pair earns, and the most and least in the pair's subtree. Below the slot the
     // entry's own path earns what the pair below earns, and every open subtree beside the path (the other
     // children on the way) its free bounds; the pair below already holds those further down.

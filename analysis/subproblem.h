@@ -1,8 +1,10 @@
 #pragma once
 
 #include "analysis/problem.h"
+#include "analysis/rowbuffer.h"
 
 #include <array>
+#include <stop_token>
 #include <vector>
 
 namespace analysis {
@@ -25,7 +27,8 @@ public:
     /// For counting: only the entities that may finish within the first `places` places get their blocks, the
     /// others being certainly behind that many players whatever happens; and the chances of the ready games'
     /// results are worked out. Once built, a subproblem is only read, so that workers may share it.
-    void buildForWins(int places = 1);
+    /// Throws RunStopped when `stop` is requested meanwhile.
+    void buildForWins(int places = 1, const std::stop_token &stop = {});
     /// The entities whose blocks are built, in order.
     const std::vector<int> &entities() const { return m_entities; }
 
@@ -143,7 +146,7 @@ private:
     std::size_t m_blockSize;
     int m_freeOffset;
     std::vector<int> m_entities;
-    std::vector<Score> m_blocks;
+    RowBuffer<Score> m_blocks;
 };
 
 } // namespace analysis

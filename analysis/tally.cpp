@@ -28,7 +28,6 @@ bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, st
     m_entities = count;
     m_ids = ids;
     for (int k = 0; k < count; ++k) {
-        m_hits[static_cast<std::size_t>(k)] = problem.entityHits(ids[k]);
         m_players[static_cast<std::size_t>(k)] = problem.entity(ids[k]).players;
     }
     m_gains.clear();
@@ -192,7 +191,7 @@ void FrontierTally::listSingleGame(const Frontier::Slot &top)
         if (top.opponent != kNone)
             chance *= problem.beats(top.opponent, winner);
         for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
-            gains[k] = m_hits[k][pair];
+            gains[k] = problem.hitRow(int(pair))[m_ids[k]];
         m_walkUpperWins[static_cast<std::size_t>(game)] = side == 0 ? chance : 0.0;
         add(gains.data(), chance, m_walkUpperWins.data());
     }
@@ -248,7 +247,7 @@ void FrontierTally::walk(std::size_t index, double chance)
         m_walkWinner[index] = team[side];
         m_walkStep[index] = step[side];
         for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
-            next[k] = gains[k] + m_hits[k][pair];
+            next[k] = gains[k] + problem.hitRow(int(pair))[m_ids[k]];
         walk(index + 1, chance * problem.beats(team[side], team[1 - side]));
     }
 }

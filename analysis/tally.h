@@ -73,7 +73,6 @@ private:
     std::uint64_t m_combinations = 1;
     int m_entities = 0;
     const int *m_ids = nullptr;
-    std::array<const Score *, kMaxEntities> m_hits{};
     std::array<int, kMaxEntities> m_players{};
     // The lists, one after the other: each outcome's gains (kMaxEntities values), outcomes, chance, and the
     // chance its ready games went to their upper teams (at readyAt, one value for each of the list's games).

@@ -73,8 +73,6 @@ WinCounter::WinCounter(const Subproblem &sub, int paidPlaces, const std::atomic<
 {
     const int entities = sub.problem().entityCount();
     const auto n = static_cast<std::size_t>(entities);
-    for (ScoreLevel &level : m_levels)
-        level.reserve(entities);
     m_isTouched.assign(n, 0);
     m_wins.assign(n, 0);
     m_ties.assign(n, 0);
