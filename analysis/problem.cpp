@@ -2,6 +2,7 @@
 
 #include "analysis/stopped.h"
 #include "pool/slotmodel.h"
+#include "scoring/rule.h"
 
 #include <algorithm>
 #include <map>
@@ -38,11 +39,6 @@ int nodeOfCell(const std::string &cell)
 
 } // namespace
 
-bool isDecided(const std::string &text)
-{
-    return text.compare(" ") > 0;
-}
-
 Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
     : m_model(model)
 {
@@ -55,13 +51,16 @@ Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
 
 void Problem::buildBracket(const PoolState &state)
 {
+    scoring::PointsRule::RoundValues roundValues{};
+    std::copy(state.roundValues.begin(), state.roundValues.end(), roundValues.begin());
+    const scoring::PointsRule rule(roundValues);
     m_parent.fill(kNone);
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string &name = slots[static_cast<std::size_t>(slot)];
         const auto index = static_cast<std::size_t>(slot);
         m_round[index] = pool::roundOfSlotField(name);
-        m_value[index] = state.roundValues[static_cast<std::size_t>(m_round[index] - 2)];
+        m_value[index] = rule.pointsOf(scoring::Game{m_round[index]});
         m_open[index] = !isDecided(state.master[index]);
         const auto feeders = *pool::feeders(name);
         for (int side = 0; side < 2; ++side) {
@@ -164,7 +163,9 @@ void Problem::buildCandidates()
 
 void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
 {
-    // The picks that can still score: in each open slot, the name of one of its candidates.
+    // The picks that can still score: in each open slot, the name of one of its candidates. A pick hits
+    // there by the scoring rule when it is exactly the winner's name and that name is decided, which is
+    // what a name's number stands for.
     std::map<std::string, int> scorableNames;
     for (const Entry &entry : m_entries) {
         if (entry.nameId != kNone)
@@ -189,7 +190,7 @@ void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
         Score points = 0;
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const auto index = static_cast<std::size_t>(slot);
-            if (!m_open[index] && picks[index] == state.master[index])
+            if (scoring::isHit(picks[index], state.master[index]))
                 points += m_value[index];
         }
         std::vector<int> scoring;

@@ -4,6 +4,7 @@
 #include "picks/safefile.h"
 #include "picks/sheet.h"
 #include "picks/text.h"
+#include "picks/xlsxsheet.h"
 #include "pool/table.h"
 
 #include <algorithm>
@@ -31,8 +32,31 @@ bool needsQuotes(std::string_view cell, char delimiter)
            cell.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
-void appendCell(std::string &text, std::string_view cell, char delimiter)
+/// A cell a spreadsheet would run as a formula (it begins with =, +, - or @) or read as a number that loses
+/// its leading zeros, written as a formula of its text, ="=SUM(1)", which the spreadsheet shows as the text
+/// and the import reads back as it.
+std::string shownAsText(std::string_view cell)
 {
+    const bool formula =
+        !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
+    const bool leadingZero =
+        cell.size() > 1 && cell.front() == '0' &&
+        std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!formula && !leadingZero)
+        return std::string(cell);
+    std::string text = "=\"";
+    for (const char c : cell) {
+        if (c == '"')
+            text += '"';
+        text += c;
+    }
+    return text + '"';
+}
+
+void appendCell(std::string &text, std::string_view original, char delimiter)
+{
+    const std::string guarded = shownAsText(original);
+    const std::string_view cell = guarded;
     if (!needsQuotes(cell, delimiter)) {
         text.append(cell);
         return;
@@ -50,6 +74,28 @@ void check(lxw_error error, const std::string &path)
 {
     if (error != LXW_NO_ERROR)
         throw PicksError("Cannot write " + path + ": " + lxw_strerror(error) + ".");
+}
+
+/// A row as it reads back: the cells up to its last one that is not blank.
+std::vector<std::string> withoutTrailingBlanks(std::vector<std::string> cells)
+{
+    while (!cells.empty() && cells.back().empty())
+        cells.pop_back();
+    return cells;
+}
+
+/// The workbook writer can lose a write into its temporary files without a word, and still make a well-formed
+/// workbook: what it wrote is read back and must hold every row as it was meant.
+void checkWrittenRows(const std::string &bytes, const TextRows &rows, const std::string &path)
+{
+    const Sheet sheet = readXlsxSheet(bytes);
+    bool same = sheet.rows.size() == rows.size();
+    for (std::size_t r = 0; same && r < rows.size(); ++r)
+        same = withoutTrailingBlanks(sheet.rows[r].cells) == withoutTrailingBlanks(rows[r]);
+    if (!same)
+        throw PicksError("Cannot write " + path +
+                         ": the workbook came out different from the picks and was not saved; is the disk or "
+                         "the temporary folder full?");
 }
 
 void writeWorkbook(const std::string &path, const std::string &temporary, const TextRows &rows)
@@ -82,6 +128,7 @@ void writeWorkbook(const std::string &path, const std::string &temporary, const 
     const lxw_error closed = workbook_close(workbook);
     check(error, path);
     check(closed, path);
+    checkWrittenRows(verifyWrittenWorkbookFile(temporary), rows, path);
 }
 
 } // namespace
