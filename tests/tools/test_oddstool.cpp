@@ -1,5 +1,6 @@
 // tarvesta-odds end to end: the built tool run on pools that tarvesta-pool writes, its JSON, CSV and table,
-// repeatable sampling, the pool left as it was while another process holds its lock, and its refusals.
+// repeatable sampling, a long count stopped by Ctrl+C, the pool left as it was while another process holds
+// its lock, and its refusals.
 
 #include "pool/folderlock.h"
 #include "pool/tabledefs.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <map>
 
 namespace {
@@ -114,6 +116,7 @@ private slots:
     void sameOutputOnAnyNumberOfThreads_data();
     void sameOutputOnAnyNumberOfThreads();
     void exactCountsEveryOutcome();
+    void ctrlCStopsALongCount();
     void csvAndTable();
     void readsALockedPoolAndLeavesItAlone();
     void refusals_data();
@@ -227,6 +230,26 @@ void TestOddsTool::exactCountsEveryOutcome()
     const Run run = odds({"--json", "--exact", m_pool});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(QJsonDocument::fromJson(run.out).object().value("method").toString(), QString("exact"));
+}
+
+void TestOddsTool::ctrlCStopsALongCount()
+{
+    // 1,000 players after round one: counting every outcome takes minutes on one thread.
+    const QString folder = m_dir.filePath("large");
+    const Run made = runProgram(QStringLiteral(TARVESTA_POOL),
+                                {"--players", "1000", "--rounds", "1", "--extra-games", "0", folder});
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+    QProcess process;
+    process.start(QStringLiteral(TARVESTA_ODDS), {"--json", "--exact", "--threads", "1", folder});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(1500);
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QVERIFY(process.readAllStandardError().contains("stopped (Ctrl+C)"));
 }
 
 void TestOddsTool::csvAndTable()

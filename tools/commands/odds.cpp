@@ -10,10 +10,13 @@
 #include "tools/oddsoutput.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +96,36 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
+/// Set by Ctrl+C while the engine works; the progress callback turns it into a stop request, since a signal
+/// handler may do no more than set a flag.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+/// Ctrl+C stops the run (within a tenth of a second) instead of killing the tool mid-line, while this lives;
+/// a tool started with Ctrl+C ignored (in the background of a script) keeps ignoring it.
+class InterruptStops {
+public:
+    InterruptStops()
+        : m_previous(std::signal(SIGINT, onInterrupt))
+    {
+        if (m_previous == SIG_IGN)
+            std::signal(SIGINT, SIG_IGN);
+        interrupted = 0;
+    }
+    ~InterruptStops() { std::signal(SIGINT, m_previous); }
+    InterruptStops(const InterruptStops &) = delete;
+    InterruptStops &operator=(const InterruptStops &) = delete;
+
+    bool requested() const { return interrupted != 0; }
+
+private:
+    void (*m_previous)(int);
+};
+
 /// The players each --how names, in the pool's order; a name no player has is an error, before any work.
 std::vector<int> playersAskedFor(const OddsOptions &options, const analysis::PoolState &state)
 {
@@ -121,6 +154,8 @@ std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const
 
 int writeOdds(const OddsOptions &options)
 {
+    std::stop_source stop;
+    const InterruptStops interrupt;
     const analysis::PoolState state = analysis::loadPoolState(options.folder);
     const std::vector<int> asked = playersAskedFor(options, state);
     analysis::Options engine;
@@ -132,9 +167,18 @@ int writeOdds(const OddsOptions &options)
         engine.randomSeed = options.randomSeed;
     engine.threads = options.threads;
     ProgressBar bar;
-    const auto result = analysis::analyse(
-        state, engine, [&bar](const analysis::Progress &progress) { bar.update(progress); });
+    const auto onProgress = [&](const analysis::Progress &progress) {
+        bar.update(progress);
+        if (interrupt.requested())
+            stop.request_stop();
+    };
+    const std::optional<analysis::Analysis> result =
+        analysis::analyse(state, engine, onProgress, stop.get_token());
     bar.clear();
+    if (!result) {
+        std::cerr << programName() << ": stopped (Ctrl+C) before the end; nothing was written\n";
+        return 130;
+    }
     if (options.json)
         oddsoutput::writeJson(std::cout, *result);
     else if (options.csv)
@@ -176,17 +220,14 @@ Run defineOdds(CLI::App &app)
 
 const Command oddsCommand{
     "odds",
-    "[--json | --csv] [--model seed|even] [--exact | --samples N] [--random-seed S] [--threads N] [--how "
-    "\"LAST, "
-    "FIRST\"]... "
-    "DIR",
+    "[--json | --csv] [--model seed|even] [--exact | --samples N] [--random-seed S] [--threads N] "
+    "[--how \"LAST, FIRST\"]... DIR",
     "Who can still win, with what chances, and whom each player should cheer for",
     "Who can still win the pool in DIR: every player's points, best and worst place, wins and win "
     "probability over the ways the open games can go, and each player's chances as the games whose teams "
     "are known go one way or the other. Counts every outcome when the count is small enough (sized on a "
     "fixed part of it, so the choice is the same on any machine), and samples outcomes otherwise; who is "
-    "out, "
-    "and an outcome for each player who is not, are always worked out exactly.",
+    "out, and an outcome for each player who is not, are always worked out exactly.",
     defineOdds};
 
 } // namespace cli
