@@ -104,19 +104,23 @@ void BM_OddsDefault(benchmark::State &state)
     state.counters["first_s"] = stages.seconds(Stage::Deciding);
     state.counters["places_s"] = stages.seconds(Stage::Placing);
     state.counters["unproved"] = unprovedPlaces(*result);
+    state.counters["places"] = 2 * double(result->players.size());
 }
 BENCHMARK(BM_OddsDefault)
     ->Args({100, 63, 0})
+    ->Args({1000, 63, 0})
     ->Args({1000, 47, 0})
     ->Args({100, 31, 0})
+    ->Args({1000, 31, 0})
     ->Args({1000, 23, 0})
     ->ArgNames({"players", "games_left", "threads"})
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-// Ten thousand players before any game: memory on one, two and eight threads.
+// Ten thousand players before any game: memory on one, two, four and eight threads.
 BENCHMARK(BM_OddsDefault)
     ->Args({10000, 63, 1})
     ->Args({10000, 63, 2})
+    ->Args({10000, 63, 4})
     ->Args({10000, 63, 8})
     ->ArgNames({"players", "games_left", "threads"})
     ->Iterations(1)
