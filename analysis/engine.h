@@ -27,17 +27,19 @@ std::string_view methodName(Method method);
 
 struct Options {
     WinModel model = WinModel::Seed;
-    /// 0: count every outcome when that is estimated to take at most exactTimeLimit seconds on this machine,
-    /// and otherwise sample defaultSamples outcomes. Any other number: sample that many (at most 2^31, so
-    /// that the shares summed in 64 bits cannot overflow).
+    /// 0: the method follows from the amount of work, the same on any machine: every outcome is counted when
+    /// the count, sized on a fixed part of it, is small enough, and otherwise defaultSamples outcomes are
+    /// drawn. Any other number: sample that many (at most 2^31, so that the shares summed in 64 bits cannot
+    /// overflow).
     std::uint64_t samples = 0;
     std::uint64_t defaultSamples = 1'000'000;
+    /// Count every outcome, however long that takes; `samples` is then not looked at.
+    bool exact = false;
     /// Makes a sampled run repeatable; without it a random seed is taken, and reported in the result.
     std::optional<std::uint64_t> randomSeed;
     int threads = 0; ///< worker threads; 0 for one per core
     /// What the pool pays; none: the winner takes all, and no money is shown.
     std::optional<pool::PrizeTable> prizes;
-    double exactTimeLimit = 30.0;
 };
 
 /// The winner of one open game in an outcome.
@@ -57,8 +59,8 @@ struct PlayerOdds {
     std::int64_t maxPoints = 0; ///< the most any outcome gives
     int bestPlace = 1;          ///< 1 + the fewest players with more points in any outcome
     int worstPlace = 1;         ///< 1 + the most players with more points in any outcome
-    /// False when the search for a place ran out of time: the place is then one an outcome gives, the best
-    /// (or worst) found, not proved the best (or worst) there is.
+    /// False when the search for a place ran out of its share of work: the place is then one an outcome
+    /// gives, the best (or worst) found, and the range below holds the true one.
     bool bestPlaceExact = true;
     bool worstPlaceExact = true;
     std::uint64_t wins = 0; ///< outcomes (exact) or samples (sampled) with the player first alone
@@ -66,7 +68,8 @@ struct PlayerOdds {
     double winProbability = 0;
     double standardError = 0; ///< of winProbability; 0 for an exact count
     bool eliminated = false;  ///< no outcome puts the player first, alone or not
-    /// Where the best and the worst place lie: [low, high], both ends equal when the place is proved.
+    /// Where the best and the worst place lie: [low, high], both ends equal when the place is proved. The
+    /// best place's high end and the worst place's low end are places an outcome gives.
     std::array<int, 2> bestPlaceRange{1, 1};
     std::array<int, 2> worstPlaceRange{1, 1};
     /// For a player who can still finish first: one outcome that puts them first, the winner of every open
@@ -99,12 +102,18 @@ struct Analysis {
     std::uint64_t samples = 0;  ///< 0 for an exact count
     std::uint64_t randomSeed = 0;
     std::optional<pool::PrizeTable> prizes; ///< as the options gave it
-    std::vector<PlayerOdds> players;        ///< in the order of PoolState::players
+    int paidPlaces = 1;                     ///< the places placeProbabilities covers
+    bool showsMoney = false; ///< true when expectedPrize is money: the pool has a fee or fixed amounts
+    /// The prize of each paid place in cents, as expectedPrize weighs it (empty when no money is shown).
+    std::vector<double> placePrizes;
+    std::vector<PlayerOdds> players; ///< in the order of PoolState::players
     std::vector<RootingGame> rooting;
 };
 
 struct Progress {
-    enum class Stage { Counting, Sampling, Placing };
+    /// In the order a run goes through them: Counting or Sampling (or both, when the count turns out too long
+    /// and outcomes are drawn instead), Deciding who can still finish first, then Placing.
+    enum class Stage { Counting, Sampling, Placing, Deciding };
     Stage stage = Stage::Counting;
     double fraction = 0; ///< of the stage, 0 to 1
 };
@@ -113,7 +122,8 @@ struct Progress {
 using ProgressCallback = std::function<void(const Progress &)>;
 
 /// Works out everything for a pool state. Runs worker threads and returns when they are done; a stop
-/// requested through `stop` ends the run within a tenth of a second, and it returns nothing.
+/// requested through `stop` ends the run within a tenth of a second, and it returns nothing. The same pool
+/// and options (with a random seed, when sampling) give the same result on any machine and number of threads.
 std::optional<Analysis> analyse(const PoolState &state, const Options &options,
                                 const ProgressCallback &progress = {}, std::stop_token stop = {});
 

@@ -8,10 +8,10 @@
 namespace analysis {
 
 /// The open slots a search has still to decide whose parents it has decided (or that have none): each with
-/// the entry waiting for its winner in the parent's game (kNone at a root). It keeps the chance that the
-/// games under it go the way the search needs: that each slot's winner, whoever it is, loses to the entry
-/// waiting.
-class Frontier {
+/// the entry waiting for its winner in the parent's game (kNone at a root). With KeepsChance, it keeps the
+/// chance that the games under it go the way the search needs: that each slot's winner, whoever it is, loses
+/// to the entry waiting; the searches for places, which need no chances, go without.
+template <bool KeepsChance> class BasicFrontier {
 public:
     struct Slot {
         int slot;
@@ -52,8 +52,10 @@ public:
         const Slot taken = m_slots[static_cast<std::size_t>(position)];
         m_slots[static_cast<std::size_t>(position)] = m_slots[static_cast<std::size_t>(--m_size)];
         m_member[static_cast<std::size_t>(taken.slot)] = false;
-        if (taken.opponent != kNone)
-            m_chance /= sub.lossChance(taken.slot, taken.opponent);
+        if constexpr (KeepsChance) {
+            if (taken.opponent != kNone)
+                m_chance /= sub.lossChance(taken.slot, taken.opponent);
+        }
         return taken;
     }
 
@@ -73,7 +75,8 @@ public:
         const int *siblings = sub.siblings(pair);
         for (int i = 0; i < count; ++i) {
             push({siblings[i], entryId});
-            m_chance *= sub.lossChance(siblings[i], entryId);
+            if constexpr (KeepsChance)
+                m_chance *= sub.lossChance(siblings[i], entryId);
         }
         return count;
     }
@@ -100,6 +103,9 @@ private:
     double m_chance = 1;
 };
 
+using Frontier = BasicFrontier<true>;
+using SearchFrontier = BasicFrontier<false>;
+
 /// Scores of some entities at a node of a search: the points so far and the bounds on the final points.
 struct ScoreLevel {
     std::vector<int> ids;
@@ -108,9 +114,13 @@ struct ScoreLevel {
     std::vector<Score> least;
     int size = 0;
 
+    /// Room for `count` entities; a level grows only as far as a search fills it, so that deep levels, which
+    /// hold few entities, take little memory.
     void reserve(int count)
     {
         const auto n = static_cast<std::size_t>(count);
+        if (ids.size() >= n)
+            return;
         ids.resize(n);
         now.resize(n);
         most.resize(n);
@@ -120,6 +130,7 @@ struct ScoreLevel {
     /// This level's entities after the pair's entry wins the pair's slot, into `next`.
     void advance(const Subproblem &sub, int pair, ScoreLevel &next) const
     {
+        next.reserve(size);
         const int at = Subproblem::gainAt(pair);
         for (int i = 0; i < size; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -136,6 +147,7 @@ struct ScoreLevel {
     /// bounds of every root slot added.
     void start(const Subproblem &sub, int leaveOut = kNone)
     {
+        reserve(static_cast<int>(sub.entities().size()));
         size = 0;
         for (int e : sub.entities()) {
             if (e == leaveOut)

@@ -1,5 +1,6 @@
 #include "analysis/problem.h"
 
+#include "analysis/stopped.h"
 #include "pool/slotmodel.h"
 #include "scoring/rule.h"
 
@@ -38,13 +39,13 @@ int nodeOfCell(const std::string &cell)
 
 } // namespace
 
-Problem::Problem(const PoolState &state, WinModel model)
+Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
     : m_model(model)
 {
     buildBracket(state);
     buildEntries(state);
     buildCandidates();
-    buildEntities(state);
+    buildEntities(state, stop);
     buildProbabilities();
 }
 
@@ -160,7 +161,7 @@ void Problem::buildCandidates()
     }
 }
 
-void Problem::buildEntities(const PoolState &state)
+void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
 {
     // The picks that can still score: in each open slot, the name of one of its candidates. A pick hits
     // there by the scoring rule when it is exactly the winner's name and that name is decided, which is
@@ -183,6 +184,8 @@ void Problem::buildEntities(const PoolState &state)
     std::map<std::pair<Score, std::vector<int>>, int> entityOfKey;
     std::vector<std::vector<int>> entityPicks;
     for (std::size_t player = 0; player < state.players.size(); ++player) {
+        if (player % 1024 == 0)
+            throwIfStopped(stop);
         const auto &picks = state.players[player].picks;
         Score points = 0;
         for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -211,30 +214,33 @@ void Problem::buildEntities(const PoolState &state)
     }
 
     const auto entities = static_cast<std::size_t>(entityCount());
-    m_hits.assign(static_cast<std::size_t>(m_pairCount) * entities, 0);
+    m_hits.allocate(static_cast<std::size_t>(m_pairCount) * entities);
     for (std::size_t i = 0; i < m_openSlots.size(); ++i) {
+        throwIfStopped(stop);
         const int slot = m_openSlots[i];
         for (int pair = pairOffset(slot); pair < pairOffset(slot) + int(candidates(slot).size()); ++pair) {
             const int nameId = entry(pairEntry(pair)).nameId;
             Score *row = m_hits.data() + static_cast<std::size_t>(pair) * entities;
-            for (std::size_t e = 0; e < entities; ++e) {
-                if (nameId != kNone && entityPicks[e][i] == nameId)
-                    row[e] = valueOf(slot);
-            }
+            for (std::size_t e = 0; e < entities; ++e)
+                row[e] = nameId != kNone && entityPicks[e][i] == nameId ? valueOf(slot) : 0;
         }
-    }
-    m_entityHits.resize(m_hits.size());
-    for (std::size_t pair = 0; pair < static_cast<std::size_t>(m_pairCount); ++pair) {
-        for (std::size_t e = 0; e < entities; ++e)
-            m_entityHits[e * static_cast<std::size_t>(m_pairCount) + pair] = m_hits[pair * entities + e];
     }
     m_scoring.resize(entities);
-    for (std::size_t e = 0; e < entities; ++e) {
-        for (int pair = 0; pair < m_pairCount; ++pair) {
-            if (const Score value = entityHits(int(e))[pair]; value != 0)
-                m_scoring[e].push_back({pair, value});
+    for (int pair = 0; pair < m_pairCount; ++pair) {
+        throwIfStopped(stop);
+        const Score *row = hitRow(pair);
+        for (std::size_t e = 0; e < entities; ++e) {
+            if (row[e] != 0)
+                m_scoring[e].push_back({pair, row[e]});
         }
     }
+}
+
+void Problem::hitsOf(int entity, Score *hits) const
+{
+    std::fill_n(hits, m_pairCount, 0);
+    for (const Scoring &scoring : m_scoring[static_cast<std::size_t>(entity)])
+        hits[scoring.pair] = scoring.value;
 }
 
 void Problem::buildProbabilities()

@@ -2,10 +2,12 @@
 
 #include "analysis/model.h"
 #include "analysis/poolstate.h"
+#include "analysis/rowbuffer.h"
 #include "scoring/rule.h"
 
 #include <array>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,8 @@ struct Entity {
 /// given slot.
 class Problem {
 public:
-    Problem(const PoolState &state, WinModel model);
+    /// Throws RunStopped when `stop` is requested while it is built.
+    Problem(const PoolState &state, WinModel model, std::stop_token stop = {});
 
     WinModel model() const { return m_model; }
 
@@ -115,17 +118,14 @@ public:
     {
         return m_scoring[static_cast<std::size_t>(entity)];
     }
-    /// The same values by entity: what one entity scores for each pair.
-    const Score *entityHits(int entity) const
-    {
-        return m_entityHits.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_pairCount);
-    }
+    /// The same values by entity: what one entity scores for each pair, into `hits` (pairCount() values).
+    void hitsOf(int entity, Score *hits) const;
 
 private:
     void buildBracket(const PoolState &state);
     void buildEntries(const PoolState &state);
     void buildCandidates();
-    void buildEntities(const PoolState &state);
+    void buildEntities(const PoolState &state, const std::stop_token &stop);
     void buildProbabilities();
 
     WinModel m_model;
@@ -154,8 +154,7 @@ private:
     std::vector<Score> m_playerPoints;
     std::vector<int> m_playerEntity;
     std::vector<Entity> m_entities;
-    std::vector<Score> m_hits;
-    std::vector<Score> m_entityHits;
+    RowBuffer<Score> m_hits;
     std::vector<std::vector<Scoring>> m_scoring;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace analysis {
 
@@ -19,14 +20,17 @@ std::uint64_t splitMix(std::uint64_t &state)
 
 } // namespace
 
-void SampleTotals::reset(int entities, int readyGames)
+void SampleTotals::reset(int entities, int readyGames, int paidPlaces)
 {
     const auto n = static_cast<std::size_t>(entities);
+    places = paidPlaces;
     samples = 0;
     wins.assign(n, 0);
     ties.assign(n, 0);
-    share.assign(n, 0);
-    shareSquares.assign(n, 0);
+    placeShare.assign(n * static_cast<std::size_t>(paidPlaces), 0);
+    placeSquares.assign(n * static_cast<std::size_t>(paidPlaces), 0);
+    prize.assign(n, 0);
+    prizeSquares.assign(n, 0);
     readyWins.assign(static_cast<std::size_t>(readyGames), {0, 0});
     readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, 0);
 }
@@ -40,8 +44,10 @@ void SampleTotals::add(const SampleTotals &other)
     };
     sum(wins, other.wins);
     sum(ties, other.ties);
-    sum(share, other.share);
-    sum(shareSquares, other.shareSquares);
+    sum(placeShare, other.placeShare);
+    sum(placeSquares, other.placeSquares);
+    sum(prize, other.prize);
+    sum(prizeSquares, other.prizeSquares);
     sum(readyShare, other.readyShare);
     for (std::size_t i = 0; i < readyWins.size(); ++i) {
         readyWins[i][0] += other.readyWins[i][0];
@@ -49,72 +55,82 @@ void SampleTotals::add(const SampleTotals &other)
     }
 }
 
-Sampler::Sampler(const Problem &problem)
-    : m_problem(problem)
-    , m_scores(static_cast<std::size_t>(problem.entityCount()))
+Sampler::Sampler(const OutcomeRows &rows, const PaidPlaces &paid, const std::atomic<bool> &stop)
+    : m_rows(rows)
+    , m_problem(rows.problem())
+    , m_paid(paid)
+    , m_stop(stop)
+    , m_entities(static_cast<std::size_t>(rows.problem().entityCount()))
+    , m_won(rows.games().size(), kNone)
+    , m_side(rows.games().size(), 0)
+    , m_level(m_entities)
 {
-    // The open games in order, each side either fed by an earlier game or a known team.
-    std::vector<int> gameOfSlot(kSlotCount, kNone);
-    for (int slot : problem.openSlots()) {
-        Game game{{kNone, kNone}, {kNone, kNone}};
-        for (int side = 0; side < 2; ++side) {
-            const int child = problem.childOf(slot, side);
-            if (isSlotNode(child) && problem.isOpen(child))
-                game.fedBy[side] = gameOfSlot[static_cast<std::size_t>(child)];
-            else
-                game.pair[side] = problem.entry(problem.entryOfNode(child)).pairs.front();
-        }
-        gameOfSlot[static_cast<std::size_t>(slot)] = static_cast<int>(m_games.size());
-        m_games.push_back(game);
-    }
-    for (int slot : problem.readySlots())
-        m_readyGames.push_back(static_cast<std::size_t>(gameOfSlot[static_cast<std::size_t>(slot)]));
-    m_won.resize(m_games.size());
-    m_pairAbove.assign(static_cast<std::size_t>(problem.pairCount()), kNone);
-    for (int pair = 0; pair < problem.pairCount(); ++pair) {
-        const Entry &entry = problem.entry(problem.pairEntry(pair));
-        const auto step = static_cast<std::size_t>(problem.pairStep(pair));
-        if (step + 1 < entry.pairs.size())
-            m_pairAbove[static_cast<std::size_t>(pair)] = entry.pairs[step + 1];
-    }
-    for (int e = 0; e < problem.entityCount(); ++e)
-        m_basePoints.push_back(problem.entity(e).points);
-    const std::size_t count = problem.entries().size();
-    m_threshold.resize(count * count);
-    for (std::size_t a = 0; a < count; ++a) {
-        for (std::size_t b = 0; b < count; ++b) {
-            const double chance = problem.beats(int(a), int(b));
-            m_threshold[a * count + b] = std::min<std::uint64_t>(
-                kShareOne, static_cast<std::uint64_t>(std::llround(chance * double(kShareOne))));
-        }
+    switch (rows.width()) {
+    case RowWidth::Bits16:
+        m_scores16.resize(m_entities);
+        break;
+    case RowWidth::Bits32:
+        m_scores32.resize(m_entities);
+        break;
+    case RowWidth::Bits64:
+        m_scores64.resize(m_entities);
+        break;
     }
 }
 
-void Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint64_t count,
+bool Sampler::drawChunk(std::uint64_t randomSeed, std::uint64_t chunk, std::uint64_t count,
                         SampleTotals &totals)
 {
+    // A sample of ten thousand players takes about a millisecond: the stop is looked at every few.
+    constexpr std::uint64_t kStopCheckSamples = 16;
     std::uint64_t state = randomSeed ^ (chunk * 0xD1B54A32D192ED03ull);
     splitMix(state);
     for (std::uint64_t i = 0; i < count; ++i) {
-        drawOutcome(state);
-        credit(totals);
+        if (i % kStopCheckSamples == 0 && m_stop.load(std::memory_order_relaxed))
+            return false;
+        switch (m_rows.width()) {
+        case RowWidth::Bits16:
+            draw<std::int16_t>(state, totals);
+            break;
+        case RowWidth::Bits32:
+            draw<std::int32_t>(state, totals);
+            break;
+        case RowWidth::Bits64:
+            draw<Score>(state, totals);
+            break;
+        }
     }
+    return true;
 }
 
-void Sampler::drawOutcome(std::uint64_t &state)
+template <typename Value> void Sampler::draw(std::uint64_t &state, SampleTotals &totals)
+{
+    Value *scores = nullptr;
+    if constexpr (std::is_same_v<Value, std::int16_t>)
+        scores = m_scores16.data();
+    else if constexpr (std::is_same_v<Value, std::int32_t>)
+        scores = m_scores32.data();
+    else
+        scores = m_scores64.data();
+    const Value *base = m_rows.basePoints<Value>();
+    std::copy(base, base + m_entities, scores);
+    drawOutcome(state, scores);
+    credit(totals, static_cast<const Value *>(scores));
+}
+
+template <typename Value> void Sampler::drawOutcome(std::uint64_t &state, Value *scores)
 {
     const Problem &problem = m_problem;
-    const std::size_t entries = problem.entries().size();
+    const auto &games = m_rows.games();
     std::uint64_t bits = 0;
     int bitsLeft = 0;
-    std::copy(m_basePoints.begin(), m_basePoints.end(), m_scores.begin());
-    for (std::size_t game = 0; game < m_games.size(); ++game) {
-        const Game &played = m_games[game];
+    for (std::size_t game = 0; game < games.size(); ++game) {
+        const OutcomeRows::Game &played = games[game];
         // Each side's team, as the pair it would win this slot with.
         int pair[2];
         for (int side = 0; side < 2; ++side) {
             const int fed = played.fedBy[side];
-            pair[side] = fed == kNone ? played.pair[side] : m_pairAbove[std::size_t(m_won[std::size_t(fed)])];
+            pair[side] = fed == kNone ? played.pair[side] : m_rows.pairAbove(m_won[std::size_t(fed)]);
         }
         if (bitsLeft == 0) {
             bits = splitMix(state);
@@ -123,44 +139,88 @@ void Sampler::drawOutcome(std::uint64_t &state)
         const std::uint64_t draw = bits & 0xFFFFFFFFull;
         bits >>= 32;
         --bitsLeft;
-        const std::size_t threshold = static_cast<std::size_t>(problem.pairEntry(pair[0])) * entries +
-                                      static_cast<std::size_t>(problem.pairEntry(pair[1]));
-        const int won = pair[draw < m_threshold[threshold] ? 0 : 1];
-        m_won[game] = won;
-        rowops::add(m_scores.size(), m_scores.data(), problem.hitRow(won), m_scores.data());
+        const int side =
+            draw < m_rows.threshold(problem.pairEntry(pair[0]), problem.pairEntry(pair[1])) ? 0 : 1;
+        m_won[game] = pair[side];
+        m_side[game] = side;
+        if (played.block < 0) {
+            rowops::add(m_entities, scores, m_rows.pairRow<Value>(pair[side]), scores);
+        } else if (played.blockRoot >= 0) {
+            std::size_t outcome = 0;
+            const auto &blockGames = m_rows.blocks()[static_cast<std::size_t>(played.blockRoot)].games;
+            for (std::size_t k = 0; k < blockGames.size(); ++k)
+                outcome |= std::size_t(m_side[static_cast<std::size_t>(blockGames[k])]) << k;
+            rowops::add(m_entities, scores, m_rows.blockRow<Value>(played.blockRoot, outcome), scores);
+        }
     }
 }
 
-void Sampler::credit(SampleTotals &totals)
+template <typename Value> void Sampler::credit(SampleTotals &totals, const Value *scores)
 {
-    const Problem &problem = m_problem;
+    const std::size_t entities = m_entities;
     ++totals.samples;
-    const Score top = rowops::maximum(m_scores.size(), m_scores.data());
-    m_first.clear();
-    std::uint64_t players = 0;
-    for (std::size_t e = 0; e < m_scores.size(); ++e) {
-        if (m_scores[e] == top) {
-            m_first.push_back(int(e));
-            players += std::uint64_t(problem.entity(int(e)).players);
+    Value top = rowops::maximum(entities, scores);
+    const int first = creditLevel(totals, scores, top, 0);
+    m_first.assign(m_level.begin(), m_level.begin() + std::ptrdiff_t(m_levelSize));
+    const auto players = static_cast<std::uint64_t>(first);
+    for (int e : m_first)
+        (players == 1 ? totals.wins : totals.ties)[static_cast<std::size_t>(e)] += 1;
+    // The paid places below the winners: the next highest points, and so on.
+    for (int above = first; above < m_paid.places;) {
+        Value next = std::numeric_limits<Value>::min();
+        bool any = false;
+        for (std::size_t e = 0; e < entities; ++e) {
+            if (scores[e] < top && (!any || scores[e] > next)) {
+                next = scores[e];
+                any = true;
+            }
         }
+        if (!any)
+            break;
+        above += creditLevel(totals, scores, next, above);
+        top = next;
     }
+    const Problem &problem = m_problem;
     const std::uint64_t share = kShareOne / players;
-    const std::uint64_t square = kShareOne / (players * players);
-    const std::size_t entities = m_scores.size();
-    for (int e : m_first) {
-        const auto k = static_cast<std::size_t>(e);
-        (players == 1 ? totals.wins : totals.ties)[k] += 1;
-        totals.share[k] += share;
-        totals.shareSquares[k] += square;
-    }
-    for (std::size_t i = 0; i < m_readyGames.size(); ++i) {
-        const int side = problem.readySide(problem.pairEntry(m_won[m_readyGames[i]]));
+    for (std::size_t i = 0; i < m_rows.readyGames().size(); ++i) {
+        const int side = problem.readySide(problem.pairEntry(m_won[m_rows.readyGames()[i]]));
         ++totals.readyWins[i][static_cast<std::size_t>(side)];
         std::uint64_t *shares =
             totals.readyShare.data() + (i * 2 + static_cast<std::size_t>(side)) * entities;
         for (int e : m_first)
             shares[e] += share;
     }
+}
+
+template <typename Value>
+int Sampler::creditLevel(SampleTotals &totals, const Value *scores, Value top, int above)
+{
+    m_levelSize = rowops::positionsOf(m_entities, scores, top, m_level.data());
+    int players = 0;
+    for (std::size_t i = 0; i < m_levelSize; ++i)
+        players += m_problem.entity(m_level[i]).players;
+    const auto tied = static_cast<std::uint64_t>(players);
+    const std::uint64_t share = kShareOne / tied;
+    const std::uint64_t square = kShareOne / (tied * tied);
+    const int last = std::min(above + players, m_paid.places);
+    double prize = 0;
+    if (!m_paid.prizeFractions.empty()) {
+        for (int place = above; place < last; ++place)
+            prize += m_paid.prizeFractions[static_cast<std::size_t>(place)];
+        prize /= double(players);
+    }
+    const auto prizeUnits = static_cast<std::uint64_t>(prize * double(kShareOne));
+    const auto prizeSquare = static_cast<std::uint64_t>(prize * prize * double(kShareOne));
+    for (std::size_t i = 0; i < m_levelSize; ++i) {
+        const int e = m_level[i];
+        for (int place = above; place < last; ++place) {
+            totals.placeShare[totals.at(e, place)] += share;
+            totals.placeSquares[totals.at(e, place)] += square;
+        }
+        totals.prize[static_cast<std::size_t>(e)] += prizeUnits;
+        totals.prizeSquares[static_cast<std::size_t>(e)] += prizeSquare;
+    }
+    return players;
 }
 
 } // namespace analysis

@@ -1,5 +1,7 @@
 #include "analysis/subproblem.h"
 
+#include "analysis/stopped.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,43 +26,38 @@ Subproblem::Subproblem(const Problem &problem)
     m_knownFactor.resize(pairs);
     m_against.resize(pairs);
     m_winChance.resize(pairs);
-    m_lossChance.assign(kSlotCount * problem.entries().size(), std::numeric_limits<double>::quiet_NaN());
     m_base.resize(static_cast<std::size_t>(problem.entityCount()));
     buildSlots();
+    buildLossChances();
 }
 
 double Subproblem::lossChance(int slot, int opponent) const
 {
-    double &chance = m_lossChance[static_cast<std::size_t>(slot) * m_problem.entries().size() +
-                                  static_cast<std::size_t>(opponent)];
-    if (std::isnan(chance)) {
-        chance = 0;
-        for (int pair : candidatePairs(slot))
-            chance += m_winChance[static_cast<std::size_t>(pair)] *
-                      m_problem.beats(opponent, m_problem.pairEntry(pair));
-    }
-    return chance;
+    return m_lossChance[static_cast<std::size_t>(slot) * m_problem.entries().size() +
+                        static_cast<std::size_t>(opponent)];
 }
 
 const double *Subproblem::upperWinsChances(int slot, int opponent) const
 {
-    const std::size_t games = m_problem.readySlots().size();
-    int &at = m_upperWinsAt[static_cast<std::size_t>(slot) * (m_problem.entries().size() + 1) +
-                            static_cast<std::size_t>(opponent + 1)];
-    if (at == kNone) {
-        at = static_cast<int>(m_upperWins.size());
-        m_upperWins.resize(m_upperWins.size() + games, 0.0);
-        double *chances = m_upperWins.data() + at;
-        const double total = opponent == kNone ? 1.0 : lossChance(slot, opponent);
-        for (int pair : candidatePairs(slot)) {
-            const double weight =
-                opponent == kNone ? 1.0 : m_problem.beats(opponent, m_problem.pairEntry(pair));
-            const double *joint = m_jointChance.data() + static_cast<std::size_t>(pair) * games;
-            for (int game : subtreeReadyGames(slot))
-                chances[game] += joint[game] * weight / total;
+    const int at = m_upperWinsAt[static_cast<std::size_t>(slot) * (m_problem.entries().size() + 1) +
+                                 static_cast<std::size_t>(opponent + 1)];
+    return m_upperWins.data() + at;
+}
+
+/// The chance that each open slot's winner, whoever it is, loses to each entry that may wait for it.
+void Subproblem::buildLossChances()
+{
+    const Problem &problem = m_problem;
+    const std::size_t entries = problem.entries().size();
+    m_lossChance.assign(kSlotCount * entries, 0.0);
+    for (int slot : problem.openSlots()) {
+        for (std::size_t opponent = 0; opponent < entries; ++opponent) {
+            double &chance = m_lossChance[static_cast<std::size_t>(slot) * entries + opponent];
+            for (int pair : candidatePairs(slot))
+                chance += m_winChance[static_cast<std::size_t>(pair)] *
+                          problem.beats(int(opponent), problem.pairEntry(pair));
         }
     }
-    return m_upperWins.data() + at;
 }
 
 /// The open slots' candidates, subtrees and the chances of their games, which do not depend on the players.
@@ -152,32 +149,49 @@ void Subproblem::build()
     }
 }
 
-void Subproblem::buildForWins()
+void Subproblem::buildForWins(int places, const std::stop_token &stop)
 {
     for (int entity = 0; entity < m_problem.entityCount(); ++entity)
         m_base[static_cast<std::size_t>(entity)] = m_problem.entity(entity).points;
-    findContenders();
-    for (int entity : m_entities)
-        buildBlock(entity);
+    findContenders(places);
+    for (std::size_t i = 0; i < m_entities.size(); ++i) {
+        if (i % 256 == 0)
+            throwIfStopped(stop);
+        buildBlock(m_entities[i]);
+    }
     buildReadyChances();
+    buildUpperWins();
 }
 
-void Subproblem::findContenders()
+void Subproblem::findContenders(int places)
 {
     const Problem &problem = m_problem;
+    const auto entities = static_cast<std::size_t>(problem.entityCount());
     std::vector<Score> most(m_base);
-    Score leader = 0;
-    for (int entity = 0; entity < problem.entityCount(); ++entity) {
-        const auto e = static_cast<std::size_t>(entity);
-        Score least = m_base[e];
-        for (const Problem::Scoring &scoring : problem.scoring(entity))
-            (scoring.value > 0 ? most[e] : least) += scoring.value;
-        leader = entity == 0 ? least : std::max(leader, least);
+    std::vector<Score> least(m_base);
+    for (std::size_t e = 0; e < entities; ++e) {
+        for (const Problem::Scoring &scoring : problem.scoring(int(e)))
+            (scoring.value > 0 ? most[e] : least[e]) += scoring.value;
+    }
+    // An entity below `places` players certainly ahead of it is paid nothing, whatever happens.
+    std::vector<int> byLeast(entities);
+    for (std::size_t e = 0; e < entities; ++e)
+        byLeast[e] = int(e);
+    std::sort(byLeast.begin(), byLeast.end(),
+              [&](int a, int b) { return least[std::size_t(a)] > least[std::size_t(b)]; });
+    Score cut = std::numeric_limits<Score>::min();
+    int players = 0;
+    for (int e : byLeast) {
+        players += problem.entity(e).players;
+        if (players >= places) {
+            cut = least[std::size_t(e)];
+            break;
+        }
     }
     m_entities.clear();
-    for (int entity = 0; entity < problem.entityCount(); ++entity) {
-        if (most[static_cast<std::size_t>(entity)] >= leader)
-            m_entities.push_back(entity);
+    for (std::size_t e = 0; e < entities; ++e) {
+        if (most[e] >= cut)
+            m_entities.push_back(int(e));
     }
 }
 
@@ -190,8 +204,6 @@ void Subproblem::buildReadyChances()
     const Problem &problem = m_problem;
     const std::size_t games = problem.readySlots().size();
     m_jointChance.assign(static_cast<std::size_t>(problem.pairCount()) * games, 0.0);
-    m_upperWinsAt.assign(kSlotCount * (problem.entries().size() + 1), kNone);
-    m_upperWins.clear();
     for (const BuildStep &step : m_buildSteps) {
         const int pair = step.pair;
         const int entryId = problem.pairEntry(pair);
@@ -222,15 +234,76 @@ void Subproblem::buildReadyChances()
     }
 }
 
-void Subproblem::buildBlock(int entity)
+/// upperWinsChances() for every open slot and every entry that may wait for its winner in the parent slot
+/// (the parent's candidates from the other side), or none at a root.
+void Subproblem::buildUpperWins()
 {
     const Problem &problem = m_problem;
-    // The blocks take room only in a subproblem that builds them; the searches for places read only the
-    // structure of theirs.
+    const std::size_t games = problem.readySlots().size();
+    const std::size_t entries = problem.entries().size();
+    m_upperWinsAt.assign(kSlotCount * (entries + 1), 0);
+    m_upperWins.assign(games, 0.0); // offset 0: no games, for slots nobody asks about
+    const auto add = [&](int slot, int opponent) {
+        const auto at = m_upperWins.size();
+        m_upperWinsAt[static_cast<std::size_t>(slot) * (entries + 1) +
+                      static_cast<std::size_t>(opponent + 1)] = static_cast<int>(at);
+        m_upperWins.resize(at + games, 0.0);
+        double *chances = m_upperWins.data() + at;
+        const double total = opponent == kNone ? 1.0 : lossChance(slot, opponent);
+        for (int pair : candidatePairs(slot)) {
+            const double weight = opponent == kNone ? 1.0 : problem.beats(opponent, problem.pairEntry(pair));
+            const double *joint = m_jointChance.data() + static_cast<std::size_t>(pair) * games;
+            for (int game : subtreeReadyGames(slot))
+                chances[game] += joint[game] * weight / total;
+        }
+    };
+    for (int slot : problem.openSlots()) {
+        if (subtreeReadyGames(slot).empty())
+            continue;
+        const int parent = problem.parentOf(slot);
+        if (parent == kNone || !problem.isOpen(parent)) {
+            add(slot, kNone);
+            continue;
+        }
+        const std::vector<int> &own = problem.candidates(slot);
+        for (int entry : problem.candidates(parent)) {
+            if (std::find(own.begin(), own.end(), entry) == own.end())
+                add(slot, entry);
+        }
+    }
+}
+
+void Subproblem::buildBlock(int entity)
+{
+    // The blocks take room only in a subproblem that builds them; the searches read only the structure of
+    // theirs.
     if (m_blocks.empty())
-        m_blocks.resize(m_blockSize * static_cast<std::size_t>(problem.entityCount()));
-    Score *block = m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
-    const Score *hits = problem.entityHits(entity);
+        m_blocks.allocate(m_blockSize * static_cast<std::size_t>(m_problem.entityCount()));
+    blockOf(entity, m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize);
+}
+
+Score Subproblem::mostOf(const Score *block, int entity) const
+{
+    Score most = m_problem.entity(entity).points;
+    for (int root : m_roots)
+        most += block[freeMaxAt(root)];
+    return most;
+}
+
+Score Subproblem::leastOf(const Score *block, int entity) const
+{
+    Score least = m_problem.entity(entity).points;
+    for (int root : m_roots)
+        least += block[freeMinAt(root)];
+    return least;
+}
+
+void Subproblem::blockOf(int entity, Score *block) const
+{
+    const Problem &problem = m_problem;
+    std::vector<Score> entityHits(static_cast<std::size_t>(problem.pairCount()));
+    problem.hitsOf(entity, entityHits.data());
+    const Score *hits = entityHits.data();
     // Pass one: what the pair earns, and the most and least in the pair's subtree. Below the slot the
     // entry's own path earns what the pair below earns, and every open subtree beside the path (the other
     // children on the way) its free bounds; the pair below already holds those further down.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "analysis/problem.h"
+#include "analysis/rowbuffer.h"
 
 #include <array>
+#include <stop_token>
 #include <vector>
 
 namespace analysis {
@@ -22,10 +24,11 @@ public:
 
     /// Every entity's block.
     void build();
-    /// For counting wins: only the entities that may finish first get their blocks, the others being
-    /// certainly behind one of them whatever happens; and the chances of the ready games' results are worked
-    /// out.
-    void buildForWins();
+    /// For counting: only the entities that may finish within the first `places` places get their blocks, the
+    /// others being certainly behind that many players whatever happens; and the chances of the ready games'
+    /// results are worked out. Once built, a subproblem is only read, so that workers may share it.
+    /// Throws RunStopped when `stop` is requested meanwhile.
+    void buildForWins(int places = 1, const std::stop_token &stop = {});
     /// The entities whose blocks are built, in order.
     const std::vector<int> &entities() const { return m_entities; }
 
@@ -66,8 +69,8 @@ public:
     /// slot.
     double lossChance(int slot, int opponent) const;
     /// For each ready game, the chance that its upper team wins it, given that the games under an open slot
-    /// are weighed as they are when the slot's winner is to lose to `opponent` (kNone: not weighed). Only for
-    /// the ready games under the slot, and after buildForWins().
+    /// are weighed as they are when the slot's winner is to lose to `opponent` (kNone: not weighed, for a
+    /// root). Only for the ready games under the slot, and after buildForWins().
     const double *upperWinsChances(int slot, int opponent) const;
 
     const Score *baseScores() const { return m_base.data(); }
@@ -75,6 +78,14 @@ public:
     {
         return m_blocks.data() + static_cast<std::size_t>(entity) * m_blockSize;
     }
+    /// Values in a block.
+    std::size_t blockSize() const { return m_blockSize; }
+    /// Works out one entity's block into `block` (blockSize() values), whether or not this subproblem builds
+    /// blocks of its own.
+    void blockOf(int entity, Score *block) const;
+    /// The most and least an entity can finish with: its points and the free bounds of every root.
+    Score mostOf(const Score *block, int entity) const;
+    Score leastOf(const Score *block, int entity) const;
     /// Offsets into an entity's block.
     static int gainAt(int pair) { return pair * 3; }
     static int mostDropAt(int pair) { return pair * 3 + 1; }
@@ -96,9 +107,12 @@ private:
     void buildSlots();
     void buildPair(int slot, int pair);
     void buildBlock(int entity);
+    void buildLossChances();
     void buildReadyChances();
-    /// The entities that may finish first, by bounds from the pairs each scores for.
-    void findContenders();
+    void buildUpperWins();
+    /// The entities that may finish within the first `places` places, by bounds from the pairs each scores
+    /// for.
+    void findContenders(int places);
 
     const Problem &m_problem;
     std::vector<std::vector<int>> m_candidates;
@@ -117,19 +131,18 @@ private:
     std::vector<double>
         m_against; ///< the chance that the pair's entry beats whoever comes from the other side
     std::vector<double> m_winChance;
-    mutable std::vector<double> m_lossChance; ///< [slot][opponent], worked out when first asked for
+    std::vector<double> m_lossChance; ///< [slot][opponent]
     /// For each pair and ready game, the chance that the pair's entry wins the pair's slot and the ready
     /// game's upper team wins that game.
     std::vector<double> m_jointChance;
-    /// upperWinsChances() of [slot][opponent + 1], an offset into m_upperWins, worked out when first asked
-    /// for.
-    mutable std::vector<int> m_upperWinsAt;
-    mutable std::vector<double> m_upperWins;
+    /// upperWinsChances() of [slot][opponent + 1], an offset into m_upperWins.
+    std::vector<int> m_upperWinsAt;
+    std::vector<double> m_upperWins;
     std::vector<Score> m_base;
     std::size_t m_blockSize;
     int m_freeOffset;
     std::vector<int> m_entities;
-    std::vector<Score> m_blocks;
+    RowBuffer<Score> m_blocks;
 };
 
 } // namespace analysis

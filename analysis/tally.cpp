@@ -4,8 +4,10 @@
 
 namespace analysis {
 
-FrontierTally::FrontierTally(const Subproblem &sub)
+FrontierTally::FrontierTally(const Subproblem &sub, int paidPlaces)
     : m_sub(sub)
+    , m_places(paidPlaces)
+    , m_placeShares(static_cast<std::size_t>(kMaxEntities * paidPlaces), 0.0)
     , m_walkIndex(kSlotCount, kNone)
     , m_walkWinner(kSlotCount, kNone)
     , m_walkStep(kSlotCount, 0)
@@ -26,7 +28,6 @@ bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, st
     m_entities = count;
     m_ids = ids;
     for (int k = 0; k < count; ++k) {
-        m_hits[static_cast<std::size_t>(k)] = problem.entityHits(ids[k]);
         m_players[static_cast<std::size_t>(k)] = problem.entity(ids[k]).players;
     }
     m_gains.clear();
@@ -61,7 +62,103 @@ bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, st
         m_fixedOutcomes *= m_outcomes[start];
         m_fixedChance *= m_chances[start];
     }
+    orderLists();
     return true;
+}
+
+/// The lists that change the entities' standing most go first, so that one entity is ahead for good early;
+/// and for each position, the most and least the lists from there on add to each entity, their outcomes and
+/// their chance.
+void FrontierTally::orderLists()
+{
+    const auto spreadOf = [this](int list) {
+        const List &listed = m_lists[static_cast<std::size_t>(list)];
+        Score spread = 0;
+        for (std::size_t k = 0; k < std::size_t(m_entities); ++k) {
+            Score most = m_gains[listed.start * kMaxEntities + k];
+            Score least = most;
+            for (std::size_t i = listed.start + 1; i < listed.end; ++i) {
+                most = std::max(most, m_gains[i * kMaxEntities + k]);
+                least = std::min(least, m_gains[i * kMaxEntities + k]);
+            }
+            spread += most - least;
+        }
+        return spread;
+    };
+    std::vector<std::pair<Score, int>> spreads;
+    for (int list : m_goneThrough)
+        spreads.emplace_back(spreadOf(list), list);
+    std::stable_sort(spreads.begin(), spreads.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < spreads.size(); ++i)
+        m_goneThrough[i] = spreads[i].second;
+
+    const std::size_t lists = m_goneThrough.size();
+    m_restMost.assign((lists + 1) * kMaxEntities, 0);
+    m_restLeast.assign((lists + 1) * kMaxEntities, 0);
+    m_restOutcomes.assign(lists + 1, 1);
+    m_restChance.assign(lists + 1, 1.0);
+    m_listChance.assign(lists, 0.0);
+    m_combinations = 1;
+    for (std::size_t position = lists; position-- > 0;) {
+        const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[position])];
+        m_combinations *= listed.end - listed.start;
+        std::uint64_t outcomes = 0;
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            outcomes += m_outcomes[i];
+            m_listChance[position] += m_chances[i];
+        }
+        m_restOutcomes[position] = m_restOutcomes[position + 1] * outcomes;
+        m_restChance[position] = m_restChance[position + 1] * m_listChance[position];
+        for (std::size_t k = 0; k < kMaxEntities; ++k) {
+            Score most = m_gains[listed.start * kMaxEntities + k];
+            Score least = most;
+            for (std::size_t i = listed.start + 1; i < listed.end; ++i) {
+                most = std::max(most, m_gains[i * kMaxEntities + k]);
+                least = std::min(least, m_gains[i * kMaxEntities + k]);
+            }
+            m_restMost[position * kMaxEntities + k] = m_restMost[(position + 1) * kMaxEntities + k] + most;
+            m_restLeast[position * kMaxEntities + k] = m_restLeast[(position + 1) * kMaxEntities + k] + least;
+        }
+    }
+}
+
+template <int Entities> int FrontierTally::aheadForGood(const Score *scores, std::size_t position) const
+{
+    const Score *most = m_restMost.data() + position * kMaxEntities;
+    const Score *least = m_restLeast.data() + position * kMaxEntities;
+    int leader = 0;
+    Score surely = scores[0] + least[0];
+    for (int k = 1; k < Entities; ++k) {
+        if (scores[k] + least[k] > surely) {
+            surely = scores[k] + least[k];
+            leader = k;
+        }
+    }
+    for (int k = 0; k < Entities; ++k) {
+        if (k != leader && scores[k] + most[k] >= surely)
+            return -1;
+    }
+    return leader;
+}
+
+/// Every combination of the lists from `position` on puts `leader` first alone (with its own players): their
+/// outcomes and chance go to it at once, and its share to each listed outcome they hold.
+void FrontierTally::creditAhead(int leader, std::size_t position, std::uint64_t outcomes, double chance)
+{
+    const auto k = static_cast<std::size_t>(leader);
+    const int players = m_players[k];
+    (players == 1 ? m_totals[k].wins : m_totals[k].ties) += outcomes * m_restOutcomes[position];
+    const double share = chance / players;
+    m_totals[k].share += share * m_restChance[position];
+    if (!m_splitsReadyGames)
+        return;
+    for (std::size_t at = position; at < m_goneThrough.size(); ++at) {
+        const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[at])];
+        const double others = m_restChance[position] / m_listChance[at];
+        for (std::size_t i = listed.start; i < listed.end; ++i)
+            m_entryShare[i * kMaxEntities + k] += share * m_chances[i] * others;
+    }
 }
 
 void FrontierTally::add(const Score *gains, double chance, const double *upperWins)
@@ -94,7 +191,7 @@ void FrontierTally::listSingleGame(const Frontier::Slot &top)
         if (top.opponent != kNone)
             chance *= problem.beats(top.opponent, winner);
         for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
-            gains[k] = m_hits[k][pair];
+            gains[k] = problem.hitRow(int(pair))[m_ids[k]];
         m_walkUpperWins[static_cast<std::size_t>(game)] = side == 0 ? chance : 0.0;
         add(gains.data(), chance, m_walkUpperWins.data());
     }
@@ -150,7 +247,7 @@ void FrontierTally::walk(std::size_t index, double chance)
         m_walkWinner[index] = team[side];
         m_walkStep[index] = step[side];
         for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
-            next[k] = gains[k] + m_hits[k][pair];
+            next[k] = gains[k] + problem.hitRow(int(pair))[m_ids[k]];
         walk(index + 1, chance * problem.beats(team[side], team[1 - side]));
     }
 }
@@ -197,40 +294,60 @@ void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, 
     m_prefixChance[0] = m_fixedChance * chance;
     m_totals = totals;
     m_entryShare.assign(m_outcomes.size() * kMaxEntities, 0.0);
-    // The number of entities is fixed at compile time, so that the loops over them unroll.
-    using Combine = void (FrontierTally::*)(std::size_t);
-    using Evaluate = void (FrontierTally::*)(const Score *, std::uint64_t, double, double *, double *);
-    static constexpr Combine combine[] = {nullptr,
-                                          &FrontierTally::combineFrom<1>,
-                                          &FrontierTally::combineFrom<2>,
-                                          &FrontierTally::combineFrom<3>,
-                                          &FrontierTally::combineFrom<4>,
-                                          &FrontierTally::combineFrom<5>,
-                                          &FrontierTally::combineFrom<6>};
-    static constexpr Evaluate evaluate[] = {nullptr,
-                                            &FrontierTally::evaluate<1>,
-                                            &FrontierTally::evaluate<2>,
-                                            &FrontierTally::evaluate<3>,
-                                            &FrontierTally::evaluate<4>,
-                                            &FrontierTally::evaluate<5>,
-                                            &FrontierTally::evaluate<6>};
-    static_assert(std::size(combine) == kMaxEntities + 1);
-    if (lists == 0)
-        (this->*evaluate[m_entities])(m_prefix.data(), m_prefixOutcomes[0], m_prefixChance[0], nullptr,
-                                      nullptr);
-    else
-        (this->*combine[m_entities])(0);
+    if (m_places > 1) {
+        std::fill(m_placeShares.begin(), m_placeShares.end(), 0.0);
+        countWith<true>();
+    } else {
+        countWith<false>();
+    }
     if (m_splitsReadyGames)
         splitByReadyGames(readyShare);
 }
 
-template <int Entities> void FrontierTally::combineFrom(std::size_t list)
+template <bool Places> void FrontierTally::countWith()
+{
+    // The number of entities is fixed at compile time, so that the loops over them unroll.
+    using Combine = void (FrontierTally::*)(std::size_t);
+    using Evaluate = void (FrontierTally::*)(const Score *, std::uint64_t, double, double *, double *);
+    static constexpr Combine combine[] = {nullptr,
+                                          &FrontierTally::combineFrom<1, Places>,
+                                          &FrontierTally::combineFrom<2, Places>,
+                                          &FrontierTally::combineFrom<3, Places>,
+                                          &FrontierTally::combineFrom<4, Places>,
+                                          &FrontierTally::combineFrom<5, Places>,
+                                          &FrontierTally::combineFrom<6, Places>,
+                                          &FrontierTally::combineFrom<7, Places>,
+                                          &FrontierTally::combineFrom<8, Places>};
+    static constexpr Evaluate evaluate[] = {nullptr,
+                                            &FrontierTally::evaluate<1, Places>,
+                                            &FrontierTally::evaluate<2, Places>,
+                                            &FrontierTally::evaluate<3, Places>,
+                                            &FrontierTally::evaluate<4, Places>,
+                                            &FrontierTally::evaluate<5, Places>,
+                                            &FrontierTally::evaluate<6, Places>,
+                                            &FrontierTally::evaluate<7, Places>,
+                                            &FrontierTally::evaluate<8, Places>};
+    static_assert(std::size(combine) == kMaxEntities + 1);
+    if (m_goneThrough.empty())
+        (this->*evaluate[m_entities])(m_prefix.data(), m_prefixOutcomes[0], m_prefixChance[0], nullptr,
+                                      nullptr);
+    else
+        (this->*combine[m_entities])(0);
+}
+
+template <int Entities, bool Places> void FrontierTally::combineFrom(std::size_t list)
 {
     const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[list])];
     const Score *before = m_prefix.data() + list * kMaxEntities;
     const std::uint64_t outcomes = m_prefixOutcomes[list];
     const double chance = m_prefixChance[list];
     const std::size_t left = m_goneThrough.size() - list;
+    if constexpr (!Places) {
+        if (const int leader = aheadForGood<Entities>(before, list); leader >= 0) {
+            creditAhead(leader, list, outcomes, chance);
+            return;
+        }
+    }
     if (left == 1) {
         for (std::size_t i = listed.start; i < listed.end; ++i) {
             const Score *gains = m_gains.data() + i * kMaxEntities;
@@ -238,8 +355,8 @@ template <int Entities> void FrontierTally::combineFrom(std::size_t list)
             for (int k = 0; k < Entities; ++k)
                 scores[k] = before[k] + gains[k];
             double *entryShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
-            evaluate<Entities>(scores.data(), outcomes * m_outcomes[i], chance * m_chances[i], entryShare,
-                               nullptr);
+            evaluate<Entities, Places>(scores.data(), outcomes * m_outcomes[i], chance * m_chances[i],
+                                       entryShare, nullptr);
         }
         return;
     }
@@ -261,8 +378,8 @@ template <int Entities> void FrontierTally::combineFrom(std::size_t list)
                 for (int k = 0; k < Entities; ++k)
                     scores[k] = partial[k] + more[k];
                 double *innerShare = m_splitsReadyGames ? m_entryShare.data() + j * kMaxEntities : nullptr;
-                evaluate<Entities>(scores.data(), partialOutcomes * m_outcomes[j],
-                                   partialChance * m_chances[j], innerShare, outerShare);
+                evaluate<Entities, Places>(scores.data(), partialOutcomes * m_outcomes[j],
+                                           partialChance * m_chances[j], innerShare, outerShare);
             }
         }
         return;
@@ -277,7 +394,7 @@ template <int Entities> void FrontierTally::combineFrom(std::size_t list)
         std::array<double, Entities> sharesBefore{};
         for (int k = 0; k < Entities; ++k)
             sharesBefore[k] = m_totals[k].share;
-        combineFrom<Entities>(list + 1);
+        combineFrom<Entities, Places>(list + 1);
         if (m_splitsReadyGames) {
             double *entryShare = m_entryShare.data() + i * kMaxEntities;
             for (int k = 0; k < Entities; ++k)
@@ -286,10 +403,29 @@ template <int Entities> void FrontierTally::combineFrom(std::size_t list)
     }
 }
 
-template <int Entities>
+template <int Entities, bool Places>
 inline void FrontierTally::evaluate(const Score *scores, std::uint64_t outcomes, double chance,
                                     double *entryShare, double *outerShare)
 {
+    if constexpr (Places) {
+        // Each entity's place: the players above it, and those level with it (its own among them) share the
+        // places from there equally.
+        for (int k = 0; k < Entities; ++k) {
+            int above = 0;
+            int tied = 0;
+            for (int j = 0; j < Entities; ++j) {
+                const int players = m_players[static_cast<std::size_t>(j)];
+                above += scores[j] > scores[k] ? players : 0;
+                tied += scores[j] == scores[k] ? players : 0;
+            }
+            if (above >= m_places)
+                continue;
+            const double share = chance / tied;
+            double *places = m_placeShares.data() + static_cast<std::size_t>(k) * std::size_t(m_places);
+            for (int place = above; place < std::min(above + tied, m_places); ++place)
+                places[place] += share;
+        }
+    }
     Score top = scores[0];
     int leader = 0;
     for (int k = 1; k < Entities; ++k) {

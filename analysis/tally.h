@@ -23,9 +23,10 @@ struct TallyTotals {
 /// games' results for the rooting guide.
 class FrontierTally {
 public:
-    static constexpr int kMaxEntities = 6;
+    static constexpr int kMaxEntities = 8;
 
-    explicit FrontierTally(const Subproblem &sub);
+    /// `paidPlaces` above 1: the shares of places 2 and on are tallied too.
+    FrontierTally(const Subproblem &sub, int paidPlaces = 1);
 
     /// Lists the outcomes of the frontier's subtrees for the entities; false, listing nothing, when they have
     /// more than `limit` outcomes together.
@@ -36,6 +37,13 @@ public:
     /// with each result of a ready game under the frontier are added to readyShare[(game * 2 + side) *
     /// entities + entity].
     void count(const Score *now, double chance, TallyTotals *totals, double *readyShare);
+    /// After count() with more than one paid place: entity k's share of each paid place.
+    const double *placeShares(int k) const
+    {
+        return m_placeShares.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(m_places);
+    }
+    /// The combinations count() goes through after list().
+    std::uint64_t combinations() const { return m_combinations; }
 
 private:
     void listSingleGame(const Frontier::Slot &top);
@@ -44,18 +52,27 @@ private:
     /// Adds a listed outcome, with the chance of each of the subtree's ready games going to its upper team.
     void add(const Score *gains, double chance, const double *upperWins);
     void mergeAlike(std::size_t start, std::size_t games);
-    template <int Entities> void combineFrom(std::size_t list);
-    /// One combination: its outcomes and chance go to the entities first, and their shares also to the listed
-    /// outcomes it was made of (entryShare, outerShare), when those are given.
-    template <int Entities>
+    void orderLists();
+    /// The entity first alone in every combination of the lists from `position` on, given the points so
+    /// far; -1 when there is none.
+    template <int Entities> int aheadForGood(const Score *scores, std::size_t position) const;
+    void creditAhead(int leader, std::size_t position, std::uint64_t outcomes, double chance);
+    template <int Entities, bool Places> void combineFrom(std::size_t list);
+    /// One combination: its outcomes and chance go to the entities first (and, with Places, its chance to the
+    /// entities in each paid place), and the win shares also to the listed outcomes it was made of
+    /// (entryShare, outerShare), when those are given.
+    template <int Entities, bool Places>
     void evaluate(const Score *scores, std::uint64_t outcomes, double chance, double *entryShare,
                   double *outerShare);
+    template <bool Places> void countWith();
     void splitByReadyGames(double *readyShare) const;
 
     const Subproblem &m_sub;
+    const int m_places;
+    std::vector<double> m_placeShares; ///< [entity][place]
+    std::uint64_t m_combinations = 1;
     int m_entities = 0;
     const int *m_ids = nullptr;
-    std::array<const Score *, kMaxEntities> m_hits{};
     std::array<int, kMaxEntities> m_players{};
     // The lists, one after the other: each outcome's gains (kMaxEntities values), outcomes, chance, and the
     // chance its ready games went to their upper teams (at readyAt, one value for each of the list's games).
@@ -71,7 +88,14 @@ private:
         bool folded; ///< an only outcome, not gone through but added to every combination
     };
     std::vector<List> m_lists;      ///< every list, in the frontier's order
-    std::vector<int> m_goneThrough; ///< the lists of more than one outcome
+    std::vector<int> m_goneThrough; ///< the lists of more than one outcome, the most telling first
+    // For each position in m_goneThrough: the most and least the lists from there on add to each entity
+    // (kMaxEntities values), their outcomes and chance; and each list's chance.
+    std::vector<Score> m_restMost;
+    std::vector<Score> m_restLeast;
+    std::vector<std::uint64_t> m_restOutcomes;
+    std::vector<double> m_restChance;
+    std::vector<double> m_listChance;
     // Folded lists' gains, outcomes and chance.
     std::array<Score, kMaxEntities> m_fixedGains{};
     std::uint64_t m_fixedOutcomes = 1;

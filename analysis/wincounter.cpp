@@ -1,13 +1,14 @@
 #include "analysis/wincounter.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace analysis {
 
 namespace {
 
-/// Stop requests are looked at once every so many nodes.
-constexpr std::uint64_t kStopCheckInterval = 4096;
+/// Stop requests are looked at once every so much work (about a millisecond).
+constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 /// The outcomes below the frontier are tallied when they are at most this many...
 constexpr std::uint64_t kTalliedOutcomes = 4096;
 /// ... and no more than this many entities can still finish first.
@@ -15,24 +16,14 @@ constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 
 } // namespace
 
-void WinTotals::reset(int entities, int readyGames)
+void WinTotals::reset(int entities, int readyGames, int paidPlaces)
 {
     const auto n = static_cast<std::size_t>(entities);
+    places = paidPlaces;
     wins.assign(n, 0);
     ties.assign(n, 0);
-    share.assign(n, 0.0);
-    readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, 0.0);
-}
-
-void WinTotals::add(const WinTotals &other)
-{
-    for (std::size_t e = 0; e < wins.size(); ++e) {
-        wins[e] += other.wins[e];
-        ties[e] += other.ties[e];
-        share[e] += other.share[e];
-    }
-    for (std::size_t i = 0; i < readyShare.size(); ++i)
-        readyShare[i] += other.readyShare[i];
+    placeShare.assign(n * static_cast<std::size_t>(paidPlaces), FixedSum());
+    readyShare.assign(static_cast<std::size_t>(readyGames) * 2 * n, FixedSum());
 }
 
 std::vector<WinCounter::Task> WinCounter::tasks(const Subproblem &sub, std::size_t target)
@@ -72,23 +63,32 @@ std::vector<WinCounter::Task> WinCounter::tasks(const Subproblem &sub, std::size
     return tasks;
 }
 
-WinCounter::WinCounter(const Subproblem &sub, const std::atomic<bool> &stop)
+WinCounter::WinCounter(const Subproblem &sub, int paidPlaces, const std::atomic<bool> &stop)
     : m_sub(sub)
+    , m_places(paidPlaces)
     , m_stop(stop)
-    , m_tally(sub)
+    , m_tally(sub, paidPlaces)
     , m_levels(static_cast<std::size_t>(kSlotCount + 1))
     , m_readyResult(sub.problem().readySlots().size(), kNone)
 {
-    for (ScoreLevel &level : m_levels)
-        level.reserve(sub.problem().entityCount());
+    const int entities = sub.problem().entityCount();
+    const auto n = static_cast<std::size_t>(entities);
+    m_isTouched.assign(n, 0);
+    m_wins.assign(n, 0);
+    m_ties.assign(n, 0);
+    m_placeShare.assign(n * static_cast<std::size_t>(paidPlaces), 0.0);
+    m_readyShare.assign(m_readyResult.size() * 2 * n, 0.0);
 }
 
-bool WinCounter::count(const Task &task, WinTotals &totals)
+WinCounter::Result WinCounter::count(const Task &task, std::uint64_t workLimit)
 {
-    m_totals = &totals;
     m_stopped = false;
+    m_overLimit = false;
+    m_work = 0;
+    m_nextStopCheck = 0;
+    m_workLimit = workLimit;
     if (m_sub.entities().empty())
-        return true;
+        return Result::Done;
     m_levels.front().start(m_sub);
     m_frontier.reset(m_sub);
     std::fill(m_readyResult.begin(), m_readyResult.end(), kNone);
@@ -103,7 +103,52 @@ bool WinCounter::count(const Task &task, WinTotals &totals)
         open -= m_sub.steps(pair);
     }
     visit(int(task.size()), chance, open);
-    return !m_stopped;
+    if (m_stopped || m_overLimit) {
+        // What a task cut short counted goes nowhere.
+        for (int entity : m_touched) {
+            const auto e = static_cast<std::size_t>(entity);
+            m_isTouched[e] = 0;
+            m_wins[e] = m_ties[e] = 0;
+            std::fill_n(m_placeShare.begin() + std::ptrdiff_t(e * std::size_t(m_places)), m_places, 0.0);
+            for (std::size_t i = e; i < m_readyShare.size(); i += m_isTouched.size())
+                m_readyShare[i] = 0;
+        }
+        m_touched.clear();
+        return m_stopped ? Result::Stopped : Result::OverLimit;
+    }
+    return Result::Done;
+}
+
+void WinCounter::flush(WinTotals &totals)
+{
+    const std::size_t entities = m_isTouched.size();
+    const auto places = static_cast<std::size_t>(m_places);
+    for (int entity : m_touched) {
+        const auto e = static_cast<std::size_t>(entity);
+        m_isTouched[e] = 0;
+        totals.wins[e] += m_wins[e];
+        totals.ties[e] += m_ties[e];
+        m_wins[e] = m_ties[e] = 0;
+        for (std::size_t place = 0; place < places; ++place) {
+            double &share = m_placeShare[e * places + place];
+            totals.placeShare[e * places + place].add(share);
+            share = 0;
+        }
+        for (std::size_t i = e; i < m_readyShare.size(); i += entities) {
+            totals.readyShare[i].add(m_readyShare[i]);
+            m_readyShare[i] = 0;
+        }
+    }
+    m_touched.clear();
+}
+
+void WinCounter::touch(int entity)
+{
+    char &touched = m_isTouched[static_cast<std::size_t>(entity)];
+    if (!touched) {
+        touched = 1;
+        m_touched.push_back(entity);
+    }
 }
 
 double WinCounter::decide(int pair, int opponent)
@@ -128,25 +173,46 @@ void WinCounter::undecide(int pair)
 
 bool WinCounter::stopNow()
 {
-    if (++m_nodes % kStopCheckInterval == 0 && m_stop.load(std::memory_order_relaxed))
-        m_stopped = true;
-    return m_stopped;
+    if (m_work > m_workLimit)
+        m_overLimit = true;
+    if (m_work >= m_nextStopCheck) {
+        m_nextStopCheck = m_work + kStopCheckWork;
+        m_stopped = m_stop.load(std::memory_order_relaxed);
+    }
+    return m_stopped || m_overLimit;
 }
 
-void WinCounter::visit(int depth, double chance, int open)
+int WinCounter::keepContenders(ScoreLevel &level)
 {
-    if (stopNow())
-        return;
-    ScoreLevel &level = m_levels[static_cast<std::size_t>(depth)];
-    // Only entities that can reach the best guaranteed total can finish first anywhere below.
-    const Score leader = *std::max_element(level.least.begin(), level.least.begin() + level.size);
+    // Only entities that can reach the paid places' lowest guaranteed total can be paid anywhere below: for
+    // the winner alone, the best guaranteed total.
+    Score cut = std::numeric_limits<Score>::min();
+    if (m_places == 1) {
+        cut = *std::max_element(level.least.begin(), level.least.begin() + level.size);
+    } else {
+        std::vector<int> &order = m_order;
+        order.resize(static_cast<std::size_t>(level.size));
+        for (int i = 0; i < level.size; ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        const auto firstOnes = std::min<std::size_t>(order.size(), static_cast<std::size_t>(m_places));
+        std::partial_sort(
+            order.begin(), order.begin() + std::ptrdiff_t(firstOnes), order.end(),
+            [&](int a, int b) { return level.least[std::size_t(a)] > level.least[std::size_t(b)]; });
+        int players = 0;
+        for (std::size_t i = 0; i < firstOnes; ++i) {
+            const int k = order[i];
+            players += m_sub.problem().entity(level.ids[std::size_t(k)]).players;
+            if (players >= m_places) {
+                cut = level.least[std::size_t(k)];
+                break;
+            }
+        }
+    }
     int kept = 0;
-    bool settledTie = true;
     for (int i = 0; i < level.size; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (level.most[k] < leader)
+        if (level.most[k] < cut)
             continue;
-        settledTie = settledTie && level.most[k] == leader && level.least[k] == leader;
         const auto to = static_cast<std::size_t>(kept++);
         level.ids[to] = level.ids[k];
         level.now[to] = level.now[k];
@@ -154,18 +220,53 @@ void WinCounter::visit(int depth, double chance, int open)
         level.least[to] = level.least[k];
     }
     level.size = kept;
-    if (kept == 1 || settledTie || m_frontier.empty()) {
-        credit(level.ids.data(), kept, open, chance);
+    return kept;
+}
+
+bool WinCounter::orderSettled(const ScoreLevel &level)
+{
+    for (int a = 0; a < level.size; ++a) {
+        const auto i = static_cast<std::size_t>(a);
+        for (int b = a + 1; b < level.size; ++b) {
+            const auto j = static_cast<std::size_t>(b);
+            const bool apart = level.least[i] > level.most[j] || level.least[j] > level.most[i];
+            const bool equal = level.least[i] == level.most[i] && level.least[j] == level.most[j] &&
+                               level.least[i] == level.least[j];
+            if (!apart && !equal)
+                return false;
+        }
+    }
+    return true;
+}
+
+void WinCounter::visit(int depth, double chance, int open)
+{
+    if (stopNow())
+        return;
+    ScoreLevel &level = m_levels[static_cast<std::size_t>(depth)];
+    m_work += std::uint64_t(level.size);
+    const int kept = keepContenders(level);
+    if (m_places == 1) {
+        bool settledTie = true;
+        for (int i = 0; i < kept && settledTie; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            settledTie = level.most[k] == level.least[k] && level.most[k] == level.most[0];
+        }
+        if (kept == 1 || settledTie || m_frontier.empty()) {
+            creditFirst(level.ids.data(), kept, open, chance);
+            return;
+        }
+    } else if (m_frontier.empty() || orderSettled(level)) {
+        creditOrdered(level, open, chance);
         return;
     }
     if (tally(level.ids.data(), level.now.data(), kept, chance))
         return;
-    if (kept == 2) {
+    if (kept == 2 && m_places == 1) {
         const Two two{{level.ids[0], level.ids[1]},
                       {level.now[0], level.now[1]},
                       {level.most[0], level.most[1]},
                       {level.least[0], level.least[1]}};
-        --m_nodes;
         visitTwo(two, chance, open);
         return;
     }
@@ -181,7 +282,7 @@ void WinCounter::visit(int depth, double chance, int open)
         visit(depth + 1, chance * factor, open - m_sub.steps(pair));
         undecide(pair);
         m_frontier.drop(m_sub.siblingCount(pair), rest);
-        if (m_stopped)
+        if (m_stopped || m_overLimit)
             break;
     }
     m_frontier.restore(slot, position, frontierChance);
@@ -191,14 +292,15 @@ void WinCounter::visitTwo(const Two &two, double chance, int open)
 {
     if (stopNow())
         return;
+    m_work += 2;
     if (two.least[0] > two.most[1] || two.least[1] > two.most[0]) {
-        credit(&two.id[two.least[0] > two.most[1] ? 0 : 1], 1, open, chance);
+        creditFirst(&two.id[two.least[0] > two.most[1] ? 0 : 1], 1, open, chance);
         return;
     }
     const bool settled = two.least[0] == two.most[0] && two.least[1] == two.most[1];
     if (settled || m_frontier.empty()) {
         // Settled apart, one of them would have been counted above.
-        credit(two.id, 2, open, chance);
+        creditFirst(two.id, 2, open, chance);
         return;
     }
     if (tally(two.id, two.now, 2, chance))
@@ -221,7 +323,7 @@ void WinCounter::visitTwo(const Two &two, double chance, int open)
         visitTwo(next, chance * factor, open - m_sub.steps(pair));
         undecide(pair);
         m_frontier.drop(m_sub.siblingCount(pair), rest);
-        if (m_stopped)
+        if (m_stopped || m_overLimit)
             break;
     }
     m_frontier.restore(slot, position, frontierChance);
@@ -231,20 +333,30 @@ bool WinCounter::tally(const int *ids, const Score *now, int count, double chanc
 {
     if (count > kTalliedEntities || !m_tally.list(m_frontier, ids, count, kTalliedOutcomes))
         return false;
+    m_work += m_tally.combinations() * std::uint64_t(count);
     std::array<TallyTotals, FrontierTally::kMaxEntities> totals{};
-    m_tally.count(now, chance, totals.data(), m_totals->readyShare.data());
+    for (int k = 0; k < count; ++k)
+        touch(ids[k]);
+    m_tally.count(now, chance, totals.data(), m_readyShare.data());
+    const auto places = static_cast<std::size_t>(m_places);
     for (int k = 0; k < count; ++k) {
         const auto e = static_cast<std::size_t>(ids[k]);
         const TallyTotals &got = totals[static_cast<std::size_t>(k)];
-        m_totals->wins[e] += got.wins;
-        m_totals->ties[e] += got.ties;
-        m_totals->share[e] += got.share;
+        m_wins[e] += got.wins;
+        m_ties[e] += got.ties;
+        if (m_places == 1) {
+            m_placeShare[e] += got.share;
+        } else {
+            const double *shares = m_tally.placeShares(k);
+            for (std::size_t place = 0; place < places; ++place)
+                m_placeShare[e * places + place] += shares[place];
+        }
         splitShare(ids[k], got.share, false);
     }
     return true;
 }
 
-void WinCounter::credit(const int *ids, int count, int open, double chance)
+void WinCounter::creditFirst(const int *ids, int count, int open, double chance)
 {
     const Problem &problem = m_sub.problem();
     chance *= m_frontier.chance();
@@ -255,10 +367,47 @@ void WinCounter::credit(const int *ids, int count, int open, double chance)
     const double share = chance / first;
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(ids[i]);
-        (first == 1 ? m_totals->wins : m_totals->ties)[e] += outcomes;
-        m_totals->share[e] += share;
-        splitShare(ids[i], share, true);
+        touch(ids[i]);
+        (first == 1 ? m_wins : m_ties)[e] += outcomes;
+        addPlaceShare(ids[i], 0, share);
     }
+}
+
+void WinCounter::creditOrdered(const ScoreLevel &level, int open, double chance)
+{
+    const Problem &problem = m_sub.problem();
+    chance *= m_frontier.chance();
+    const std::uint64_t outcomes = std::uint64_t(1) << open;
+    for (int a = 0; a < level.size; ++a) {
+        const auto i = static_cast<std::size_t>(a);
+        int above = 0;
+        int tied = 0;
+        for (int b = 0; b < level.size; ++b) {
+            const auto j = static_cast<std::size_t>(b);
+            const int players = problem.entity(level.ids[j]).players;
+            if (level.least[j] > level.most[i])
+                above += players;
+            else if (!(level.most[j] < level.least[i]))
+                tied += players; // settled equal, or the entity itself
+        }
+        if (above >= m_places)
+            continue;
+        const int entity = level.ids[i];
+        touch(entity);
+        if (above == 0)
+            (tied == 1 ? m_wins : m_ties)[static_cast<std::size_t>(entity)] += outcomes;
+        const double share = chance / tied;
+        for (int place = above; place < std::min(above + tied, m_places); ++place)
+            addPlaceShare(entity, place, share);
+    }
+}
+
+void WinCounter::addPlaceShare(int entity, int place, double share)
+{
+    m_placeShare[static_cast<std::size_t>(entity) * static_cast<std::size_t>(m_places) +
+                 static_cast<std::size_t>(place)] += share;
+    if (place == 0)
+        splitShare(entity, share, true);
 }
 
 void WinCounter::splitShare(int entity, double share, bool below)
@@ -266,7 +415,7 @@ void WinCounter::splitShare(int entity, double share, bool below)
     const Problem &problem = m_sub.problem();
     const auto entities = static_cast<std::size_t>(problem.entityCount());
     const auto e = static_cast<std::size_t>(entity);
-    double *readyShare = m_totals->readyShare.data();
+    double *readyShare = m_readyShare.data();
     for (std::size_t game = 0; game < m_readyResult.size(); ++game) {
         if (const int result = m_readyResult[game]; result != kNone) {
             readyShare[(game * 2 + std::size_t(result)) * entities + e] += share;

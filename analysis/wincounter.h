@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/fixedsum.h"
 #include "analysis/frontier.h"
 #include "analysis/tally.h"
 
@@ -11,23 +12,31 @@
 namespace analysis {
 
 /// Per entity, counted for each of its players: outcomes in which the player is first alone, outcomes in
-/// which the player shares first place, and the player's share of the probability (each outcome's chance,
-/// divided among those first); and that share split by the results of the ready games.
+/// which the player shares first place, and the player's share of the probability of each paid place (each
+/// outcome's chance, a place shared equally among the players tied over it; place 1 is the win); and the win
+/// share split by the results of the ready games. The shares are sums that do not depend on the order in
+/// which the tasks were added.
 struct WinTotals {
+    int places = 1;
     std::vector<std::uint64_t> wins;
     std::vector<std::uint64_t> ties;
-    std::vector<double> share;
-    std::vector<double> readyShare; ///< [ready game][side][entity]
+    std::vector<FixedSum> placeShare; ///< [entity][place]
+    std::vector<FixedSum> readyShare; ///< [ready game][side][entity]
 
-    void reset(int entities, int readyGames);
-    void add(const WinTotals &other);
+    void reset(int entities, int readyGames, int paidPlaces);
+    double share(int entity, int place) const
+    {
+        return placeShare[static_cast<std::size_t>(entity) * static_cast<std::size_t>(places) +
+                          static_cast<std::size_t>(place)]
+            .value();
+    }
 };
 
 /// Goes through every outcome of the open games depth first, the games of the highest rounds first. A
-/// subtree in which one entity (or a group of entities whose points are settled and equal) is certain to
-/// finish first is counted whole; entities that cannot reach first place in a subtree are left out of it;
-/// once few entities and few outcomes are left, the outcomes are tallied instead of searched. The count is
-/// split into tasks, each the subtree under a few decisions from the top.
+/// subtree in which the order of the entities that may still be paid is settled is counted whole; entities
+/// certainly behind as many players as there are paid places are left out of it; once few entities and few
+/// outcomes are left, the outcomes are tallied instead of searched. The count is split into tasks, each the
+/// subtree under a few decisions from the top, each counted on its own and added to the totals when done.
 class WinCounter {
 public:
     /// The decisions leading to a task's subtree: a pair (slot, entry) for each slot decided.
@@ -37,13 +46,19 @@ public:
     /// nodes, or at its leaves.
     static std::vector<Task> tasks(const Subproblem &sub, std::size_t target);
 
-    WinCounter(const Subproblem &sub, const std::atomic<bool> &stop);
+    /// `sub` is built for wins with the same number of paid places.
+    WinCounter(const Subproblem &sub, int paidPlaces, const std::atomic<bool> &stop);
 
-    /// Adds the counts of every outcome of the task's subtree to `totals`; false when stopped.
-    bool count(const Task &task, WinTotals &totals);
+    enum class Result { Done, Stopped, OverLimit };
 
-    /// Nodes visited so far, over every count.
-    std::uint64_t nodes() const { return m_nodes; }
+    /// Counts every outcome of the task's subtree, unless a stop is requested or the work would pass
+    /// `workLimit`; flush() then adds the counts of a task done to the totals.
+    Result count(const Task &task, std::uint64_t workLimit = UINT64_MAX);
+    void flush(WinTotals &totals);
+
+    /// The work of the last count: entities followed at each node and combinations tallied, a measure that
+    /// depends only on the pool, not on the machine.
+    std::uint64_t work() const { return m_work; }
 
 private:
     /// Two entities' points and bounds.
@@ -60,25 +75,46 @@ private:
     double decide(int pair, int opponent);
     void undecide(int pair);
     bool stopNow();
+    /// Keeps the level's entities that may still be paid; the count kept.
+    int keepContenders(ScoreLevel &level);
+    /// True when the order of the level's entities is the same in every outcome below.
+    static bool orderSettled(const ScoreLevel &level);
     /// Counts the outcomes below the frontier for the entities when few enough are left; false otherwise.
     bool tally(const int *ids, const Score *now, int count, double chance);
     /// Counts the outcomes below the frontier for entities certain to be first together.
-    void credit(const int *ids, int count, int open, double chance);
+    void creditFirst(const int *ids, int count, int open, double chance);
+    /// Counts the outcomes below the frontier for entities whose order is settled.
+    void creditOrdered(const ScoreLevel &level, int open, double chance);
+    /// Adds a share of a place (0 for first) to an entity, and a win share to the ready games' results.
+    void addPlaceShare(int entity, int place, double share);
     /// Splits an entity's share of the outcomes below the frontier by the results of the ready games: those
     /// decided on the way down go one way, those under the frontier by their chances there; `below` is false
     /// when a tally has split the latter already.
     void splitShare(int entity, double share, bool below);
+    void touch(int entity);
 
     const Subproblem &m_sub;
+    const int m_places;
     const std::atomic<bool> &m_stop;
     bool m_stopped = false;
-    std::uint64_t m_nodes = 0;
+    bool m_overLimit = false;
+    std::uint64_t m_work = 0;
+    std::uint64_t m_nextStopCheck = 0;
+    std::uint64_t m_workLimit = UINT64_MAX;
     Frontier m_frontier;
     FrontierTally m_tally;
     std::vector<ScoreLevel> m_levels;
     /// The result of each ready game decided on the way down: 0 upper, 1 lower, kNone not decided.
     std::vector<int> m_readyResult;
-    WinTotals *m_totals = nullptr;
+    // The task's counts: for each entity touched, its wins and ties, its place shares ([entity][place]) and
+    // its win shares by ready game ([game][side][entity]).
+    std::vector<int> m_touched;
+    std::vector<char> m_isTouched;
+    std::vector<std::uint64_t> m_wins;
+    std::vector<std::uint64_t> m_ties;
+    std::vector<double> m_placeShare;
+    std::vector<double> m_readyShare;
+    std::vector<int> m_order; ///< scratch for keepContenders
 };
 
 } // namespace analysis

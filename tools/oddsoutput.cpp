@@ -316,12 +316,63 @@ void writeTable(std::ostream &out, const Analysis &analysis, const std::vector<a
     writeRooting(out, analysis, order);
 }
 
+namespace {
+
+std::string jsonBool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string jsonRange(const std::array<int, 2> &range)
+{
+    return "[" + std::to_string(range[0]) + ", " + std::to_string(range[1]) + "]";
+}
+
+std::string jsonNumbers(const std::vector<double> &numbers)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : ", ") + jsonNumber(numbers[i]);
+    return text + "]";
+}
+
+std::string jsonPrizes(const Analysis &analysis)
+{
+    if (!analysis.prizes)
+        return "null";
+    const pool::PrizeTable &table = *analysis.prizes;
+    std::string text = "{\"entry_fee\": " + std::to_string(table.entryFee) + ", \"kind\": \"" +
+                       (table.kind == pool::PrizeTable::Kind::Shares ? "shares" : "amounts") +
+                       "\", \"places\": [";
+    for (std::size_t i = 0; i < table.places.size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(table.places[i]);
+    return text + "], \"place_prizes\": " + jsonNumbers(analysis.placePrizes) + "}";
+}
+
+/// The winner of every open game in an outcome that puts the player first; null for a player who is out.
+std::string jsonScenario(const PlayerOdds &odds)
+{
+    if (odds.eliminated)
+        return "null";
+    std::string text = "[";
+    for (std::size_t i = 0; i < odds.scenario.size(); ++i) {
+        const analysis::ScenarioGame &game = odds.scenario[i];
+        text += (i == 0 ? "{\"slot\": " : ", {\"slot\": ") + jsonString(game.slotName) +
+                ", \"winner\": " + jsonString(game.winner) + ", \"matters\": " + jsonBool(game.matters) + "}";
+    }
+    return text + "]";
+}
+
+} // namespace
+
 void writeJson(std::ostream &out, const Analysis &analysis)
 {
     out << "{\"games_left\": " << analysis.gamesLeft << ", \"outcomes\": \"" << analysis.outcomes
         << "\", \"method\": " << jsonString(analysis::methodName(analysis.method))
         << ", \"samples\": " << analysis.samples
-        << ", \"model\": " << jsonString(analysis::modelName(analysis.model)) << ",\n \"players\": [";
+        << ", \"model\": " << jsonString(analysis::modelName(analysis.model))
+        << ", \"paid_places\": " << analysis.paidPlaces << ", \"prizes\": " << jsonPrizes(analysis)
+        << ",\n \"players\": [";
     const std::vector<int> order = analysis::rankedPlayers(analysis);
     for (std::size_t i = 0; i < order.size(); ++i) {
         const PlayerOdds &odds = analysis.players[std::size_t(order[i])];
@@ -330,10 +381,18 @@ void writeJson(std::ostream &out, const Analysis &analysis)
             << ", \"max_points\": " << odds.maxPoints << ", \"best_place\": " << odds.bestPlace
             << ", \"worst_place\": " << odds.worstPlace << ", \"wins\": \"" << odds.wins << "\", \"ties\": \""
             << odds.ties << "\", \"win_probability\": " << jsonNumber(odds.winProbability)
-            << ", \"eliminated\": " << (odds.eliminated ? "true" : "false")
+            << ", \"eliminated\": " << jsonBool(odds.eliminated)
             << ", \"standard_error\": " << jsonNumber(odds.standardError)
-            << ", \"best_place_exact\": " << (odds.bestPlaceExact ? "true" : "false")
-            << ", \"worst_place_exact\": " << (odds.worstPlaceExact ? "true" : "false") << "}";
+            << ", \"best_place_exact\": " << jsonBool(odds.bestPlaceExact)
+            << ", \"worst_place_exact\": " << jsonBool(odds.worstPlaceExact)
+            << ", \"best_place_range\": " << jsonRange(odds.bestPlaceRange)
+            << ", \"worst_place_range\": " << jsonRange(odds.worstPlaceRange)
+            << ", \"place_probabilities\": " << jsonNumbers(odds.placeProbabilities)
+            << ", \"place_standard_errors\": " << jsonNumbers(odds.placeStandardErrors)
+            << ", \"expected_prize\": " << (analysis.showsMoney ? jsonNumber(odds.expectedPrize) : "null")
+            << ", \"expected_prize_error\": "
+            << (analysis.showsMoney ? jsonNumber(odds.expectedPrizeError) : "null")
+            << ",\n   \"scenario\": " << jsonScenario(odds) << "}";
     }
     out << "],\n \"rooting\": [";
     for (std::size_t g = 0; g < analysis.rooting.size(); ++g) {

@@ -15,8 +15,10 @@ namespace oddsoutput {
 void writeTable(std::ostream &out, const analysis::Analysis &analysis,
                 const std::vector<analysis::HowToWin> &howToWin = {});
 
-/// One object: games_left, outcomes (a decimal string), method, samples, model, players and rooting; wins and
-/// ties as decimal strings, since exact counts can exceed what a JSON number holds exactly.
+/// One object: games_left, outcomes (a decimal string), method, samples, model, paid_places, prizes, players
+/// and rooting; wins and ties as decimal strings, since exact counts can exceed what a JSON number holds
+/// exactly. Each player also carries the ranges of the best and worst place, the chance of each paid place,
+/// the expected prize in cents (null when the pool shows no money) and an outcome that puts them first.
 void writeJson(std::ostream &out, const analysis::Analysis &analysis);
 
 /// One row per player: every figure of the table, the ends of the places' ranges, with a prize table the

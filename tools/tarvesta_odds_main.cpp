@@ -1,7 +1,7 @@
 // tarvesta-odds: tarvesta-pool's odds command under a name of its own.
 //
-//   tarvesta-odds [--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N]
-//                 [--how "LAST, FIRST"]... DIR
+//   tarvesta-odds [--json | --csv] [--model seed|even] [--exact | --samples N] [--random-seed S]
+//                 [--threads N] [--how "LAST, FIRST"]... DIR
 
 #include "tools/commands.h"
 

@@ -40,6 +40,8 @@ QString stageText(analysis::Progress::Stage stage)
         return QStringLiteral("Drawing outcomes at random…");
     case analysis::Progress::Stage::Placing:
         return QStringLiteral("Working out best and worst places…");
+    case analysis::Progress::Stage::Deciding:
+        return QStringLiteral("Working out who can still finish first…");
     }
     return {};
 }

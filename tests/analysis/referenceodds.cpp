@@ -84,7 +84,14 @@ Bracket decidedSlots(const PoolState &state, const std::vector<Feeders> &feeders
 
 std::int64_t roundValue(const PoolState &state, std::size_t slot)
 {
-    return state.roundValues[std::size_t(pool::roundOfSlotField(pool::canonicalSlots()[slot]) - 2)];
+    // Each slot's round, looked up once: rescoring a thousand players reads it for every slot of each.
+    static const std::vector<int> rounds = [] {
+        std::vector<int> list;
+        for (const std::string &name : pool::canonicalSlots())
+            list.push_back(pool::roundOfSlotField(name));
+        return list;
+    }();
+    return state.roundValues[std::size_t(rounds[slot] - 2)];
 }
 
 /// Points by the scoring pass's rule: a slot scores when the master's text is decided and the pick equals it
@@ -100,10 +107,122 @@ std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player
     return points;
 }
 
+/// What each paid place pays in cents (zeros when the table shows no money), and how many places it pays.
+std::vector<double> placeAmounts(const std::optional<pool::PrizeTable> &prizes, std::size_t players)
+{
+    if (!prizes)
+        return {0.0};
+    std::vector<double> amounts;
+    for (const std::int64_t value : prizes->places) {
+        if (prizes->kind == pool::PrizeTable::Kind::Amounts)
+            amounts.push_back(double(value));
+        else
+            amounts.push_back(double(prizes->entryFee) * double(players) * double(value) / 10000.0);
+    }
+    if (amounts.empty())
+        amounts.push_back(0.0);
+    return amounts;
+}
+
 } // namespace
 
-Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model)
+std::optional<std::vector<std::int64_t>> rescoreOutcome(const PoolState &state,
+                                                        const std::vector<std::string> &winners)
 {
+    const std::vector<Feeders> feeders = feedersOfSlots();
+    Bracket bracket = decidedSlots(state, feeders);
+    std::size_t next = 0;
+    for (std::size_t slot = 0; slot < bracket.size(); ++slot) {
+        if (decided(state.master[slot]))
+            continue;
+        if (next == winners.size())
+            return std::nullopt;
+        std::optional<Team> winner;
+        for (int feeder : feeders[slot].feeder) {
+            const auto team = teamFrom(state, bracket, feeder);
+            if (!winner && team && team->name == winners[next])
+                winner = team;
+        }
+        if (!winner)
+            return std::nullopt;
+        bracket[slot] = winner;
+        ++next;
+    }
+    if (next != winners.size())
+        return std::nullopt;
+    std::vector<std::int64_t> points;
+    for (const auto &player : state.players)
+        points.push_back(score(state, player, bracket));
+    return points;
+}
+
+std::vector<std::string> otherWay(const PoolState &state, std::vector<std::string> winners, std::size_t game)
+{
+    const std::vector<Feeders> feeders = feedersOfSlots();
+    std::vector<std::size_t> open;
+    std::vector<int> parent(pool::kSlotCount, -1);
+    for (std::size_t slot = 0; slot < feeders.size(); ++slot) {
+        if (!decided(state.master[slot]))
+            open.push_back(slot);
+        for (int feeder : feeders[slot].feeder) {
+            if (feeder >= 0)
+                parent[std::size_t(feeder)] = int(slot);
+        }
+    }
+    const auto openIndex = [&](std::size_t slot) {
+        return std::size_t(std::find(open.begin(), open.end(), slot) - open.begin());
+    };
+    // The teams that met in the game, as the outcome fills the bracket.
+    Bracket bracket = decidedSlots(state, feeders);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        for (int feeder : feeders[open[i]].feeder) {
+            const auto team = teamFrom(state, bracket, feeder);
+            if (team && team->name == winners[i] && !bracket[open[i]])
+                bracket[open[i]] = team;
+        }
+    }
+    const std::size_t slot = open[game];
+    const std::string winner = winners[game];
+    // The feeder the winner came from is the first holding its name; the loser is the other.
+    const auto upper = teamFrom(state, bracket, feeders[slot].feeder[0]);
+    const auto lower = teamFrom(state, bracket, feeders[slot].feeder[1]);
+    const std::string loser = upper && upper->name == winner ? lower->name : upper->name;
+    for (int at = int(slot); at >= 0 && !decided(state.master[std::size_t(at)]);
+         at = parent[std::size_t(at)]) {
+        std::string &won = winners[openIndex(std::size_t(at))];
+        if (won != winner)
+            break;
+        won = loser;
+    }
+    return winners;
+}
+
+namespace {
+
+/// Adds one outcome's paid places and prizes: players tied over places j..j+t-1 share those places and their
+/// prizes equally.
+void addPlaces(Figures &figures, const std::vector<std::int64_t> &points, const std::vector<double> &amounts,
+               double chance)
+{
+    const int paid = int(amounts.size());
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const int above =
+            int(std::count_if(points.begin(), points.end(), [&](auto q) { return q > points[p]; }));
+        const int tied = int(std::count(points.begin(), points.end(), points[p]));
+        PlayerFigures &figure = figures.players[p];
+        for (int place = above; place < std::min(above + tied, paid); ++place) {
+            figure.placeProbabilities[std::size_t(place)] += chance / tied;
+            figure.expectedPrize += chance * amounts[std::size_t(place)] / tied;
+        }
+    }
+}
+
+} // namespace
+
+Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model,
+                            const std::optional<pool::PrizeTable> &prizes)
+{
+    const std::vector<double> amounts = placeAmounts(prizes, state.players.size());
     const std::vector<Feeders> feeders = feedersOfSlots();
     const Bracket known = decidedSlots(state, feeders);
     std::vector<std::size_t> open;
@@ -119,6 +238,7 @@ Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model)
         figures.players[p].points = score(state, state.players[p], known);
         figures.players[p].maxPoints = INT64_MIN;
         figures.players[p].bestPlace = int(players) + 1;
+        figures.players[p].placeProbabilities.assign(amounts.size(), 0.0);
     }
     // The games whose two teams are known now (open games fed by teams or decided slots), by their place in
     // `open`.
@@ -165,6 +285,7 @@ Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model)
         }
         for (std::size_t g = 0; g < ready.size(); ++g)
             readyChance[g][(outcome >> ready[g]) & 1] += chance;
+        addPlaces(figures, points, amounts, chance);
     }
 
     for (std::size_t g = 0; g < ready.size(); ++g) {

@@ -1,11 +1,16 @@
 // The outcome analysis on arbitrary small pools: a played master bracket with up to twelve games opened
 // anywhere (also under decided ones), players' picks made blank, padded, upper-cased, swapped for another
-// team or another player's pick, players copied so that they tie, team names blanked or given twice, and
-// round values anywhere in 32 bits. Every figure of the exact count must equal the plain reference that
-// rescores each player in each outcome, with either win model, on one or two threads.
+// team or another player's pick, players copied so that they tie, team names blanked or given twice, round
+// values anywhere in 32 bits, and a prize table or none. Every figure of the exact count must equal the plain
+// reference that rescores each player in each outcome, with either win model, on one or two threads: points,
+// wins, ties, chances, the chance of each paid place and the expected prize with ties shared, who is out.
+// In the count and in a sampled run alike, each player who is not out gets an outcome that the reference
+// replays and finds them first in (each of its games marked as mattering exactly when its other result would
+// put someone above them), and each place range holds the reference's place.
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
+#include "pool/poolsettings.h"
 #include "tests/analysis/referenceodds.h"
 #include "tests/support/poolstates.h"
 
@@ -120,6 +125,26 @@ void changeRoundValues(analysis::PoolState &state, FuzzedDataProvider &input)
     }
 }
 
+std::optional<pool::PrizeTable> prizesFrom(FuzzedDataProvider &input)
+{
+    if (input.ConsumeBool())
+        return std::nullopt;
+    pool::PrizeTable table;
+    table.kind = input.ConsumeBool() ? pool::PrizeTable::Kind::Shares : pool::PrizeTable::Kind::Amounts;
+    table.entryFee = input.ConsumeIntegralInRange<pool::Cents>(0, 10000);
+    const int places = input.ConsumeIntegralInRange(1, 5);
+    std::int64_t left = 10000;
+    for (int place = 0; place < places; ++place) {
+        const std::int64_t value = table.kind == pool::PrizeTable::Kind::Shares
+                                       ? input.ConsumeIntegralInRange<std::int64_t>(0, left)
+                                       : input.ConsumeIntegralInRange<std::int64_t>(0, 1'000'000);
+        if (table.kind == pool::PrizeTable::Kind::Shares)
+            left -= value;
+        table.places.push_back(value);
+    }
+    return table;
+}
+
 analysis::PoolState poolFrom(FuzzedDataProvider &input)
 {
     const int players = input.ConsumeIntegralInRange(0, kMostPlayers);
@@ -156,8 +181,61 @@ void checkPlayer(const analysis::PlayerOdds &got, const reference::PlayerFigures
     if (!near(got.winProbability, want.winProbability))
         finding(who + "win probability " + std::to_string(got.winProbability) + " for " +
                 std::to_string(want.winProbability));
-    if (got.eliminated != want.eliminated)
-        finding(who + "eliminated differs from the reference");
+    if (got.placeProbabilities.size() != want.placeProbabilities.size())
+        finding(who + "paid places differ from the reference");
+    for (std::size_t place = 0; place < want.placeProbabilities.size(); ++place) {
+        if (!near(got.placeProbabilities[place], want.placeProbabilities[place]))
+            finding(who + "chance of place " + std::to_string(place + 1) + " differs from the reference");
+    }
+    if (std::abs(got.expectedPrize - want.expectedPrize) > 1e-6 * std::max(1.0, want.expectedPrize))
+        finding(who + "expected prize " + std::to_string(got.expectedPrize) + " for " +
+                std::to_string(want.expectedPrize));
+}
+
+bool within(const std::array<int, 2> &range, int place, bool proved)
+{
+    return range[0] <= place && place <= range[1] && proved == (range[0] == range[1]);
+}
+
+/// What the searches give in any method: who is out, an outcome for each who is not, true place ranges.
+void checkSearches(const analysis::PoolState &state, const analysis::Analysis &got,
+                   const reference::Figures &want)
+{
+    for (std::size_t p = 0; p < want.players.size(); ++p) {
+        const analysis::PlayerOdds &odds = got.players[p];
+        const reference::PlayerFigures &truth = want.players[p];
+        const std::string who =
+            std::string(analysis::methodName(got.method)) + ", player " + std::to_string(p) + ": ";
+        if (odds.eliminated != truth.eliminated)
+            finding(who + "eliminated differs from the reference");
+        if (!within(odds.bestPlaceRange, truth.bestPlace, odds.bestPlaceExact) ||
+            odds.bestPlace != odds.bestPlaceRange[1])
+            finding(who + "best place range [" + std::to_string(odds.bestPlaceRange[0]) + ", " +
+                    std::to_string(odds.bestPlaceRange[1]) + "] for " + std::to_string(truth.bestPlace));
+        if (!within(odds.worstPlaceRange, truth.worstPlace, odds.worstPlaceExact) ||
+            odds.worstPlace != odds.worstPlaceRange[0])
+            finding(who + "worst place range [" + std::to_string(odds.worstPlaceRange[0]) + ", " +
+                    std::to_string(odds.worstPlaceRange[1]) + "] for " + std::to_string(truth.worstPlace));
+        if (odds.eliminated) {
+            if (!odds.scenario.empty())
+                finding(who + "an outcome for a player who is out");
+            continue;
+        }
+        std::vector<std::string> winners;
+        for (const analysis::ScenarioGame &game : odds.scenario)
+            winners.push_back(game.winner);
+        const auto points = reference::rescoreOutcome(state, winners);
+        if (!points)
+            finding(who + "the outcome is not one the bracket allows");
+        if (*std::max_element(points->begin(), points->end()) != (*points)[p])
+            finding(who + "the outcome does not put the player first");
+        for (std::size_t game = 0; game < winners.size(); ++game) {
+            const auto other = reference::rescoreOutcome(state, reference::otherWay(state, winners, game));
+            const bool passed = *std::max_element(other->begin(), other->end()) > (*other)[p];
+            if (passed != odds.scenario[game].matters)
+                finding(who + "whether game " + odds.scenario[game].slotName + " matters");
+        }
+    }
 }
 
 void checkRooting(const analysis::Analysis &got, const reference::Figures &want)
@@ -198,14 +276,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     analysis::Options options;
     options.model = input.ConsumeBool() ? analysis::WinModel::Even : analysis::WinModel::Seed;
     options.threads = input.ConsumeIntegralInRange(1, 2);
-    options.exactTimeLimit = 1e9; // always count: the reference is exact
+    options.exact = true; // always count: the reference is exact
+
+    options.prizes = prizesFrom(input);
 
     const std::optional<analysis::Analysis> got = analysis::analyse(state, options, {}, std::stop_token());
     if (!got)
         finding("no result without a stop request");
     if (got->method != analysis::Method::Exact)
         finding("sampled although counting was asked for");
-    const reference::Figures want = reference::rescoreEveryOutcome(state, options.model);
+    const reference::Figures want = reference::rescoreEveryOutcome(state, options.model, options.prizes);
     if (got->gamesLeft != want.gamesLeft)
         finding("games left " + std::to_string(got->gamesLeft) + " for " + std::to_string(want.gamesLeft));
     if (got->players.size() != want.players.size())
@@ -214,5 +294,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         checkPlayer(got->players[p], want.players[p], p);
     checkRooting(*got, want);
     checkSums(*got);
+    checkSearches(state, *got, want);
+
+    // A sampled run draws too few outcomes to see everything; what the searches say must hold all the same.
+    options.exact = false;
+    options.samples = 8;
+    options.randomSeed = 1;
+    const std::optional<analysis::Analysis> sampled =
+        analysis::analyse(state, options, {}, std::stop_token());
+    if (!sampled)
+        finding("no sampled result without a stop request");
+    checkSearches(state, *sampled, want);
     return 0;
 }

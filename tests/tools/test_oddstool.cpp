@@ -1,5 +1,6 @@
 // tarvesta-odds end to end: the built tool run on pools that tarvesta-pool writes, its JSON, CSV and table,
-// repeatable sampling, the pool left as it was while another process holds its lock, and its refusals.
+// repeatable sampling, a long count stopped by Ctrl+C, the pool left as it was while another process holds
+// its lock, and its refusals.
 
 #include "pool/folderlock.h"
 #include "pool/tabledefs.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <map>
 
 namespace {
@@ -74,6 +76,34 @@ bool isCount(const QJsonValue &value)
     return value.isString() && QRegularExpression("^[0-9]+$").match(value.toString()).hasMatch();
 }
 
+/// The place ranges hold the places shown, and a player who can still finish first has an outcome of every
+/// open game (a winner-takes-all pool: one paid place, no money).
+void verifyPlacesAndOutcome(const QJsonObject &player, int gamesLeft)
+{
+    const QJsonArray best = player.value("best_place_range").toArray();
+    const QJsonArray worst = player.value("worst_place_range").toArray();
+    QVERIFY(best.size() == 2 && worst.size() == 2);
+    QCOMPARE(player.value("best_place").toInt(), best[1].toInt());
+    QCOMPARE(player.value("worst_place").toInt(), worst[0].toInt());
+    QCOMPARE(player.value("best_place_exact").toBool(), best[0] == best[1]);
+    QCOMPARE(player.value("worst_place_exact").toBool(), worst[0] == worst[1]);
+    const QJsonArray places = player.value("place_probabilities").toArray();
+    QCOMPARE(places.size(), 1);
+    QCOMPARE(places[0].toDouble(), player.value("win_probability").toDouble());
+    QVERIFY(player.value("expected_prize").isNull());
+    const QJsonValue scenario = player.value("scenario");
+    if (player.value("eliminated").toBool()) {
+        QVERIFY(scenario.isNull());
+        return;
+    }
+    QCOMPARE(scenario.toArray().size(), gamesLeft);
+    for (const QJsonValue &game : scenario.toArray()) {
+        QVERIFY(game.toObject().value("slot").toString().contains(
+            QRegularExpression("^(B[1-4]_R[56]_0[12]|R6_0[12]|Champion)$")));
+        QVERIFY(game.toObject().value("winner").isString() && game.toObject().value("matters").isBool());
+    }
+}
+
 } // namespace
 
 class TestOddsTool : public QObject {
@@ -83,6 +113,10 @@ private slots:
     void initTestCase();
     void jsonHasTheIssuedShape();
     void sampledRunIsRepeatable();
+    void sameOutputOnAnyNumberOfThreads_data();
+    void sameOutputOnAnyNumberOfThreads();
+    void exactCountsEveryOutcome();
+    void ctrlCStopsALongCount();
     void csvAndTable();
     void readsALockedPoolAndLeavesItAlone();
     void refusals_data();
@@ -130,8 +164,11 @@ void TestOddsTool::jsonHasTheIssuedShape()
         total += chance;
         QCOMPARE(player.value("eliminated").toBool(),
                  player.value("wins").toString() == "0" && player.value("ties").toString() == "0");
+        verifyPlacesAndOutcome(player, 7);
     }
     QVERIFY(qAbs(total - 1) < 1e-9);
+    QCOMPARE(top.value("paid_places").toInt(), 1);
+    QVERIFY(top.value("prizes").isNull());
 
     // After round 3 the four regional finals are the games whose teams are known.
     const QJsonArray rooting = top.value("rooting").toArray();
@@ -166,6 +203,53 @@ void TestOddsTool::sampledRunIsRepeatable()
     QCOMPARE(top.value("samples").toInt(), 20000);
     QCOMPARE(top.value("model").toString(), QString("even"));
     QVERIFY(top.value("players").toArray().first().toObject().value("standard_error").toDouble() > 0);
+}
+
+void TestOddsTool::sameOutputOnAnyNumberOfThreads_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("counted") << QStringList{"--json"};
+    QTest::newRow("sampled") << QStringList{"--json", "--samples", "30000", "--random-seed", "4"};
+}
+
+void TestOddsTool::sameOutputOnAnyNumberOfThreads()
+{
+    QFETCH(QStringList, arguments);
+    QByteArray first;
+    for (const char *threads : {"1", "2", "8"}) {
+        const Run run = odds(arguments + QStringList{"--threads", threads, m_pool});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        if (first.isEmpty())
+            first = run.out;
+        QVERIFY2(run.out == first, threads);
+    }
+}
+
+void TestOddsTool::exactCountsEveryOutcome()
+{
+    const Run run = odds({"--json", "--exact", m_pool});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(QJsonDocument::fromJson(run.out).object().value("method").toString(), QString("exact"));
+}
+
+void TestOddsTool::ctrlCStopsALongCount()
+{
+    // 1,000 players after round one: counting every outcome takes minutes on one thread.
+    const QString folder = m_dir.filePath("large");
+    const Run made = runProgram(QStringLiteral(TARVESTA_POOL),
+                                {"--players", "1000", "--rounds", "1", "--extra-games", "0", folder});
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+    QProcess process;
+    process.start(QStringLiteral(TARVESTA_ODDS), {"--json", "--exact", "--threads", "1", folder});
+    QVERIFY(process.waitForStarted());
+    QTest::qWait(1500);
+    QCOMPARE(process.state(), QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QVERIFY(process.readAllStandardError().contains("stopped (Ctrl+C)"));
 }
 
 void TestOddsTool::csvAndTable()
@@ -204,6 +288,7 @@ void TestOddsTool::refusals_data()
     QTest::newRow("no samples") << QStringList{"--samples", "0", "POOL"} << "--samples";
     QTest::newRow("samples not a number") << QStringList{"--samples", "many", "POOL"} << "--samples";
     QTest::newRow("no threads") << QStringList{"--threads", "0", "POOL"} << "--threads";
+    QTest::newRow("exact and samples") << QStringList{"--exact", "--samples", "10", "POOL"} << "--exact";
     QTest::newRow("unknown option") << QStringList{"--fast", "POOL"} << "--fast";
     QTest::newRow("no folder") << QStringList{"--json"} << "DIR";
     QTest::newRow("folder missing") << QStringList{"MISSING"} << "is not a folder";

@@ -10,10 +10,13 @@
 #include "tools/oddsoutput.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +30,7 @@ struct OddsOptions {
     bool csv = false;
     std::string model = "seed";
     std::uint64_t samples = 0;
+    bool exact = false;
     std::uint64_t randomSeed = 0;
     CLI::Option *randomSeedOption = nullptr;
     int threads = 0;
@@ -80,6 +84,8 @@ private:
             return "sampling";
         case analysis::Progress::Stage::Placing:
             return "places";
+        case analysis::Progress::Stage::Deciding:
+            return "first";
         }
         return "";
     }
@@ -88,6 +94,36 @@ private:
     bool m_drawn = false;
     analysis::Progress::Stage m_stage = analysis::Progress::Stage::Counting;
     std::chrono::steady_clock::time_point m_last;
+};
+
+/// Set by Ctrl+C while the engine works; the progress callback turns it into a stop request, since a signal
+/// handler may do no more than set a flag.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+/// Ctrl+C stops the run (within a tenth of a second) instead of killing the tool mid-line, while this lives;
+/// a tool started with Ctrl+C ignored (in the background of a script) keeps ignoring it.
+class InterruptStops {
+public:
+    InterruptStops()
+        : m_previous(std::signal(SIGINT, onInterrupt))
+    {
+        if (m_previous == SIG_IGN)
+            std::signal(SIGINT, SIG_IGN);
+        interrupted = 0;
+    }
+    ~InterruptStops() { std::signal(SIGINT, m_previous); }
+    InterruptStops(const InterruptStops &) = delete;
+    InterruptStops &operator=(const InterruptStops &) = delete;
+
+    bool requested() const { return interrupted != 0; }
+
+private:
+    void (*m_previous)(int);
 };
 
 /// The players each --how names, in the pool's order; a name no player has is an error, before any work.
@@ -118,19 +154,31 @@ std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const
 
 int writeOdds(const OddsOptions &options)
 {
+    std::stop_source stop;
+    const InterruptStops interrupt;
     const analysis::PoolState state = analysis::loadPoolState(options.folder);
     const std::vector<int> asked = playersAskedFor(options, state);
     analysis::Options engine;
     engine.prizes = pool::loadPoolSettings(options.folder).prizes;
     engine.model = *analysis::modelFromName(options.model);
     engine.samples = options.samples;
+    engine.exact = options.exact;
     if (options.randomSeedOption->count() > 0)
         engine.randomSeed = options.randomSeed;
     engine.threads = options.threads;
     ProgressBar bar;
-    const auto result = analysis::analyse(
-        state, engine, [&bar](const analysis::Progress &progress) { bar.update(progress); });
+    const auto onProgress = [&](const analysis::Progress &progress) {
+        bar.update(progress);
+        if (interrupt.requested())
+            stop.request_stop();
+    };
+    const std::optional<analysis::Analysis> result =
+        analysis::analyse(state, engine, onProgress, stop.get_token());
     bar.clear();
+    if (!result) {
+        std::cerr << programName() << ": stopped (Ctrl+C) before the end; nothing was written\n";
+        return 130;
+    }
     if (options.json)
         oddsoutput::writeJson(std::cout, *result);
     else if (options.csv)
@@ -150,8 +198,11 @@ Run defineOdds(CLI::App &app)
                    "How likely each team is to win: seed (by past results of seeds) "
                    "or even (every game 50/50)")
         ->check(CLI::IsMember({"seed", "even"}));
-    app.add_option("--samples", options->samples, "Sample N outcomes instead of counting them all")
-        ->check(CLI::Range(std::uint64_t(1), kMostSamples));
+    auto *samples =
+        app.add_option("--samples", options->samples, "Sample N outcomes instead of counting them all")
+            ->check(CLI::Range(std::uint64_t(1), kMostSamples));
+    app.add_flag("--exact", options->exact, "Count every outcome, however long that takes")
+        ->excludes(samples);
     options->randomSeedOption =
         app.add_option("--random-seed", options->randomSeed, "Make a sampled run repeatable");
     app.add_option("--threads", options->threads, "Worker threads (default: one per core)")
@@ -169,14 +220,14 @@ Run defineOdds(CLI::App &app)
 
 const Command oddsCommand{
     "odds",
-    "[--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N] [--how \"LAST, "
-    "FIRST\"]... "
-    "DIR",
+    "[--json | --csv] [--model seed|even] [--exact | --samples N] [--random-seed S] [--threads N] "
+    "[--how \"LAST, FIRST\"]... DIR",
     "Who can still win, with what chances, and whom each player should cheer for",
     "Who can still win the pool in DIR: every player's points, best and worst place, wins and win "
     "probability over the ways the open games can go, and each player's chances as the games whose teams "
-    "are known go one way or the other. Counts every outcome when that takes at most about 30 seconds, and "
-    "samples outcomes otherwise.",
+    "are known go one way or the other. Counts every outcome when the count is small enough (sized on a "
+    "fixed part of it, so the choice is the same on any machine), and samples outcomes otherwise; who is "
+    "out, and an outcome for each player who is not, are always worked out exactly.",
     defineOdds};
 
 } // namespace cli
