@@ -41,7 +41,8 @@ const analysis::PoolState &generatedPool(int players, int extraGames)
 /// Every figure, counted exactly: k = 31 games left after round 1, 23 after eight games of round 2.
 void BM_OddsExact(benchmark::State &state)
 {
-    const analysis::PoolState &pool = generatedPool(int(state.range(0)), 31 - int(state.range(1)));
+    analysis::PoolState pool = generatedPool(int(state.range(0)), 31 - int(state.range(1)));
+    pool.rule = static_cast<decltype(pool.rule)>(state.range(2));
     PeakMemory peak(state);
     analysis::Options options;
     options.exactTimeLimit = 1e9;
@@ -52,9 +53,11 @@ void BM_OddsExact(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OddsExact)
-    ->Args({100, 31})
-    ->Args({1000, 23})
-    ->ArgNames({"players", "games_left"})
+    ->Args({100, 31, 0})
+    ->Args({1000, 23, 0})
+    ->Args({100, 31, 1})
+    ->Args({100, 31, 3})
+    ->ArgNames({"players", "games_left", "rule"})
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 

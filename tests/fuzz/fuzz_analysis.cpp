@@ -1,11 +1,13 @@
 // The outcome analysis on arbitrary small pools: a played master bracket with up to twelve games opened
 // anywhere (also under decided ones), players' picks made blank, padded, upper-cased, swapped for another
 // team or another player's pick, players copied so that they tie, team names blanked or given twice, and
-// round values anywhere in 32 bits. Every figure of the exact count must equal the plain reference that
-// rescores each player in each outcome, with either win model, on one or two threads.
+// round values anywhere in 32 bits, under any scoring rule. Every figure of the exact count must equal the
+// plain reference that rescores each player in each outcome, with either win model, on one or two threads;
+// the upset-bonus rule, which the analysis does not work out, must be refused in words.
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
+#include "analysis/problem.h"
 #include "tests/analysis/referenceodds.h"
 #include "tests/support/poolstates.h"
 
@@ -128,6 +130,7 @@ analysis::PoolState poolFrom(FuzzedDataProvider &input)
     changePlayers(state, input);
     changeRoundValues(state, input);
     openSomeGames(state, input);
+    state.rule = static_cast<pool::ScoringRule>(input.ConsumeIntegralInRange(0, 3));
     return state;
 }
 
@@ -200,6 +203,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.threads = input.ConsumeIntegralInRange(1, 2);
     options.exactTimeLimit = 1e9; // always count: the reference is exact
 
+    if (state.rule == pool::ScoringRule::UpsetBonus) {
+        try {
+            analysis::analyse(state, options, {}, std::stop_token());
+        } catch (const analysis::UnsupportedRuleError &) {
+            return 0;
+        }
+        finding("the upset-bonus rule was not refused");
+    }
     const std::optional<analysis::Analysis> got = analysis::analyse(state, options, {}, std::stop_token());
     if (!got)
         finding("no result without a stop request");
