@@ -81,7 +81,10 @@ FieldReader tableReader(const pool::Table &table)
 
 PoolState poolState(const pool::Pool &pool)
 {
-    return poolStateFromTables(pool.master(), pool.points(), pool.teams(), pool.players());
+    PoolState state = poolStateFromTables(pool.master(), pool.points(), pool.teams(), pool.players());
+    if (!pool.folder().empty())
+        state.rule = pool::loadPoolSettings(pool.folder()).scoringRule;
+    return state;
 }
 
 PoolState loadPoolState(const std::string &folder)

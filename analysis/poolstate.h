@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pool/poolsettings.h"
 #include "pool/slotmodel.h"
 
 #include <array>
@@ -34,9 +35,12 @@ struct PoolState {
     std::array<std::string, pool::kSlotCount> master;
     std::array<std::int32_t, kRoundValueCount> roundValues{};
     std::vector<PlayerBracket> players;
+    /// How a correct pick is worth its points: the pool's settings file's rule.
+    pool::ScoringRule rule = pool::ScoringRule::Round;
 };
 
-/// The state of an open pool's tables as they stand in memory, players in the players table's row order.
+/// The state of an open pool's tables as they stand in memory, players in the players table's row order,
+/// with the rule of the settings file in its folder.
 PoolState poolState(const pool::Pool &pool);
 
 /// Reads the pool in a folder read-only (pool::Access::ReadOnly: nothing written, created or locked, so the

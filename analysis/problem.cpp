@@ -3,41 +3,13 @@
 #include "analysis/stopped.h"
 #include "pool/slotmodel.h"
 #include "scoring/rule.h"
+#include "scoring/seeds.h"
 
 #include <algorithm>
 #include <map>
 #include <stdexcept>
 
 namespace analysis {
-
-namespace {
-
-int slotIndex(std::string_view field)
-{
-    const auto &slots = pool::canonicalSlots();
-    const auto found = std::find(slots.begin(), slots.end(), field);
-    return found == slots.end() ? kNone : static_cast<int>(found - slots.begin());
-}
-
-int teamIndex(std::string_view field)
-{
-    const auto &fields = pool::firstRoundFields();
-    const auto found = std::find(fields.begin(), fields.end(), field);
-    return found == fields.end() ? kNone : static_cast<int>(found - fields.begin());
-}
-
-/// The node a feeder cell stands for: a first-round cell is its team, any other cell its slot.
-int nodeOfCell(const std::string &cell)
-{
-    const auto field = pool::cellToField(cell);
-    if (!field)
-        throw std::logic_error("no field for cell " + cell);
-    if (pool::roundOfCell(cell) == 1)
-        return teamNode(teamIndex(field->field));
-    return slotIndex(field->field);
-}
-
-} // namespace
 
 Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
     : m_model(model)
@@ -49,51 +21,49 @@ Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
     buildProbabilities();
 }
 
-void Problem::buildBracket(const PoolState &state)
+namespace {
+
+scoring::PointsRule pointsRuleOf(const PoolState &state)
 {
     scoring::PointsRule::RoundValues roundValues{};
     std::copy(state.roundValues.begin(), state.roundValues.end(), roundValues.begin());
-    const scoring::PointsRule rule(roundValues);
+    return scoring::PointsRule(roundValues, state.rule);
+}
+
+} // namespace
+
+void Problem::buildBracket(const PoolState &state)
+{
+    if (state.rule == pool::ScoringRule::UpsetBonus)
+        throw UnsupportedRuleError(
+            "Who can still win cannot work out the upset-bonus rule yet: under it a correct pick's points "
+            "depend on the team its winner beats. Standings, points and possible points follow the rule.");
     m_parent.fill(kNone);
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string &name = slots[static_cast<std::size_t>(slot)];
         const auto index = static_cast<std::size_t>(slot);
         m_round[index] = pool::roundOfSlotField(name);
-        m_value[index] = rule.pointsOf(scoring::Game{m_round[index]});
         m_open[index] = !isDecided(state.master[index]);
-        const auto feeders = *pool::feeders(name);
-        for (int side = 0; side < 2; ++side) {
-            const int child = nodeOfCell(feeders[static_cast<std::size_t>(side)]);
-            m_children[index][static_cast<std::size_t>(side)] = child;
+        m_children[index] = scoring::slotChildren()[index];
+        for (int child : m_children[index])
             m_parent[static_cast<std::size_t>(child)] = slot;
-        }
     }
 }
 
 void Problem::buildEntries(const PoolState &state)
 {
-    std::array<bool, kNodeCount> known{};
-    for (int team = 0; team < kTeamCount; ++team) {
-        const auto node = static_cast<std::size_t>(teamNode(team));
-        m_nodeName[node] = state.teams[static_cast<std::size_t>(team)];
-        m_nodeSeed[node] = team % pool::kSeedsPerRegion + 1;
-        known[node] = true;
-    }
-    // A decided slot's team is traced back through the feeder holding the same name (the upper one first).
+    // Teams and seeds as the scoring pass traces them, so that a decided game is worth the same here.
+    const scoring::TracedBracket traced = scoring::traceBracket(state.teams, state.master);
+    const std::array<bool, kNodeCount> &known = traced.known;
+    m_nodeName = traced.name;
+    m_nodeSeed = traced.seed;
+    const scoring::PointsRule rule = pointsRuleOf(state);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const auto index = static_cast<std::size_t>(slot);
-        if (m_open[index])
-            continue;
-        m_nodeName[index] = state.master[index];
-        known[index] = true;
-        for (int child : m_children[index]) {
-            const auto c = static_cast<std::size_t>(child);
-            if (known[c] && m_nodeName[c] == m_nodeName[index]) {
-                m_nodeSeed[index] = m_nodeSeed[c];
-                break;
-            }
-        }
+        // A decided game's worth; an open one's waits for its winner (pairValue()).
+        m_value[index] =
+            rule.pointsOf(scoring::Game{m_round[index], traced.seed[index], traced.loserSeed[index]});
     }
 
     std::map<std::string, int> nameIds;
@@ -214,6 +184,7 @@ void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
     }
 
     const auto entities = static_cast<std::size_t>(entityCount());
+    const scoring::PointsRule rule = pointsRuleOf(state);
     m_hits.allocate(static_cast<std::size_t>(m_pairCount) * entities);
     for (std::size_t i = 0; i < m_openSlots.size(); ++i) {
         throwIfStopped(stop);
@@ -221,8 +192,9 @@ void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
         for (int pair = pairOffset(slot); pair < pairOffset(slot) + int(candidates(slot).size()); ++pair) {
             const int nameId = entry(pairEntry(pair)).nameId;
             Score *row = m_hits.data() + static_cast<std::size_t>(pair) * entities;
+            const Score value = rule.pointsOf(scoring::Game{roundOf(slot), entry(pairEntry(pair)).seed, 0});
             for (std::size_t e = 0; e < entities; ++e)
-                row[e] = nameId != kNone && entityPicks[e][i] == nameId ? valueOf(slot) : 0;
+                row[e] = nameId != kNone && entityPicks[e][i] == nameId ? value : 0;
         }
     }
     m_scoring.resize(entities);

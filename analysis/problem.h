@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <stop_token>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ struct Entry {
     std::vector<int> pairs; ///< the pair (slot, entry) of each of those slots
 };
 
+/// A rule the analysis cannot work out; its text says which and why, for the user.
+class UnsupportedRuleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Players whose picks can score exactly alike from here on (same points, same scoring picks in the open
 /// slots) always finish with the same points; they are counted as one entity of several players.
 struct Entity {
@@ -66,6 +73,7 @@ public:
     int childOf(int slot, int side) const { return m_children[static_cast<std::size_t>(slot)][side]; }
     int parentOf(int node) const { return m_parent[static_cast<std::size_t>(node)]; }
     int roundOf(int slot) const { return m_round[static_cast<std::size_t>(slot)]; }
+    /// What a correct pick earns in a decided slot.
     Score valueOf(int slot) const { return m_value[static_cast<std::size_t>(slot)]; }
     bool isOpen(int slot) const { return m_open[static_cast<std::size_t>(slot)]; }
     /// The entry a node is, for first-round teams and decided slots whose parent is open; kNone otherwise.

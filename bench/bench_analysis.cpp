@@ -158,10 +158,11 @@ BENCHMARK(BM_OddsElimination)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-/// Every figure counted exactly (--exact).
+/// Every figure counted exactly (--exact), under the scoring rule `state.range(2)` (pool::ScoringRule).
 void BM_OddsExact(benchmark::State &state)
 {
-    const analysis::PoolState &pool = generatedPool(int(state.range(0)), int(state.range(1)));
+    analysis::PoolState pool = generatedPool(int(state.range(0)), int(state.range(1)));
+    pool.rule = static_cast<decltype(pool.rule)>(state.range(2));
     PeakMemory peak(state);
     analysis::Options options;
     options.exact = true;
@@ -171,9 +172,11 @@ void BM_OddsExact(benchmark::State &state)
     state.counters["unproved"] = unprovedPlaces(*result);
 }
 BENCHMARK(BM_OddsExact)
-    ->Args({100, 31})
-    ->Args({1000, 23})
-    ->ArgNames({"players", "games_left"})
+    ->Args({100, 31, 0})
+    ->Args({1000, 23, 0})
+    ->Args({100, 31, 1})
+    ->Args({100, 31, 3})
+    ->ArgNames({"players", "games_left", "rule"})
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 

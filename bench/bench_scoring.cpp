@@ -1,6 +1,7 @@
 // The scoring pass over every player, with the save of the players table that ends it.
 
 #include "bench/benchsupport.h"
+#include "pool/poolsettings.h"
 #include "pool/table.h"
 
 namespace {
@@ -9,10 +10,13 @@ using namespace benchsupport;
 
 /// With "changed" 1 a game result changes before each pass (round 2's first game is undone or replayed),
 /// so most players' points and team lists change and are written; with 0 the pass finds nothing changed.
+/// "rule" is the pool's scoring rule: 0 round, 1 seed-bonus, 2 upset-bonus, 3 seed-multiplier.
 void BM_ScoreAll(benchmark::State &state)
 {
     PeakMemory peak(state);
     OpenPool pool(static_cast<int>(state.range(0)));
+    pool::savePoolSettings(pool.disk().folder(),
+                           {static_cast<pool::ScoringRule>(state.range(2)), std::nullopt});
     const bool changeResult = state.range(1) != 0;
     PoolData &data = pool.data();
     pool::Table &master = data.masterTbl();
@@ -33,8 +37,9 @@ void BM_ScoreAll(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScoreAll)
-    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
-    ->ArgNames({"players", "changed"})
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}, {0}})
+    ->ArgsProduct({{10000}, {0, 1}, {1, 2, 3}})
+    ->ArgNames({"players", "changed", "rule"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

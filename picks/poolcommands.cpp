@@ -13,7 +13,7 @@ ImportPlan planImport(const Sheet &sheet, const pool::Pool &pool, bool replaceEx
 
 ImportResult importPicks(pool::Pool &pool, const ImportPlan &plan)
 {
-    return applyImport(plan, {pool.players(), pool.master(), pool.points()});
+    return applyImport(plan, scoring::scoringTables(pool));
 }
 
 void exportPicks(const std::string &path, const pool::Pool &pool)

@@ -6,6 +6,7 @@
 #include "pool/tabledefs.h"
 #include "reports/bandlayout.h"
 #include "reports/fonts.h"
+#include "reports/rulenote.h"
 #include "scoring/teamlist.h"
 
 #include <QFontMetricsF>
@@ -448,7 +449,8 @@ QString SheetLayout::playerHeading(int playerRow) const
     const auto *number = std::get_if<std::int32_t>(&points);
     return qText(players, playerRow, m_fields.firstName) + QLatin1Char(' ') +
            qText(players, playerRow, m_fields.lastName) + QStringLiteral(" - ") +
-           QString::number(number ? *number : 0) + QStringLiteral(" Points");
+           QString::number(number ? *number : 0) + QStringLiteral(" Points") +
+           ruleNote(m_options.scoringRule);
 }
 
 void SheetLayout::addSheet(const QString &whichOne, int playerRow)

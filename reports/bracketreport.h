@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pool/poolsettings.h"
 #include "reports/playername.h"
 #include "reports/reportdocument.h"
 #include "scoring/pickmark.h"
@@ -39,6 +40,8 @@ struct BracketSheetOptions {
     bool showScores = true;
     /// The players whose sheets print, matched on both names exactly.
     QList<PlayerName> players;
+    /// The rule the players' points were scored by, named beside them unless it is the round rule.
+    pool::ScoringRule scoringRule = pool::ScoringRule::Round;
 
     /// The master sheet, with its scores unless the setup's show-scores text is exactly "N".
     static BracketSheetOptions masterSheet(const std::string &showScoresSetting);

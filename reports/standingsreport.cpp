@@ -3,6 +3,7 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "reports/bandlayout.h"
+#include "reports/rulenote.h"
 #include "reports/textmetrics.h"
 #include "scoring/teamlist.h"
 
@@ -176,7 +177,9 @@ Band pageHeader(const QString &title, const StandingsOptions &options)
                                 reportFont(10), Qt::AlignRight);
     pageNumber.kind = ItemKind::PageNumber;
     band.items << printedAt << pageNumber;
-    band.items.append(centredLabel("QRLabel1", QStringLiteral("Pool Standings"), 36, reportFont(16, true)));
+    band.items.append(centredLabel("QRLabel1",
+                                   QStringLiteral("Pool Standings") + ruleNote(options.scoringRule), 36,
+                                   reportFont(16, true)));
     for (const Heading &heading : kHeadings) {
         const qreal top = heading.upperLine ? kUpperHeadingTop : kLowerHeadingTop;
         BandItem item =
@@ -207,7 +210,7 @@ Band detailBand(const StandingsRow &row, const StandingsOptions &options, const 
 DataTable emptyDataTable(const QString &title, const StandingsOptions &options)
 {
     DataTable table;
-    table.title = title + QStringLiteral(" - Pool Standings");
+    table.title = title + QStringLiteral(" - Pool Standings") + ruleNote(options.scoringRule);
     for (const DetailItem &detail : kDetailItems) {
         if (!isShown(detail.column, options))
             continue;

@@ -5,7 +5,9 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/value.h"
+#include "scoring/openbracket.h"
 #include "scoring/rule.h"
+#include "scoring/seeds.h"
 #include "scoring/teamlist.h"
 
 #include <algorithm>
@@ -49,15 +51,34 @@ struct PlayerFields {
     }
 };
 
-std::vector<SlotInfo> slotInfos(const ScoringTables &tables)
+/// The master bracket's teams and seeds as the tables hold them.
+TracedBracket tracedBracket(const ScoringTables &tables)
 {
-    const PointsRule rule = PointsRule::fromPointsTable(tables.points);
+    FirstRoundTeams teams;
+    if (tables.teams) {
+        const auto &fields = pool::firstRoundFields();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            teams[i] = tables.teams->text(fields[i]);
+    }
+    MasterSlots master;
+    const auto &slots = pool::canonicalSlots();
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        master[i] = tables.master.text(slots[i]);
+    return traceBracket(teams, master);
+}
+
+/// A correct pick's points in each slot: for a decided slot, by the seeds of the game's teams; for an
+/// open one, its round's value (which is all the Round rule needs).
+std::vector<SlotInfo> slotInfos(const ScoringTables &tables, const PointsRule &rule,
+                                const TracedBracket &traced)
+{
     std::vector<SlotInfo> infos;
     infos.reserve(pool::kSlotCount);
-    for (const std::string &slot : pool::canonicalSlots()) {
-        const int round = pool::roundOfSlotField(slot);
-        infos.push_back(SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round,
-                                 rule.pointsOf(Game{round})});
+    const auto &slots = pool::canonicalSlots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const int round = pool::roundOfSlotField(slots[i]);
+        infos.push_back(SlotInfo{tables.players.fieldIndex(slots[i]), tables.master.fieldIndex(slots[i]),
+                                 round, rule.pointsOf(Game{round, traced.seed[i], traced.loserSeed[i]})});
     }
     return infos;
 }
@@ -168,9 +189,11 @@ std::string_view textOf(const pool::Value &value)
 /// numbers of the names met so far and the lists it fills.
 class RecordScorer {
 public:
-    RecordScorer(const ScoringTables &tables)
+    RecordScorer(const ScoringTables &tables, const PointsRule &rule, const TracedBracket &traced)
         : m_players(tables.players)
-        , m_slots(slotInfos(tables))
+        , m_slots(slotInfos(tables, rule, traced))
+        , m_byOutcomes(rule.rule() != pool::ScoringRule::Round)
+        , m_openBracket(traced, rule)
         , m_fields(tables.players)
         , m_teamsLeft(sizeOf(m_fields.teamsLeft))
         , m_finalLists{TeamList(sizeOf(m_fields.teamsLeft4)), TeamList(sizeOf(m_fields.teamsLeft2)),
@@ -215,7 +238,10 @@ public:
                     finalList->append(entry);
                 possible += slot.value;
             }
+            m_picks[i] = pick;
         }
+        if (m_byOutcomes)
+            possible = points + m_openBracket.mostStillToEarn(m_picks);
         players.setText(m_fields.teamsLeft, m_teamsLeft.text());
         players.setText(m_fields.teamsLeft4, m_finalLists[0].text());
         players.setText(m_fields.teamsLeft2, m_finalLists[1].text());
@@ -238,6 +264,10 @@ private:
 
     pool::Table &m_players;
     const std::vector<SlotInfo> m_slots;
+    /// PossiblePoints as the most reachable over the outcomes still possible, for the bonus rules.
+    const bool m_byOutcomes;
+    OpenBracket m_openBracket;
+    OpenBracket::Picks m_picks{};
     const PlayerFields m_fields;
     std::vector<std::string> m_masterPicks;
     NameNumbers m_numbers;
@@ -252,7 +282,10 @@ void calcPoints(const ScoringTables &tables, Scope scope)
 {
     pool::Table &players = tables.players;
     const bool all = scope == Scope::All;
-    RecordScorer scorer(tables);
+    const PointsRule rule = PointsRule::fromPointsTable(tables.points, tables.rule);
+    if (const auto problem = rule.overflowProblem())
+        throw ScoringRangeError("Cannot score the players: " + *problem + ". Nothing was changed.");
+    RecordScorer scorer(tables, rule, tracedBracket(tables));
 
     pool::ControlsDisabled quiet(players);
     // A posted record moves to its place in the active index. In the points order that place changes as
@@ -281,9 +314,16 @@ void calcPoints(const ScoringTables &tables, Scope scope)
         players.moveToRecord(shownRecord);
 }
 
+ScoringTables scoringTables(pool::Pool &pool)
+{
+    const pool::ScoringRule rule =
+        pool.folder().empty() ? pool::ScoringRule::Round : pool::loadPoolSettings(pool.folder()).scoringRule;
+    return {pool.players(), pool.master(), pool.points(), &pool.teams(), rule};
+}
+
 void calcPoints(pool::Pool &pool, Scope scope)
 {
-    calcPoints({pool.players(), pool.master(), pool.points()}, scope);
+    calcPoints(scoringTables(pool), scope);
 }
 
 } // namespace scoring

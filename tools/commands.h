@@ -17,6 +17,7 @@ extern const Command entryFormCommand;
 extern const Command scoreCommand;
 extern const Command oddsCommand;
 extern const Command prizesCommand;
+extern const Command ruleCommand;
 /// Only where the report library is built (TARVESTA_GUI).
 extern const Command sheetsCommand;
 

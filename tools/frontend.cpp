@@ -14,7 +14,7 @@ namespace {
 /// The commands of tarvesta-pool, in the order its --help lists them.
 const Command *const kCommands[] = {
     &newCommand,       &sampleCommand, &generateCommand, &importCommand, &exportCommand,
-    &entryFormCommand, &scoreCommand,  &oddsCommand,     &prizesCommand,
+    &entryFormCommand, &scoreCommand,  &oddsCommand,     &prizesCommand, &ruleCommand,
 #ifdef TARVESTA_SHEETS
     &sheetsCommand,
 #endif

@@ -76,6 +76,12 @@ const HelpSection kSections[] = {
     {"Who Can Still Win",
      "Reports / Who Can Still Win works out, over every way the open games can still go, each player's best "
      "and worst place and chance of winning, and whom each player should cheer for in the games ahead."},
+    {"Scoring rules",
+     "Options / Scoring Rule chooses what a correct pick earns: its round's points (the usual rule), plus "
+     "the "
+     "winner's seed, plus the seed difference when the worse seed wins, or the round's points times the "
+     "winner's seed. A team keeps its first-round seed; a blank or doubled first-round name counts as seed "
+     "0. A new rule rescores every player at once."},
 };
 
 /// The original page ends here; the sections follow below it.

@@ -11,6 +11,8 @@
 #include "reports/oddsreport.h"
 #include "reports/standingsreport.h"
 #include "scoring/pickmark.h"
+#include "scoring/rule.h"
+#include "scoring/rulechange.h"
 #include "ui/application.h"
 #include "ui/bracketboard.h"
 #include "ui/dbedit.h"
@@ -27,6 +29,7 @@
 #include "ui/pointsfrm.h"
 #include "ui/prizesfrm.h"
 #include "ui/reportpreview.h"
+#include "ui/scoringrulefrm.h"
 #include "ui/setupfrm.h"
 #include "ui/standingsselectfrm.h"
 #include "ui/teamsfrm.h"
@@ -113,6 +116,7 @@ const MenuItem kMenuItems[] = {
     {"Options1", "ExportEntryForm1", "Export Entry &Form…", &TMainFrm::ExportEntryForm1Click},
     {"Options1"},
     {"Options1", "Prizes1", "Pri&zes…", &TMainFrm::Prizes1Click},
+    {"Options1", "ScoringRule1", "Scoring &Rule…", &TMainFrm::ScoringRule1Click},
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
@@ -601,6 +605,33 @@ void TMainFrm::Prizes1Click()
     pool::savePoolSettings(folder, settings);
 }
 
+/// A new rule rescores every player at once and saves them, as the pass before the reports does.
+void TMainFrm::ScoringRule1Click()
+{
+    const pool::PoolSettings settings = pool::loadPoolSettings(m_dataFolder.toStdString());
+    m_pool.pointsTbl().PostIfEditing();
+    const auto points = scoring::PointsRule::fromPointsTable(m_pool.pointsTbl(), settings.scoringRule);
+    const auto choice = TScoringRuleFrm::ask(points, this);
+    if (!choice || choice->rule == settings.scoringRule)
+        return;
+    const QString ruleName = QString::fromUtf8(pool::scoringRuleName(choice->rule).data());
+    if (const auto problem = scoring::ruleProblem(m_pool.pool(), choice->rule)) {
+        Modal::message(this, QMessageBox::Warning, Application::title(),
+                       QStringLiteral("Cannot choose the %1 rule: %2. Nothing was changed.")
+                           .arg(ruleName, QString::fromStdString(*problem)));
+        return;
+    }
+    postAndSave(m_pool.masterTbl());
+    postAndSave(m_pool.teamsTbl());
+    const pool::SaveReport saved = scoring::setScoringRule(m_pool.pool(), choice->rule);
+    if (!saved.ok())
+        Modal::message(
+            this, QMessageBox::Warning, Application::title(),
+            QStringLiteral("The pool now plays by the %1 rule, but the players' new points could not "
+                           "be saved: %2")
+                .arg(ruleName, QString::fromStdString(saved.text())));
+}
+
 // --- reports ---
 
 report::BracketTables TMainFrm::bracketTables()
@@ -629,7 +660,8 @@ void TMainFrm::PlayersBracketClick()
     // Nobody ticked: nothing to print, and nothing to say.
     if (chosen.isEmpty())
         return;
-    const auto options = report::BracketSheetOptions::playerSheets(chosen);
+    auto options = report::BracketSheetOptions::playerSheets(chosen);
+    options.scoringRule = pool::loadPoolSettings(m_dataFolder.toStdString()).scoringRule;
     report::showPreview(report::bracketSheets(bracketTables(), options, QDateTime::currentDateTime()), this);
 }
 
@@ -641,7 +673,8 @@ void TMainFrm::StandingsClick()
     TStandingsSelectFrm select(this);
     if (Modal::exec(&select) != QDialog::Accepted)
         return;
-    const report::StandingsOptions options = select.options();
+    report::StandingsOptions options = select.options();
+    options.scoringRule = pool::loadPoolSettings(m_dataFolder.toStdString()).scoringRule;
     pool::Table &players = m_pool.playersTbl();
     const auto preview = [&] {
         const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
@@ -675,6 +708,14 @@ void TMainFrm::WhoCanStillWinClick()
     }
     const analysis::PoolState state = analysis::poolState(m_pool.pool());
     const pool::PoolSettings settings = pool::loadPoolSettings(m_dataFolder.toStdString());
+    if (state.rule == pool::ScoringRule::UpsetBonus) {
+        Modal::message(
+            this, QMessageBox::Information, Application::title(),
+            QStringLiteral("Who Can Still Win cannot work out the upset-bonus rule yet: under it a "
+                           "correct pick's points depend on the team its winner beats. The "
+                           "standings and every player's points follow the rule."));
+        return;
+    }
     QStringList names;
     for (const analysis::PlayerBracket &player : state.players) {
         analysis::PlayerOdds odds;

@@ -69,6 +69,7 @@ public:
     void ExportPicks1Click();
     void ExportEntryForm1Click();
     void Prizes1Click();
+    void ScoringRule1Click();
     void MasterBracketClick();
     void PlayersBracketClick();
     void StandingsClick();

@@ -1,6 +1,9 @@
 #include "ui/pointsfrm.h"
 
+#include "pool/poolsettings.h"
+#include "scoring/rule.h"
 #include "ui/dbedit.h"
+#include "ui/modal.h"
 #include "ui/pooldata.h"
 #include "ui/themedpanel.h"
 
@@ -70,6 +73,16 @@ void TPointsFrm::OKBtnClick()
     if (auto *box = qobject_cast<DbEdit *>(focusWidget()))
         box->handOver();
     m_closeBtn->setFocus();
+    // Points whose totals the players' figures cannot hold under a bonus rule are not saved.
+    const pool::ScoringRule rule = pool::loadPoolSettings(m_pool.pool().folder()).scoringRule;
+    if (const auto problem =
+            scoring::PointsRule::fromPointsTable(m_pool.pointsTbl(), rule).overflowProblem()) {
+        QString text = QString::fromStdString(*problem);
+        text[0] = text[0].toUpper();
+        Modal::message(this, QMessageBox::Warning, windowTitle(),
+                       text + QStringLiteral(". Nothing was saved."));
+        return;
+    }
     m_pool.pointsTbl().SaveTable();
     accept();
 }

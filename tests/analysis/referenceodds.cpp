@@ -54,10 +54,18 @@ std::vector<Feeders> feedersOfSlots()
 
 using Bracket = std::vector<std::optional<Team>>;
 
+/// A first-round team's seed: its field's, unless its name is blank or another field's too.
+int firstRoundSeed(const PoolState &state, int team)
+{
+    const std::string &name = state.teams[std::size_t(team)];
+    const auto sameName = std::count(state.teams.begin(), state.teams.end(), name);
+    return decided(name) && sameName == 1 ? team % 16 + 1 : 0;
+}
+
 std::optional<Team> teamFrom(const PoolState &state, const Bracket &bracket, int feeder)
 {
     if (feeder < 0)
-        return Team{state.teams[std::size_t(-1 - feeder)], (-1 - feeder) % 16 + 1};
+        return Team{state.teams[std::size_t(-1 - feeder)], firstRoundSeed(state, -1 - feeder)};
     return bracket[std::size_t(feeder)];
 }
 
@@ -94,15 +102,46 @@ std::int64_t roundValue(const PoolState &state, std::size_t slot)
     return state.roundValues[std::size_t(rounds[slot] - 2)];
 }
 
+/// What a correct pick in the slot earns under the pool's rule, the game's teams as `bracket` holds them: the
+/// winner is the first feeder holding its name, the loser the other (seed 0 when unknown).
+std::int64_t worth(const PoolState &state, const std::vector<Feeders> &feeders, const Bracket &bracket,
+                   std::size_t slot)
+{
+    const Team &winner = *bracket[slot];
+    int loserSeed = 0;
+    for (std::size_t side = 0; side < 2; ++side) {
+        const auto fed = teamFrom(state, bracket, feeders[slot].feeder[side]);
+        if (fed && fed->name == winner.name) {
+            const auto other = teamFrom(state, bracket, feeders[slot].feeder[1 - side]);
+            loserSeed = other ? other->seed : 0;
+            break;
+        }
+    }
+    const std::int64_t points = roundValue(state, slot);
+    switch (state.rule) {
+    case pool::ScoringRule::Round:
+        return points;
+    case pool::ScoringRule::SeedBonus:
+        return points + winner.seed;
+    case pool::ScoringRule::UpsetBonus:
+        return winner.seed > loserSeed ? points + winner.seed - loserSeed : points;
+    case pool::ScoringRule::SeedMultiplier:
+        return points * winner.seed;
+    }
+    return 0;
+}
+
 /// Points by the scoring pass's rule: a slot scores when the master's text is decided and the pick equals it
-/// exactly.
-std::int64_t score(const PoolState &state, const analysis::PlayerBracket &player, const Bracket &bracket)
+/// exactly. A game the master has decided is worth what it is worth there; an open one what it is worth in
+/// the outcome.
+std::int64_t score(const PoolState &state, const std::vector<Feeders> &feeders,
+                   const analysis::PlayerBracket &player, const Bracket &known, const Bracket &bracket)
 {
     std::int64_t points = 0;
     for (std::size_t slot = 0; slot < bracket.size(); ++slot) {
         const auto &team = bracket[slot];
         if (team && decided(team->name) && player.picks[slot] == team->name)
-            points += roundValue(state, slot);
+            points += worth(state, feeders, known[slot] ? known : bracket, slot);
     }
     return points;
 }
@@ -130,7 +169,8 @@ std::optional<std::vector<std::int64_t>> rescoreOutcome(const PoolState &state,
                                                         const std::vector<std::string> &winners)
 {
     const std::vector<Feeders> feeders = feedersOfSlots();
-    Bracket bracket = decidedSlots(state, feeders);
+    const Bracket known = decidedSlots(state, feeders);
+    Bracket bracket = known;
     std::size_t next = 0;
     for (std::size_t slot = 0; slot < bracket.size(); ++slot) {
         if (decided(state.master[slot]))
@@ -152,7 +192,7 @@ std::optional<std::vector<std::int64_t>> rescoreOutcome(const PoolState &state,
         return std::nullopt;
     std::vector<std::int64_t> points;
     for (const auto &player : state.players)
-        points.push_back(score(state, player, bracket));
+        points.push_back(score(state, feeders, player, known, bracket));
     return points;
 }
 
@@ -235,7 +275,7 @@ Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model,
     figures.gamesLeft = int(open.size());
     figures.players.resize(players);
     for (std::size_t p = 0; p < players; ++p) {
-        figures.players[p].points = score(state, state.players[p], known);
+        figures.players[p].points = score(state, feeders, state.players[p], known, known);
         figures.players[p].maxPoints = INT64_MIN;
         figures.players[p].bestPlace = int(players) + 1;
         figures.players[p].placeProbabilities.assign(amounts.size(), 0.0);
@@ -265,7 +305,7 @@ Figures rescoreEveryOutcome(const PoolState &state, analysis::WinModel model,
             bracket[open[i]] = winner;
         }
         for (std::size_t p = 0; p < players; ++p)
-            points[p] = score(state, state.players[p], bracket);
+            points[p] = score(state, feeders, state.players[p], known, bracket);
         const std::int64_t top = players > 0 ? *std::max_element(points.begin(), points.end()) : 0;
         const auto first = std::count(points.begin(), points.end(), top);
         for (std::size_t p = 0; p < players; ++p) {

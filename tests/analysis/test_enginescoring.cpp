@@ -3,9 +3,12 @@
 // brackets (each pick one of its game's two earlier picks) the engine's max points, the most any outcome
 // gives, are also the pass's PossiblePoints. On other brackets the two may part either way, as they are meant
 // to: PossiblePoints leaves out a team the player picked to win a game it never played, which the pass
-// counts as lost, and counts picks that no single outcome can make all come true.
+// counts as lost, and counts picks that no single outcome can make all come true. Under the seed-bonus and
+// seed-multiplier rules PossiblePoints is the most any outcome gives, so there the two agree on every
+// bracket.
 
 #include "analysis/engine.h"
+#include "pool/poolsettings.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
@@ -14,6 +17,8 @@
 #include <QTest>
 
 #include <random>
+
+Q_DECLARE_METATYPE(pool::ScoringRule)
 
 namespace {
 
@@ -64,11 +69,17 @@ void TestEngineScoring::engineScoresAsThePass_data()
     QTest::addColumn<int>("fullRounds");
     QTest::addColumn<int>("extraGames");
     QTest::addColumn<bool>("consistent");
-    for (const bool consistent : {true, false}) {
-        const char *brackets = consistent ? "consistent" : "some inconsistent";
-        for (const auto &[rounds, games] : {std::pair{0, 0}, {1, 0}, {2, 4}, {3, 5}, {4, 2}, {5, 1}, {6, 0}})
-            QTest::addRow("%d rounds and %d games played, %s", rounds, games, brackets)
-                << rounds << games << consistent;
+    QTest::addColumn<pool::ScoringRule>("rule");
+    for (const auto rule :
+         {pool::ScoringRule::Round, pool::ScoringRule::SeedBonus, pool::ScoringRule::SeedMultiplier}) {
+        for (const bool consistent : {true, false}) {
+            const char *brackets = consistent ? "consistent" : "some inconsistent";
+            for (const auto &[rounds, games] :
+                 {std::pair{0, 0}, {1, 0}, {2, 4}, {3, 5}, {4, 2}, {5, 1}, {6, 0}})
+                QTest::addRow("%d rounds and %d games played, %s, %s", rounds, games, brackets,
+                              pool::scoringRuleName(rule).data())
+                    << rounds << games << consistent << rule;
+        }
     }
 }
 
@@ -77,8 +88,10 @@ void TestEngineScoring::engineScoresAsThePass()
     QFETCH(int, fullRounds);
     QFETCH(int, extraGames);
     QFETCH(bool, consistent);
+    QFETCH(pool::ScoringRule, rule);
     const auto folder = testsupport::PoolFolder::generated(
         {.players = 60, .fullRounds = fullRounds, .extraGames = extraGames, .seed = 31});
+    pool::savePoolSettings(folder->folder(), {rule, std::nullopt});
     const auto pool = folder->openPool(pool::Access::ReadOnly);
     pool::Table &players = pool->players();
     if (!consistent)
@@ -91,7 +104,7 @@ void TestEngineScoring::engineScoresAsThePass()
         const analysis::PlayerOdds &odds = engine.players[std::size_t(row)];
         QCOMPARE(odds.lastName, players.textAt(row, players.fieldIndex(pool::fields::kLastName)));
         QCOMPARE(odds.points, stored(players, row, pool::fields::kPoints));
-        if (consistent)
+        if (consistent || rule != pool::ScoringRule::Round)
             QCOMPARE(odds.maxPoints, stored(players, row, pool::fields::kPossiblePoints));
     }
 }

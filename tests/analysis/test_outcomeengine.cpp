@@ -5,6 +5,7 @@
 // number of threads, the method chosen by the amount of work, and stopping.
 
 #include "analysis/engine.h"
+#include "analysis/problem.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
 #include "tests/analysis/referenceodds.h"
@@ -219,6 +220,7 @@ std::string fingerprint(const Analysis &analysis)
 
 Q_DECLARE_METATYPE(WinModel)
 Q_DECLARE_METATYPE(std::optional<PrizeTable>)
+Q_DECLARE_METATYPE(pool::ScoringRule)
 
 class TestOutcomeEngine : public QObject {
     Q_OBJECT
@@ -245,18 +247,33 @@ private slots:
     void stopEndsTheRunWithNothing();
     void seedModel();
     void stateOfOpenTablesIsTheFilesState();
+    void upsetBonusIsRefusedInWords();
 };
 
 void TestOutcomeEngine::matchesTheReference_data()
 {
-    addStateRows();
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<WinModel>("model");
+    QTest::addColumn<pool::ScoringRule>("rule");
+    for (const std::string &name : poolstates::names()) {
+        for (WinModel model : {WinModel::Seed, WinModel::Even}) {
+            for (auto rule :
+                 {pool::ScoringRule::Round, pool::ScoringRule::SeedBonus, pool::ScoringRule::SeedMultiplier})
+                QTest::newRow((name + " / " + std::string(analysis::modelName(model)) + " / " +
+                               std::string(pool::scoringRuleName(rule)))
+                                  .c_str())
+                    << q(name) << model << rule;
+        }
+    }
 }
 
 void TestOutcomeEngine::matchesTheReference()
 {
     QFETCH(QString, state);
     QFETCH(WinModel, model);
-    const analysis::PoolState pool = poolstates::named(state.toStdString());
+    QFETCH(pool::ScoringRule, rule);
+    analysis::PoolState pool = poolstates::named(state.toStdString());
+    pool.rule = rule;
     const reference::Figures expected = reference::rescoreEveryOutcome(pool, model);
     const Analysis actual = analyseExactly(pool, model);
 
@@ -677,6 +694,18 @@ void TestOutcomeEngine::stateOfOpenTablesIsTheFilesState()
         QCOMPARE(tablePlayers[i].picks, filePlayers[i].picks);
     }
     QVERIFY(std::count(fromFiles.master.begin(), fromFiles.master.end(), std::string()) < pool::kSlotCount);
+}
+
+void TestOutcomeEngine::upsetBonusIsRefusedInWords()
+{
+    analysis::PoolState pool = poolstates::named(poolstates::names().front());
+    pool.rule = pool::ScoringRule::UpsetBonus;
+    try {
+        analyseExactly(pool, WinModel::Seed);
+        QFAIL("the analysis ran under a rule it cannot work out");
+    } catch (const analysis::UnsupportedRuleError &error) {
+        QVERIFY(QString::fromUtf8(error.what()).contains(QLatin1String("upset-bonus")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOutcomeEngine)

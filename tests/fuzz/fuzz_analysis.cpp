@@ -1,15 +1,17 @@
 // The outcome analysis on arbitrary small pools: a played master bracket with up to twelve games opened
 // anywhere (also under decided ones), players' picks made blank, padded, upper-cased, swapped for another
 // team or another player's pick, players copied so that they tie, team names blanked or given twice, round
-// values anywhere in 32 bits, and a prize table or none. Every figure of the exact count must equal the plain
-// reference that rescores each player in each outcome, with either win model, on one or two threads: points,
-// wins, ties, chances, the chance of each paid place and the expected prize with ties shared, who is out.
-// In the count and in a sampled run alike, each player who is not out gets an outcome that the reference
-// replays and finds them first in (each of its games marked as mattering exactly when its other result would
-// put someone above them), and each place range holds the reference's place.
+// values anywhere in 32 bits, a prize table or none, under any scoring rule. Every figure of the exact count
+// must equal the plain reference that rescores each player in each outcome, with either win model, on one or
+// two threads: points, wins, ties, chances, the chance of each paid place and the expected prize with ties
+// shared, who is out. In the count and in a sampled run alike, each player who is not out gets an outcome that
+// the reference replays and finds them first in (each of its games marked as mattering exactly when its other
+// result would put someone above them), and each place range holds the reference's place. The upset-bonus
+// rule, which the analysis does not work out, must be refused in words.
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
+#include "analysis/problem.h"
 #include "pool/poolsettings.h"
 #include "tests/analysis/referenceodds.h"
 #include "tests/support/poolstates.h"
@@ -153,6 +155,7 @@ analysis::PoolState poolFrom(FuzzedDataProvider &input)
     changePlayers(state, input);
     changeRoundValues(state, input);
     openSomeGames(state, input);
+    state.rule = static_cast<pool::ScoringRule>(input.ConsumeIntegralInRange(0, 3));
     return state;
 }
 
@@ -280,6 +283,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     options.prizes = prizesFrom(input);
 
+    if (state.rule == pool::ScoringRule::UpsetBonus) {
+        try {
+            analysis::analyse(state, options, {}, std::stop_token());
+        } catch (const analysis::UnsupportedRuleError &) {
+            return 0;
+        }
+        finding("the upset-bonus rule was not refused");
+    }
     const std::optional<analysis::Analysis> got = analysis::analyse(state, options, {}, std::stop_token());
     if (!got)
         finding("no result without a stop request");

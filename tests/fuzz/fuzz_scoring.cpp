@@ -1,7 +1,9 @@
 // The scoring pass on arbitrary brackets: master and player picks chosen among team names, empty and blank
 // texts, control characters, commas, names at and past the 40-character size and texts from the input;
-// round values anywhere in 32 bits. After passes with "All" and "Current" every scored record must match a
-// word-for-word reading of the rules and keep the invariants below.
+// round values anywhere in 32 bits; first-round teams with blank and doubled names; any of the four rules.
+// After passes with "All" and "Current" every scored record must match a word-for-word reading of the rules
+// and keep the invariants below, and a rule whose totals cannot be stored must be refused with nothing
+// changed.
 
 #include "pool/pool.h"
 #include "pool/poolfiles.h"
@@ -11,6 +13,7 @@
 #include "pool/value.h"
 #include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
+#include "scoring/rule.h"
 #include "tests/fuzz/referencescoring.h"
 #include "tests/fuzz/scratchfolder.h"
 
@@ -52,6 +55,14 @@ struct Tables {
     Table *players = &whole.players();
     Table *master = &whole.master();
     Table *points = &whole.points();
+    Table *teams = &whole.teams();
+    std::vector<std::string> teamNames;
+    pool::ScoringRule rule = pool::ScoringRule::Round;
+
+    void score(scoring::Scope scope)
+    {
+        scoring::calcPoints({*players, *master, *points, teams, rule}, scope);
+    }
 };
 
 Tables &tables()
@@ -176,9 +187,29 @@ void setBracket(Table &table, const Bracket &bracket)
         table.setText(pool::canonicalSlots()[i], bracket[i]);
 }
 
+/// The first-round teams: the sample names, some made blank or another's.
+void fillTeams(FuzzedDataProvider &input, const std::vector<std::string> &names)
+{
+    Tables &t = tables();
+    t.teamNames = poolgen::sampleTeamNames();
+    t.teamNames.resize(pool::firstRoundFields().size());
+    const int changes = input.ConsumeIntegralInRange(0, 4);
+    for (int i = 0; i < changes; ++i)
+        t.teamNames[input.ConsumeIntegralInRange<std::size_t>(0, t.teamNames.size() - 1)] =
+            names[input.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
+    if (t.teams->recordCount() == 0)
+        t.teams->append();
+    else
+        t.teams->edit();
+    for (std::size_t i = 0; i < t.teamNames.size(); ++i)
+        t.teams->setText(pool::firstRoundFields()[i], t.teamNames[i]);
+    t.teams->post();
+}
+
 void fillTables(FuzzedDataProvider &input, const std::vector<std::string> &names, const Values &values)
 {
     Tables &t = tables();
+    fillTeams(input, names);
     t.points->edit();
     for (std::size_t round = 0; round < values.size(); ++round)
         t.points->setNumber(static_cast<int>(round), values[round]);
@@ -220,6 +251,8 @@ ScoredRecord storedScore(const Table &players, int row)
     return ScoredRecord{number("Points"),   number("PossiblePoints"), text("TeamsLeft"),
                         text("TeamsLeft4"), text("TeamsLeft2"),       text("TeamsLeft1")};
 }
+
+std::vector<ScoredRecord> storedScores();
 
 /// A list is "," and names each followed by ","; only a list cut at its size may end inside a name.
 void checkList(const std::string &list, std::size_t size, const char *field)
@@ -263,16 +296,50 @@ void checkInvariants(const ScoredRecord &scored, const Bracket &picks, const Bra
     }
 }
 
-/// Checks one row against the rules; returns what it holds.
+/// Checks one row against the rules; returns what it holds. The team lists are the same under every rule;
+/// the figures of a bonus rule are checked against a brute force when few games are open.
 ScoredRecord checkRow(int row, const Bracket &master, const Values &values)
 {
-    const Table &players = *tables().players;
+    const Tables &t = tables();
+    const Table &players = *t.players;
     const Bracket picks = storedBracket(players, row);
     const ScoredRecord scored = storedScore(players, row);
-    checkInvariants(scored, picks, master, values);
-    if (scored != fuzzsupport::referenceScore(picks, master, values))
+    ScoredRecord expected = fuzzsupport::referenceScore(picks, master, values);
+    if (t.rule == pool::ScoringRule::Round) {
+        checkInvariants(scored, picks, master, values);
+    } else {
+        const auto figures = fuzzsupport::referenceRuleFigures(picks, master, t.teamNames, values, t.rule);
+        expected.points = std::int32_t(figures.points);
+        expected.possiblePoints = figures.possiblePoints.value_or(scored.possiblePoints);
+        const bool noNegativeValue =
+            std::all_of(values.begin(), values.end(), [](std::int32_t value) { return value >= 0; });
+        if (noNegativeValue && scored.points > scored.possiblePoints)
+            finding("Points exceed PossiblePoints under a bonus rule");
+    }
+    if (scored != expected)
         finding("row " + std::to_string(row) + " does not hold what the rules give");
     return scored;
+}
+
+/// A pass under a rule whose totals cannot be stored must refuse before it changes anyone; true when it ran.
+bool scoreOrRefuse(scoring::Scope scope, const Values &values)
+{
+    Tables &t = tables();
+    scoring::PointsRule::RoundValues wide{};
+    std::copy(values.begin(), values.end(), wide.begin());
+    if (!scoring::PointsRule(wide, t.rule).overflowProblem()) {
+        t.score(scope);
+        return true;
+    }
+    const std::vector<ScoredRecord> before = storedScores();
+    try {
+        t.score(scope);
+    } catch (const scoring::ScoringRangeError &) {
+        if (storedScores() != before)
+            finding("a refused pass changed a player");
+        return false;
+    }
+    finding("totals that cannot be stored were not refused");
 }
 
 std::vector<ScoredRecord> storedScores()
@@ -291,6 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Tables &t = tables();
     const std::vector<std::string> names = namePool(input);
     Values values = roundValues(input);
+    t.rule = static_cast<pool::ScoringRule>(input.ConsumeIntegralInRange(0, 3));
     fillTables(input, names, values);
     Bracket master = storedBracket(*t.master, 0);
 
@@ -298,7 +366,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (t.players->recordCount() > 0)
         t.players->moveTo(input.ConsumeIntegralInRange(0, t.players->recordCount() - 1));
     const std::uint64_t shown = t.players->recordIdAt(t.players->currentRow());
-    scoring::calcPoints(t.whole, scoring::Scope::All);
+    if (!scoreOrRefuse(scoring::Scope::All, values))
+        return 0;
     if (t.players->recordIdAt(t.players->currentRow()) != shown)
         finding("a pass over all players does not leave the player it started on current");
     t.players->setIndex(0);
@@ -316,7 +385,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     t.points->post();
     std::vector<ScoredRecord> before = storedScores();
     t.players->moveTo(current);
-    scoring::calcPoints(t.whole, scoring::Scope::Current);
+    if (!scoreOrRefuse(scoring::Scope::Current, values))
+        return 0;
     if (t.players->currentRow() != current)
         finding("a pass over the current player moves to another");
     before[static_cast<std::size_t>(current)] = checkRow(current, master, values);

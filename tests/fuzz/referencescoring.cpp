@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace fuzzsupport {
 
@@ -72,6 +73,115 @@ ScoredRecord referenceScore(const std::vector<std::string> &picks, const std::ve
     record.points = stored(points);
     record.possiblePoints = stored(possible);
     return record;
+}
+
+namespace {
+
+struct Holder {
+    std::string name;
+    bool known = false;
+    int seed = 0;
+};
+
+/// The bracket's holders slot by slot: first-round cells from `teams`, slots from `slots` (a slot's text is
+/// known when decided).
+class Walk {
+public:
+    Walk(const std::vector<std::string> &teams)
+        : m_teams(teams)
+    {
+    }
+
+    Holder ofCell(const std::string &cell, const std::map<std::string, Holder> &slots) const
+    {
+        const auto field = *pool::cellToField(cell);
+        if (field.source != pool::CellSource::Teams)
+            return slots.at(field.field);
+        const auto &fields = pool::firstRoundFields();
+        const auto index = std::size_t(std::find(fields.begin(), fields.end(), field.field) - fields.begin());
+        const std::string &name = m_teams[index];
+        const bool unique = std::count(m_teams.begin(), m_teams.end(), name) == 1;
+        return {name, true, name > " " && unique ? std::stoi(field.field.substr(3)) : 0};
+    }
+
+private:
+    const std::vector<std::string> &m_teams;
+};
+
+std::int64_t worthUnder(pool::ScoringRule rule, std::int64_t points, int winner, int loser)
+{
+    switch (rule) {
+    case pool::ScoringRule::Round:
+        return points;
+    case pool::ScoringRule::SeedBonus:
+        return points + winner;
+    case pool::ScoringRule::UpsetBonus:
+        return winner > loser ? points + winner - loser : points;
+    case pool::ScoringRule::SeedMultiplier:
+        return points * winner;
+    }
+    return 0;
+}
+
+} // namespace
+
+RuleFigures referenceRuleFigures(const std::vector<std::string> &picks,
+                                 const std::vector<std::string> &master,
+                                 const std::vector<std::string> &teams,
+                                 const std::array<std::int32_t, 6> &roundValues, pool::ScoringRule rule,
+                                 int mostOpen)
+{
+    const Walk walk(teams);
+    const std::vector<std::string> &slots = pool::canonicalSlots();
+    const auto valueOf = [&](std::size_t i) {
+        return std::int64_t(roundValues[std::size_t(pool::roundOfSlotField(slots[i]) - 2)]);
+    };
+    RuleFigures figures;
+    std::map<std::string, Holder> start;
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Holder holder{master[i], master[i] > " ", 0};
+        if (!holder.known) {
+            open.push_back(i);
+            start[slots[i]] = holder;
+            continue;
+        }
+        const auto cells = *pool::feeders(slots[i]);
+        int loser = 0;
+        for (int side = 0; side < 2; ++side) {
+            const Holder feeder = walk.ofCell(cells[std::size_t(side)], start);
+            if (feeder.known && feeder.name == holder.name) {
+                holder.seed = feeder.seed;
+                const Holder other = walk.ofCell(cells[std::size_t(1 - side)], start);
+                loser = other.known ? other.seed : 0;
+                break;
+            }
+        }
+        if (picks[i] == master[i])
+            figures.points += worthUnder(rule, valueOf(i), holder.seed, loser);
+        start[slots[i]] = holder;
+    }
+    if (int(open.size()) > mostOpen)
+        return figures;
+    std::int64_t most = std::numeric_limits<std::int64_t>::min();
+    for (std::uint32_t outcome = 0; outcome < (1u << open.size()); ++outcome) {
+        std::map<std::string, Holder> played = start;
+        std::int64_t later = 0;
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            const std::size_t i = open[k];
+            const auto cells = *pool::feeders(slots[i]);
+            const int side = (outcome >> k) & 1;
+            const Holder winner = walk.ofCell(cells[std::size_t(side)], played);
+            const Holder loser = walk.ofCell(cells[std::size_t(1 - side)], played);
+            // An open feeder of a decided slot stays open: its winner scores nothing further up.
+            if (winner.known && winner.name > " " && picks[i] == winner.name)
+                later += worthUnder(rule, valueOf(i), winner.seed, loser.known ? loser.seed : 0);
+            played[slots[i]] = winner;
+        }
+        most = std::max(most, later);
+    }
+    figures.possiblePoints = figures.points + most;
+    return figures;
 }
 
 } // namespace fuzzsupport

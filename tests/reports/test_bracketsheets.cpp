@@ -158,6 +158,7 @@ private slots:
     void playersMatchOnWholeNames_data();
     void playersMatchOnWholeNames();
     void sheetsComeInNameOrderAfterAPointsSort();
+    void aBonusRuleIsNamedBesideThePoints();
     void sheetsFitTheLandscapeLetterPage();
     void longNamesAreCutToTheirRoom_data();
     void longNamesAreCutToTheirRoom();
@@ -312,6 +313,18 @@ void TestBracketSheets::scoresFollowTheSetting()
     // A printed score takes its end of the box: the team's name is cut short of it.
     const QRectF nameBox = report::bracketBoxRect("B3_01");
     QVERIFY(itemAt(page, nameBox.adjusted(18, 0, 0, 0)));
+}
+
+void TestBracketSheets::aBonusRuleIsNamedBesideThePoints()
+{
+    PoolTables pool;
+    pool.addPlayer("Lee", "Ann");
+    pool.score();
+    auto options =
+        report::BracketSheetOptions::playerSheets({{QStringLiteral("Lee"), QStringLiteral("Ann")}});
+    options.scoringRule = pool::ScoringRule::UpsetBonus;
+    const report::ReportDocument document = report::bracketSheets(pool.tables(), options, kPrintedAt);
+    QCOMPARE(headings(document), QStringList{"Ann Lee - 0 Points (upset-bonus rule)"});
 }
 
 void TestBracketSheets::onlyChosenPlayersGetASheetAndLegend_data()

@@ -8,6 +8,8 @@
 using namespace report;
 using testsupport::PoolFolder;
 
+Q_DECLARE_METATYPE(pool::ScoringRule)
+
 namespace {
 
 /// A player as the scoring pass leaves one: names, numbers and the four team lists.
@@ -127,6 +129,8 @@ private slots:
     void title_data();
     void title();
     void headerOnEveryPage();
+    void headingNamesTheRuleUnlessRound_data();
+    void headingNamesTheRuleUnlessRound();
     void emptyTableStillPrintsItsHeader();
     void rowsInTheTablesOrder();
     void longListsGrowTheirRow();
@@ -285,6 +289,29 @@ void TestStandingsReport::title()
     const ReportDocument document = standingsReport(players.table(), year, {}, {});
     QCOMPARE(itemOn(document.pages.first(), QStringLiteral("TitleLabel"))->text, title);
     QVERIFY(document.data.title.startsWith(title));
+}
+
+void TestStandingsReport::headingNamesTheRuleUnlessRound_data()
+{
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("round, as it always read") << pool::ScoringRule::Round << "Pool Standings";
+    QTest::newRow("seed-bonus") << pool::ScoringRule::SeedBonus << "Pool Standings (seed-bonus rule)";
+    QTest::newRow("upset-bonus") << pool::ScoringRule::UpsetBonus << "Pool Standings (upset-bonus rule)";
+    QTest::newRow("seed-multiplier") << pool::ScoringRule::SeedMultiplier
+                                     << "Pool Standings (seed-multiplier rule)";
+}
+
+void TestStandingsReport::headingNamesTheRuleUnlessRound()
+{
+    QFETCH(pool::ScoringRule, rule);
+    QFETCH(QString, heading);
+    PlayersFixture players;
+    StandingsOptions options;
+    options.scoringRule = rule;
+    const ReportDocument document = standingsReport(players.table(), QStringLiteral("2026"), options, {});
+    QCOMPARE(itemOn(document.pages.first(), QStringLiteral("QRLabel1"))->text, heading);
+    QCOMPARE(document.data.title, QStringLiteral("2026 Kestra Basketball Tournament - ") + heading);
 }
 
 void TestStandingsReport::headerOnEveryPage()

@@ -306,7 +306,8 @@ void TestSettingsDialogs::helpShowsEveryTextWhole()
     });
     QCOMPARE(texts.size(), 11);
     QCOMPARE(clipped, QStringList());
-    QCOMPARE(sections, QStringList({"Importing and exporting picks", "Entry forms", "Who Can Still Win"}));
+    QCOMPARE(sections, QStringList({"Importing and exporting picks", "Entry forms", "Who Can Still Win",
+                                    "Scoring rules"}));
     QVERIFY(sectionsBelowThePage);
     QVERIFY(texts.first().startsWith(QLatin1String("The Tarvesta is a very simple pool tracker program")));
     QVERIFY(texts.first().contains(QLatin1String("tournament.  To use this program")));

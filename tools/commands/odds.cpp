@@ -183,8 +183,11 @@ int writeOdds(const OddsOptions &options)
         oddsoutput::writeJson(std::cout, *result);
     else if (options.csv)
         oddsoutput::writeCsv(std::cout, *result);
-    else
+    else {
+        if (state.rule != pool::ScoringRule::Round)
+            std::cout << "Points by the " << pool::scoringRuleName(state.rule) << " rule.\n";
         oddsoutput::writeTable(std::cout, *result, howToWin(state, *result, asked));
+    }
     return std::cout.good() ? 0 : 1;
 }
 

@@ -15,12 +15,16 @@ int scorePool(const std::string &folder)
 {
     pool::Pool pool;
     openPool(pool, folder, pool::Access::ReadWrite);
-    scoring::calcPoints(pool, scoring::Scope::All);
+    const scoring::ScoringTables tables = scoring::scoringTables(pool);
+    scoring::calcPoints(tables, scoring::Scope::All);
     const pool::SaveReport saved = pool.save(pool.players());
     if (!saved.ok())
         throw std::runtime_error(saved.text());
     const int players = pool.players().recordCount();
     std::cout << "Scored " << players << (players == 1 ? " player" : " players") << " in " << folder
+              << (tables.rule == pool::ScoringRule::Round
+                      ? std::string()
+                      : " under the " + std::string(pool::scoringRuleName(tables.rule)) + " rule")
               << " and saved their points.\n";
     return 0;
 }
@@ -36,8 +40,8 @@ Run defineScore(CLI::App &app)
 
 const Command scoreCommand{
     "score", "DIR", "Score every player against the master bracket and save",
-    "Stores each player's points, possible points and teams left, as the program does before its reports. "
-    "Refused while the program has the pool open.",
+    "Stores each player's points, possible points and teams left, as the program does before its reports, "
+    "by the pool's scoring rule (see tarvesta-pool rule). Refused while the program has the pool open.",
     defineScore};
 
 } // namespace cli

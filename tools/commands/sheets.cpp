@@ -39,8 +39,10 @@ int writeSheets(const SheetsOptions &options)
     report::BracketSheetOptions sheets =
         report::BracketSheetOptions::masterSheet(pool.setup().text(pool::fields::kShowScores));
     if (options.kind == "players") {
-        scoring::calcPoints(pool, scoring::Scope::All);
+        const scoring::ScoringTables tables = scoring::scoringTables(pool);
+        scoring::calcPoints(tables, scoring::Scope::All);
         sheets = report::BracketSheetOptions::everyPlayersSheet(pool.players());
+        sheets.scoringRule = tables.rule;
     }
     const report::ReportDocument document =
         report::bracketSheets(report::bracketTables(pool), sheets, QDateTime::currentDateTime());
