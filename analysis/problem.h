@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <stop_token>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 

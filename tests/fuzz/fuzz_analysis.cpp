@@ -4,10 +4,10 @@
 // values anywhere in 32 bits, a prize table or none, under any scoring rule. Every figure of the exact count
 // must equal the plain reference that rescores each player in each outcome, with either win model, on one or
 // two threads: points, wins, ties, chances, the chance of each paid place and the expected prize with ties
-// shared, who is out. In the count and in a sampled run alike, each player who is not out gets an outcome that
-// the reference replays and finds them first in (each of its games marked as mattering exactly when its other
-// result would put someone above them), and each place range holds the reference's place. The upset-bonus
-// rule, which the analysis does not work out, must be refused in words.
+// shared, who is out. In the count and in a sampled run alike, each player who is not out gets an outcome
+// that the reference replays and finds them first in (each of its games marked as mattering exactly when its
+// other result would put someone above them), and each place range holds the reference's place. The
+// upset-bonus rule, which the analysis does not work out, must be refused in words.
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
