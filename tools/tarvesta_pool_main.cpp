@@ -13,6 +13,8 @@
 //                                           an error
 //   tarvesta-pool export FILE DIR           every player's names, tie-breaker and picks: .csv, .txt, .xlsx
 //   tarvesta-pool entry-form FILE DIR       an .xlsx workbook a player fills in
+//   tarvesta-pool publish [--odds auto|exact|sampled|none] [--model seed|even] FILE.html DIR
+//                                           the pool page, written without touching the pool
 
 #include "picks/entryform.h"
 #include "picks/exportpicks.h"
@@ -25,6 +27,7 @@
 #include "pool/tablefile.h"
 #include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
+#include "tools/publishcommand.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -57,7 +60,9 @@ void printUsage()
                  "DIR\n"
                  "       tarvesta-pool import [--replace] [--dry-run] FILE DIR\n"
                  "       tarvesta-pool export FILE DIR\n"
-                 "       tarvesta-pool entry-form FILE DIR\n";
+                 "       tarvesta-pool entry-form FILE DIR\n"
+                 "       tarvesta-pool publish [--odds auto|exact|sampled|none] [--model seed|even] "
+                 "FILE.html DIR\n";
 }
 
 CLI::App *addPicksCommand(CLI::App &app, const char *name, const char *description, PicksCommand &command)
@@ -263,6 +268,8 @@ int main(int argc, char **argv)
     import->add_flag("--dry-run", command.dryRun, "check only; write nothing");
     CLI::App *exportCommand = addPicksCommand(app, "export", "write every player's picks to a file", command);
     CLI::App *entryForm = addPicksCommand(app, "entry-form", "write an .xlsx entry form", command);
+    publishcommand::PublishCommand publishing;
+    CLI::App *publish = publishcommand::addPublishCommand(app, publishing);
     app.require_subcommand(0, 1);
 
     try {
@@ -274,7 +281,8 @@ int main(int argc, char **argv)
         printUsage();
         return 2;
     }
-    const bool picksCommand = import->parsed() || exportCommand->parsed() || entryForm->parsed();
+    const bool picksCommand =
+        import->parsed() || exportCommand->parsed() || entryForm->parsed() || publish->parsed();
     options.generate = options.generate || players->count() > 0;
     options.recipe.seed = seed;
     if (picksCommand ? options.generate || !options.folder.empty() : options.folder.empty()) {
@@ -288,6 +296,8 @@ int main(int argc, char **argv)
             return exportPicks(command);
         if (entryForm->parsed())
             return writeEntryForm(command);
+        if (publish->parsed())
+            return publishcommand::publish(publishing);
         return options.generate ? writeGenerated(options) : writeEmpty(options);
     } catch (const std::exception &error) {
         std::cerr << "tarvesta-pool: " << error.what() << "\n";
