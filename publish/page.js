@@ -153,7 +153,10 @@
         return {text: text(data.master[cell.slot]), score: cell.slot < 62 ? data.masterScores[cell.slot] : 0};
     }
 
+    // The board's colours: lime for a right pick, grey for one that can no longer score, white for one still
+    // alive. They are the boxes' own fill, so they print as they show.
     var MARK_CLASSES = {H: 'hit', D: 'dead', A: 'alive'};
+    var MARK_COLOURS = {H: '#00ff00', D: '#808080', A: '#ffffff'};
     var MARK_NAMES = {H: 'right', D: 'can no longer score', A: 'still alive'};
 
     function playerCell(player) {
@@ -162,7 +165,8 @@
                 return {text: text(data.teams[cell.team])};
             }
             var mark = player.marks.charAt(cell.slot);
-            return {text: text(player.picks[cell.slot]), mark: MARK_CLASSES[mark], title: MARK_NAMES[mark]};
+            return {text: text(player.picks[cell.slot]), mark: MARK_CLASSES[mark], fill: MARK_COLOURS[mark],
+                title: MARK_NAMES[mark]};
         };
     }
 
@@ -191,7 +195,8 @@
             var shown = look(cell);
             var group = svg('g', {class: 'slot', 'data-slot': cell.name});
             var box = svg('rect', {class: 'cell' + (shown.mark ? ' ' + shown.mark : ''), x: cell.x,
-                y: cell.y - CELL_HEIGHT / 2, width: cell.width, height: CELL_HEIGHT, rx: 2});
+                y: cell.y - CELL_HEIGHT / 2, width: cell.width, height: CELL_HEIGHT, rx: 2,
+                fill: shown.fill || '#ffffff'});
             group.appendChild(box);
             if (shown.title) {
                 box.appendChild(svg('title', {}, [shown.title]));
@@ -246,7 +251,8 @@
         ['H', 'D', 'A'].forEach(function (mark) {
             legend.appendChild(el('span', {}, [
                 svg('svg', {viewBox: '0 0 14 14', 'aria-hidden': 'true'}, [
-                    svg('rect', {class: MARK_CLASSES[mark], x: 0.5, y: 0.5, width: 13, height: 13})
+                    svg('rect', {class: MARK_CLASSES[mark], x: 0.5, y: 0.5, width: 13, height: 13,
+                        fill: MARK_COLOURS[mark]})
                 ]),
                 MARK_NAMES[mark]
             ]));

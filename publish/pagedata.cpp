@@ -144,7 +144,7 @@ std::string pageDataJson(const PageFigures &figures)
     json += ",\"checkpoints\":" + jsonArray(figures.standings.checkpoints, [](const Checkpoint &checkpoint) {
                 return jsonString(checkpoint.label);
             });
-    json += ",\"shares\":" + jsonArray(figures.picks.slots, [&texts](const SlotShares &shares) {
+    json += ",\"shares\":" + jsonArray(figures.picks.slotShares, [&texts](const SlotShares &shares) {
                 return sharesJson(shares, texts);
             });
     json += ",\"rareDivisor\":" + number(kRareDivisor);

@@ -24,12 +24,12 @@ bool isRare(int players, int poolSize)
 PoolPicks poolPicks(const PoolSnapshot &snapshot)
 {
     PoolPicks result;
-    result.slots.resize(pool::kSlotCount);
+    result.slotShares.resize(pool::kSlotCount);
     result.rarePicks.assign(snapshot.players.size(), 0);
     const int poolSize = int(snapshot.players.size());
     for (std::size_t slot = 0; slot < pool::kSlotCount; ++slot) {
         std::map<std::string_view, int> counts;
-        SlotShares &shares = result.slots[slot];
+        SlotShares &shares = result.slotShares[slot];
         for (const PlayerEntry &player : snapshot.players) {
             if (isBlank(player.picks[slot]))
                 ++shares.blank;

@@ -25,7 +25,7 @@ constexpr int kRareDivisor = 10;
 
 struct PoolPicks {
     /// In canonical slot order.
-    std::vector<SlotShares> slots;
+    std::vector<SlotShares> slotShares;
     /// For each player, in the order of PoolSnapshot::players: how many of their picks are rare.
     std::vector<int> rarePicks;
 };
