@@ -80,7 +80,12 @@ int publish(const PublishCommand &command)
     publish::PageInfo info;
     info.odds = workOutOdds(snapshot, command);
     info.madeAt = now();
-    pool::writeFileSafely(command.page, publish::poolPage(snapshot, info));
+    try {
+        pool::writeFileSafely(command.page, publish::poolPage(snapshot, info));
+    } catch (const pool::FileWriteError &error) {
+        std::cerr << "tarvesta-pool publish: " << error.what() << ". Nothing was written.\n";
+        return 1;
+    }
     std::cout << "Wrote the pool page of " << snapshot.players.size()
               << (snapshot.players.size() == 1 ? " player" : " players") << " to " << command.page << ".\n"
               << oddsSummary(info.odds) << "\n";
