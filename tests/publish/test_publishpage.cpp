@@ -523,5 +523,5 @@ void TestPublishPage::poolFolderProblems()
     QVERIFY(notAFolder && notAFolder->find("is not a folder") != std::string::npos);
 }
 
-QTEST_MAIN(TestPublishPage)
+QTEST_GUILESS_MAIN(TestPublishPage)
 #include "test_publishpage.moc"

@@ -164,5 +164,5 @@ void TestPublishTool::refusesAndWritesNothing()
     QVERIFY(!QFile::exists(QStringLiteral("/proc/page.html")));
 }
 
-QTEST_MAIN(TestPublishTool)
+QTEST_GUILESS_MAIN(TestPublishTool)
 #include "test_publishtool.moc"
