@@ -69,8 +69,10 @@
     var SEED_AT_POSITION = [1, 16, 8, 9, 5, 12, 4, 13, 6, 11, 3, 14, 7, 10, 2, 15];
     var ROUND_OFFSET = {2: 0, 3: 8, 4: 12, 5: 14};
     var ROW = 17;
-    var COLUMN = 114;
-    var CELL_WIDTH = 106;
+    // Narrow enough that a bracket across a landscape page prints its names at a readable size; a longer name
+    // is squeezed to its cell.
+    var COLUMN = 96;
+    var CELL_WIDTH = 90;
     var CELL_HEIGHT = 14;
     var PAD = 18;
     var TOP = 24;
@@ -80,6 +82,8 @@
     var MIDDLE = TOP + REGION_HEIGHT + REGION_GAP / 2;
     var HEIGHT = TOP + 2 * REGION_HEIGHT + REGION_GAP + 12;
     var SCORE_WIDTH = 20;
+    // The font of a name in a cell, as the style sheet gives it.
+    var NAME_FONT = '11px "Liberation Sans", Arial, Helvetica, sans-serif';
 
     function twoDigits(number) {
         return (number < 10 ? '0' : '') + number;
@@ -170,12 +174,21 @@
         };
     }
 
-    // Squeezes a name that does not fit its cell, so every name stays whole.
-    function fitText(node, room) {
-        if (node.getComputedTextLength && node.getComputedTextLength() > room) {
-            node.setAttribute('textLength', room);
-            node.setAttribute('lengthAdjust', 'spacingAndGlyphs');
+    // Squeezes the names that do not fit their cells, so every name stays whole. The names are measured on a
+    // canvas in the cells' font, which needs no layout of the page, so drawing stays quick beside long tables.
+    var measure = document.createElement('canvas').getContext('2d');
+
+    function fitTexts(fits) {
+        if (!measure) {
+            return;
         }
+        measure.font = NAME_FONT;
+        fits.forEach(function (fit) {
+            if (measure.measureText(fit[0].textContent).width > fit[1]) {
+                fit[0].setAttribute('textLength', fit[1]);
+                fit[0].setAttribute('lengthAdjust', 'spacingAndGlyphs');
+            }
+        });
     }
 
     function drawBracket(frame, label, look) {
@@ -224,9 +237,7 @@
             cells.appendChild(group);
         });
         clear(frame).appendChild(drawing);
-        fits.forEach(function (fit) {
-            fitText(fit[0], fit[1]);
-        });
+        fitTexts(fits);
     }
 
     // --- a player's bracket ---
@@ -532,5 +543,7 @@
     } else {
         choose(data.standings[0]);
     }
+    // Says the drawing is done, and how long after the page began to load, for tests and measurements.
     document.documentElement.setAttribute('data-drawn', 'yes');
+    document.documentElement.setAttribute('data-drawn-ms', String(Math.round(performance.now())));
 }());
