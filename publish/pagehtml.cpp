@@ -292,13 +292,15 @@ std::string standingsHtml(const PageFigures &figures)
 std::string oddsHtml(const PageFigures &figures)
 {
     std::string html = "<section id=\"odds\"><h2>Who can still win</h2>";
+    if (figures.snapshot.players.empty())
+        return html + "<p>There are no players in the pool yet.</p></section>" +
+               "<section id=\"cheer\"><h2>Whom to cheer for</h2><p>There are no players in the pool yet.</p>"
+               "</section>";
     if (!figures.odds)
         return html + "<p>The chances were not worked out for this page.</p></section>" +
                "<section id=\"cheer\"><h2>Whom to cheer for</h2><p>The chances were not worked out for this "
                "page.</p></section>";
     const analysis::Analysis &odds = *figures.odds;
-    if (odds.players.empty())
-        return html + "<p>There are no players in the pool yet.</p></section>" + rootingHtml(figures, odds);
     html += "<p class=\"note method\">" + htmlText(methodLine(odds)) + "</p><p class=\"note\">" +
             htmlText(modelLine(odds.model)) + "</p>" + oddsTable(figures, odds) + "</section>";
     return html + rootingHtml(figures, odds);

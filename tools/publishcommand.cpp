@@ -32,7 +32,7 @@ std::optional<analysis::Analysis> workOutOdds(const publish::PoolSnapshot &snaps
                                               const PublishCommand &command)
 {
     const publish::OddsChoice choice = *publish::oddsChoiceFromName(command.odds);
-    if (choice == publish::OddsChoice::None)
+    if (choice == publish::OddsChoice::None || snapshot.players.empty())
         return std::nullopt;
     const analysis::Options options = publish::oddsOptions(choice, *analysis::modelFromName(command.model));
     TerminalProgress bar;
@@ -42,8 +42,10 @@ std::optional<analysis::Analysis> workOutOdds(const publish::PoolSnapshot &snaps
     return odds;
 }
 
-std::string oddsSummary(const std::optional<analysis::Analysis> &odds)
+std::string oddsSummary(const publish::PoolSnapshot &snapshot, const std::optional<analysis::Analysis> &odds)
 {
+    if (snapshot.players.empty())
+        return "There are no players in the pool yet, so there are no odds.";
     if (!odds)
         return "The chances were not worked out (--odds none).";
     return "Odds: " + publish::methodLine(*odds) + " " + publish::modelLine(odds->model);
@@ -88,7 +90,7 @@ int publish(const PublishCommand &command)
     }
     std::cout << "Wrote the pool page of " << snapshot.players.size()
               << (snapshot.players.size() == 1 ? " player" : " players") << " to " << command.page << ".\n"
-              << oddsSummary(info.odds) << "\n";
+              << oddsSummary(snapshot, info.odds) << "\n";
     return 0;
 }
 

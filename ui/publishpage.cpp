@@ -56,10 +56,15 @@ void offerToOpen(const QString &path, QWidget *parent)
 void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinModel &lastModel,
                      QWidget *parent)
 {
-    const std::optional<analysis::WinModel> model = TOddsOptionsFrm::ask(lastModel, parent);
-    if (!model)
-        return;
-    lastModel = *model;
+    // A pool without players has no odds to work out, and no model to ask for.
+    const bool hasPlayers = pool.playersTbl().recordCount() > 0;
+    std::optional<analysis::WinModel> model;
+    if (hasPlayers) {
+        model = TOddsOptionsFrm::ask(lastModel, parent);
+        if (!model)
+            return;
+        lastModel = *model;
+    }
     const QString path = askPagePath(pool, parent);
     if (path.isEmpty())
         return;
@@ -72,11 +77,13 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
     const publish::PoolSnapshot snapshot = publish::snapshotOfTables(
         {pool.masterTbl(), pool.pointsTbl(), pool.teamsTbl(), pool.playersTbl(), pool.setupTbl()});
     publish::PageInfo info;
-    info.odds = runOddsAnalysis(publish::oddsState(snapshot),
-                                publish::oddsOptions(publish::OddsChoice::Auto, *model), parent);
-    // Cancelled: nothing is written.
-    if (!info.odds)
-        return;
+    if (hasPlayers) {
+        info.odds = runOddsAnalysis(publish::oddsState(snapshot),
+                                    publish::oddsOptions(publish::OddsChoice::Auto, *model), parent);
+        // Cancelled: nothing is written.
+        if (!info.odds)
+            return;
+    }
     info.madeAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     pool::writeFileSafely(fileSystemPath(path), publish::poolPage(snapshot, info));
     offerToOpen(path, parent);

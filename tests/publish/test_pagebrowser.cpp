@@ -339,7 +339,8 @@ void TestPageBrowser::pageInTheBrowser()
         QCOMPARE(cells[2]->textContent().toInt(), points);
     }
     if (pool.players.empty()) {
-        QVERIFY(dom.byId(QStringLiteral("standings"))->textContent().contains(QStringLiteral("no players")));
+        for (const char *section : {"standings", "odds", "cheer"})
+            QVERIFY(dom.byId(QLatin1String(section))->textContent().contains(QStringLiteral("no players")));
         return;
     }
 

@@ -177,40 +177,47 @@ void TestPublishCommand::standsAfterWhoCanStillWin()
 
 void TestPublishCommand::writesThePage_data()
 {
+    QTest::addColumn<bool>("players");
     QTest::addColumn<QMessageBox::StandardButton>("open");
-    QTest::newRow("opened in the browser") << QMessageBox::Yes;
-    QTest::newRow("left for later") << QMessageBox::No;
+    QTest::newRow("opened in the browser") << true << QMessageBox::Yes;
+    QTest::newRow("left for later") << true << QMessageBox::No;
+    // No players: no model to ask for and no odds to work out.
+    QTest::newRow("an empty pool") << false << QMessageBox::No;
 }
 
 void TestPublishCommand::writesThePage()
 {
+    QFETCH(bool, players);
     QFETCH(QMessageBox::StandardButton, open);
-    MainWindowFixture fixture(PoolFolder::generated(fewGamesLeft()));
+    MainWindowFixture fixture(players ? PoolFolder::generated(fewGamesLeft()) : PoolFolder::empty());
     dialogsMet().clear();
-    // A player shown on the board, with a pick changed and not yet saved: the page shows the tables as the
-    // program holds them, and the board and the files stay as they are.
-    fixture.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
-    QTest::mouseClick(fixture.window->board()->button(QStringLiteral("PlayerBtn")), Qt::LeftButton);
-    PlayersList *list = fixture.window->board()->playersList();
-    QVERIFY(list->isDroppedDown());
-    QTest::keyClick(list->view(), Qt::Key_Down);
-    QTest::keyClick(list->view(), Qt::Key_Return);
-    QVERIFY(fixture.window->board()->playerName()->text().contains(QStringLiteral(" Points")));
-    pool::Table &players = fixture.window->pool().playersTbl();
-    players.edit();
-    players.setText("Champion", "Unsaved Pick");
-    players.post();
+    if (players) {
+        // A player shown on the board, with a pick changed and not yet saved: the page shows the tables as
+        // the program holds them, and the board and the files stay as they are.
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        QTest::mouseClick(fixture.window->board()->button(QStringLiteral("PlayerBtn")), Qt::LeftButton);
+        PlayersList *list = fixture.window->board()->playersList();
+        QVERIFY(list->isDroppedDown());
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QVERIFY(fixture.window->board()->playerName()->text().contains(QStringLiteral(" Points")));
+        pool::Table &table = fixture.window->pool().playersTbl();
+        table.edit();
+        table.setText("Champion", "Unsaved Pick");
+        table.post();
+        answerModel(fixture.modal, QStringLiteral("EvenRadio"), QStringLiteral("OKBtn"));
+    }
     const PoolSnapshot before = snapshot(fixture);
     QTemporaryDir out;
     const QString page = out.filePath(QStringLiteral("pool.html"));
-    answerModel(fixture.modal, QStringLiteral("EvenRadio"), QStringLiteral("OKBtn"));
     answerFile(fixture.modal, page);
     fixture.modal.answerNextMessage(open);
     fixture.window->action(QStringLiteral("PublishPoolPage"))->trigger();
 
-    QStringList expected{QStringLiteral("OddsOptionsFrm"), QStringLiteral("PublishPoolPageDlg"),
-                         QStringLiteral("message: Publish Pool Page")};
+    QStringList expected{QStringLiteral("PublishPoolPageDlg"), QStringLiteral("message: Publish Pool Page")};
+    if (players)
+        expected.prepend(QStringLiteral("OddsOptionsFrm"));
     if (open == QMessageBox::Yes)
         expected << QStringLiteral("open pool.html");
     QCOMPARE(stepNames(fixture.modal), expected);
@@ -219,8 +226,12 @@ void TestPublishCommand::writesThePage()
         QCOMPARE(fixture.modal.steps().last().url, QUrl::fromLocalFile(page));
     const QString html = readAll(page);
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
-    QVERIFY(html.contains(QStringLiteral("Model: even")));
-    QVERIFY(html.contains(QStringLiteral("Unsaved Pick")));
+    if (players) {
+        QVERIFY(html.contains(QStringLiteral("Model: even")));
+        QVERIFY(html.contains(QStringLiteral("Unsaved Pick")));
+    } else {
+        QVERIFY(html.contains(QStringLiteral("There are no players in the pool yet.")));
+    }
     QVERIFY(snapshot(fixture) == before);
 }
 
