@@ -460,8 +460,9 @@
 
     function drawRace() {
         var frame = document.getElementById('race-chart');
-        if (data.checkpoints.length === 0 || players.length === 0) {
-            frame.appendChild(el('p', {}, ['No round has been completed yet, so there is no race to draw.']));
+        if (players.length === 0 || data.checkpoints.length === 0) {
+            frame.appendChild(el('p', {}, [players.length === 0 ? 'There are no players in the pool yet.'
+                : 'No round has been completed yet, so there is no race to draw.']));
             return;
         }
         var chart = svg('svg', {class: 'race', viewBox: '0 0 ' + RACE.width + ' ' + RACE.height, role: 'img',
@@ -530,17 +531,25 @@
     // --- start ---
 
     drawBracket(document.getElementById('master-drawing'), 'The master bracket', masterCell);
-    drawLegend();
-    drawChampionPicks();
-    drawRarePicks();
-    drawGamePicks();
+    if (players.length === 0) {
+        ['player-bracket', 'picks'].forEach(function (section) {
+            var frame = document.getElementById(section);
+            Array.prototype.slice.call(frame.children, 1).forEach(function (child) {
+                child.hidden = true;
+            });
+            frame.appendChild(el('p', {}, ['There are no players in the pool yet.']));
+        });
+    } else {
+        drawLegend();
+        drawChampionPicks();
+        drawRarePicks();
+        drawGamePicks();
+    }
     drawRace();
     setUpChoice();
-    if (players.length === 0) {
-        document.getElementById('player-summary').appendChild(el('p', {}, ['There are no players in the pool yet.']));
-    } else if (choose(chosenFromHash())) {
+    if (choose(chosenFromHash())) {
         document.getElementById('player-bracket').scrollIntoView();
-    } else {
+    } else if (players.length > 0) {
         choose(data.standings[0]);
     }
     // Says the drawing is done, and how long after the page began to load, for tests and measurements.
