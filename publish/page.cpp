@@ -51,6 +51,9 @@ std::string filledTemplate(const std::map<std::string_view, std::string> &parts)
 
 std::string poolPage(const PoolSnapshot &snapshot, const PageInfo &info)
 {
+    // The odds name players by their position in the snapshot; odds of another pool would name others.
+    if (info.odds && info.odds->players.size() != snapshot.players.size())
+        throw std::invalid_argument("the odds were worked out for another pool than the page's");
     const Standings table = standings(snapshot);
     const PoolPicks picks = poolPicks(snapshot);
     const parts::PageFigures figures{snapshot, table, picks, info.odds};

@@ -12,8 +12,8 @@ namespace publish {
 struct PageInfo {
     /// When the page was made, as the organiser's clock shows it ("2027-03-20 21:15").
     std::string madeAt;
-    /// Who can still win, worked out for this snapshot (players in its order); none leaves the odds out. A pool
-    /// without players has none to show.
+    /// Who can still win, worked out for this snapshot (players in its order); none leaves the odds out. A
+    /// pool without players has none to show.
     std::optional<analysis::Analysis> odds;
 };
 
