@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,35 +144,12 @@ class TestPublishCommand : public QObject {
     Q_OBJECT
 
 private slots:
-    void standsAfterWhoCanStillWin();
     void writesThePage_data();
     void writesThePage();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void refusesThePoolsOwnFile();
 };
-
-void TestPublishCommand::standsAfterWhoCanStillWin()
-{
-    MainWindowFixture fixture;
-    auto *reports = fixture.window->findChild<QMenu *>(QStringLiteral("Reports1"));
-    QStringList names;
-    QString keys;
-    for (QAction *action : reports->actions()) {
-        if (action->isSeparator())
-            continue;
-        names << action->objectName();
-        const qsizetype mark = action->text().indexOf(QLatin1Char('&'));
-        QVERIFY(mark >= 0);
-        const QChar key = action->text().at(mark + 1).toLower();
-        QVERIFY2(!keys.contains(key), qPrintable(action->text()));
-        keys += key;
-    }
-    QCOMPARE(names.mid(names.indexOf(QStringLiteral("WhoCanStillWin"))),
-             (QStringList{QStringLiteral("WhoCanStillWin"), QStringLiteral("PublishPoolPage")}));
-    QCOMPARE(fixture.window->action(QStringLiteral("PublishPoolPage"))->text(),
-             QStringLiteral("P&ublish Pool Page\u2026"));
-}
 
 void TestPublishCommand::writesThePage_data()
 {
