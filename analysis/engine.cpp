@@ -191,6 +191,7 @@ Analysis Run::skeleton(Method method) const
 {
     Analysis analysis;
     analysis.model = m_options.model;
+    analysis.prizes = m_options.prizes;
     analysis.method = method;
     analysis.gamesLeft = static_cast<int>(m_problem.openSlots().size());
     analysis.outcomes = std::uint64_t(1) << analysis.gamesLeft;

@@ -99,7 +99,7 @@ struct Analysis {
     std::uint64_t samples = 0;  ///< 0 for an exact count
     std::uint64_t randomSeed = 0;
     std::optional<pool::PrizeTable> prizes; ///< as the options gave it
-    std::vector<PlayerOdds> players; ///< in the order of PoolState::players
+    std::vector<PlayerOdds> players;        ///< in the order of PoolState::players
     std::vector<RootingGame> rooting;
 };
 

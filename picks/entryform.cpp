@@ -3,6 +3,7 @@
 #include "picks/rowcheck.h"
 #include "picks/safefile.h"
 #include "picks/sheet.h"
+#include "picks/xlsxsheet.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 
@@ -67,7 +68,8 @@ public:
     FormWriter(const FormWriter &) = delete;
     FormWriter &operator=(const FormWriter &) = delete;
 
-    void write(const PoolTeams &teams, const EntryFormContent &content)
+    /// Writes the form's sheets and closes the workbook, which must then read back whole.
+    void write(const PoolTeams &teams, const EntryFormContent &content, const std::string &temporary)
     {
         lxw_worksheet *entry = workbook_add_worksheet(m_workbook, "Entry");
         lxw_worksheet *teamList = workbook_add_worksheet(m_workbook, kTeamsSheet);
@@ -80,6 +82,7 @@ public:
         keep(workbook_close(workbook));
         if (m_error != LXW_NO_ERROR)
             throw PicksError("Cannot write " + m_path + ": " + lxw_strerror(m_error) + ".");
+        verifyWrittenWorkbookFile(temporary);
     }
 
 private:
@@ -239,8 +242,9 @@ std::string readableHeader(const BracketSlot &slot, const PoolTeams &teams)
 
 void writeEntryForm(const std::string &path, const PoolTeams &teams, const EntryFormContent &content)
 {
-    writeFileSafely(path,
-                    [&](const std::string &temporary) { FormWriter(path, temporary).write(teams, content); });
+    writeFileSafely(path, [&](const std::string &temporary) {
+        FormWriter(path, temporary).write(teams, content, temporary);
+    });
 }
 
 void writeEntryForm(const std::string &path, const pool::Table &teams, const pool::Table &points,

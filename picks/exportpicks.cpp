@@ -4,6 +4,7 @@
 #include "picks/safefile.h"
 #include "picks/sheet.h"
 #include "picks/text.h"
+#include "picks/xlsxsheet.h"
 #include "pool/table.h"
 
 #include <algorithm>
@@ -52,6 +53,28 @@ void check(lxw_error error, const std::string &path)
         throw PicksError("Cannot write " + path + ": " + lxw_strerror(error) + ".");
 }
 
+/// A row as it reads back: the cells up to its last one that is not blank.
+std::vector<std::string> withoutTrailingBlanks(std::vector<std::string> cells)
+{
+    while (!cells.empty() && cells.back().empty())
+        cells.pop_back();
+    return cells;
+}
+
+/// The workbook writer can lose a write into its temporary files without a word, and still make a well-formed
+/// workbook: what it wrote is read back and must hold every row as it was meant.
+void checkWrittenRows(const std::string &bytes, const TextRows &rows, const std::string &path)
+{
+    const Sheet sheet = readXlsxSheet(bytes);
+    bool same = sheet.rows.size() == rows.size();
+    for (std::size_t r = 0; same && r < rows.size(); ++r)
+        same = withoutTrailingBlanks(sheet.rows[r].cells) == withoutTrailingBlanks(rows[r]);
+    if (!same)
+        throw PicksError("Cannot write " + path +
+                         ": the workbook came out different from the picks and was not saved; is the disk or "
+                         "the temporary folder full?");
+}
+
 void writeWorkbook(const std::string &path, const std::string &temporary, const TextRows &rows)
 {
     lxw_workbook_options options{};
@@ -82,6 +105,7 @@ void writeWorkbook(const std::string &path, const std::string &temporary, const 
     const lxw_error closed = workbook_close(workbook);
     check(error, path);
     check(closed, path);
+    checkWrittenRows(verifyWrittenWorkbookFile(temporary), rows, path);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <expat.h>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <zip.h>
@@ -51,6 +52,18 @@ public:
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool holds(const std::string &name) const { return locate(name) >= 0; }
+
+    /// The names of every member, in the archive's order.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> names;
+        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (const char *name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), 0))
+                names.emplace_back(name);
+        }
+        return names;
+    }
 
     /// Hands the unpacked bytes of a member to `consume`, piece by piece.
     void read(const std::string &name, const std::function<void(const char *, std::size_t)> &consume)
@@ -618,6 +631,38 @@ Sheet denseSheet(std::vector<SparseRow> rows)
 bool looksLikeZip(std::string_view bytes)
 {
     return bytes.substr(0, 4) == "PK\x03\x04" || bytes.substr(0, 4) == "PK\x05\x06";
+}
+
+void verifyWrittenWorkbook(std::string_view bytes)
+{
+    class AnyXml : public XmlHandler {
+        void start(std::string_view, Attributes) override {}
+        void end(std::string_view) override {}
+    };
+    try {
+        ZipArchive zip(bytes);
+        for (const std::string &name : zip.names()) {
+            AnyXml handler;
+            if (endsWith(name, ".xml") || endsWith(name, ".rels"))
+                XmlParser(handler).parse(zip, name);
+            else
+                zip.read(name, [](const char *, std::size_t) {});
+        }
+    } catch (const PicksError &error) {
+        throw PicksError(std::string("The workbook came out damaged and was not saved; is the disk or the "
+                                     "temporary folder full? (") +
+                         error.what() + ")");
+    }
+}
+
+std::string verifyWrittenWorkbookFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof())
+        throw PicksError("The workbook just written to " + path + " cannot be read back to check it.");
+    verifyWrittenWorkbook(bytes);
+    return bytes;
 }
 
 Sheet readXlsxSheet(std::string_view bytes)

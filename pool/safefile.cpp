@@ -59,14 +59,19 @@ int finish(const std::string &file)
     return error;
 }
 
-/// Makes the rename itself durable; a folder that cannot be flushed is no reason to fail the save.
-void flushFolder(const std::string &folder)
+/// Makes the rename itself durable; returns 0 or the error. A folder that cannot be opened, or a file system
+/// that cannot flush folders at all, leaves nothing to report; a flush that fails does: the file is in place,
+/// but the disk may not keep it.
+int flushFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return 0;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
+    if (error == EINVAL || error == EROFS || error == ENOTSUP || error == EBADF)
+        error = 0;
+    return error;
 }
 
 } // namespace
@@ -96,7 +101,11 @@ void writeFileSafely(const std::string &path, const std::function<void(const std
         ::unlink(newFile.c_str());
         fail(path, error);
     }
-    flushFolder(folder);
+    if (const int flushError = flushFolder(folder); flushError != 0)
+        throw FileWriteError(
+            "The file \"" + path +
+            "\" was written, but the disk may not keep it: its folder could not be flushed: " +
+            std::strerror(flushError));
 }
 
 void writeFileSafely(const std::string &path, std::string_view bytes)

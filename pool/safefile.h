@@ -18,7 +18,9 @@ public:
 /// tables: `fill` writes a new hidden file beside the target, given its path; that file is then flushed to
 /// the disk and renamed over the target. When `fill` throws, its error passes on; when the file cannot be
 /// made, flushed or renamed (disk full, folder gone, target a folder), a FileWriteError says why. Either
-/// way the new file is removed and the target is left as it was.
+/// way the new file is removed and the target is left as it was. Once the rename is done, the folder is
+/// flushed too; when that fails, a FileWriteError says so: the target then holds the new file, which the
+/// disk may not keep.
 void writeFileSafely(const std::string &path, const std::function<void(const std::string &newFile)> &fill);
 
 /// As above for bytes in memory, each write checked.

@@ -2,6 +2,7 @@
 
 #include "pool/folderlock.h"
 #include "pool/poolfiles.h"
+#include "pool/poolsettings.h"
 #include "pool/tabledefs.h"
 
 #include <algorithm>
@@ -27,10 +28,10 @@ bool endsWith(const std::string &text, std::string_view end)
 }
 
 /// The files of a pool folder that the page must never replace: the tables, the journals and logs SQLite
-/// keeps beside them, and the program's lock.
+/// keeps beside them, the settings file and the program's lock.
 bool isPoolFileName(const std::string &name)
 {
-    if (name == pool::FolderLock::kFileName)
+    if (name == pool::FolderLock::kFileName || name == pool::kPoolSettingsFileName)
         return true;
     for (const pool::TableDef *def : pool::poolTableDefs()) {
         for (const char *side : {"", "-journal", "-wal", "-shm"}) {

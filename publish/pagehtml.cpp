@@ -1,3 +1,4 @@
+#include "pool/poolsettings.h"
 #include "publish/escape.h"
 #include "publish/odds.h"
 #include "publish/pageparts.h"
@@ -28,9 +29,7 @@ std::string percent(double probability)
 
 std::string money(double cents)
 {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", cents / 100);
-    return text;
+    return std::isfinite(cents) ? pool::moneyText(pool::Cents(std::llround(cents))) : "-";
 }
 
 std::string cell(std::string_view html, std::string_view className = {})
@@ -139,7 +138,7 @@ std::string statusText(const analysis::Analysis &odds, const analysis::PlayerOdd
 std::string oddsTable(const PageFigures &figures, const analysis::Analysis &odds)
 {
     const bool sampled = odds.method == analysis::Method::Sampled;
-    const bool prizes = odds.prizes.has_value();
+    const bool prizes = odds.prizes && pool::paysMoney(*odds.prizes);
     const double scale = barScale(odds);
     char scaleText[32];
     std::snprintf(scaleText, sizeof scaleText, "%g", scale * 100);
@@ -302,7 +301,12 @@ std::string oddsHtml(const PageFigures &figures)
                "page.</p></section>";
     const analysis::Analysis &odds = *figures.odds;
     html += "<p class=\"note method\">" + htmlText(methodLine(odds)) + "</p><p class=\"note\">" +
-            htmlText(modelLine(odds.model)) + "</p>" + oddsTable(figures, odds) + "</section>";
+            htmlText(modelLine(odds.model)) + "</p>";
+    if (odds.prizes) {
+        for (const std::string &line : pool::describePrizes(odds.prizes, int(odds.players.size())))
+            html += "<p class=\"note prizes\">" + htmlText(line) + "</p>";
+    }
+    html += oddsTable(figures, odds) + "</section>";
     return html + rootingHtml(figures, odds);
 }
 

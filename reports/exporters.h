@@ -26,6 +26,14 @@ QByteArray toRtf(const DataTable &table);
 /// numeric columns as numbers.
 QByteArray toXlsx(const DataTable &table);
 
+/// The report as a person reads it, as plain UTF-8 text: headings underlined, paragraphs wrapped at 100
+/// characters, tables aligned under their headings (figures to the right), a bar of up to 20 "#".
+QByteArray toPlainText(const QList<ReadingBlock> &reading);
+
+/// The report as a person reads it, as one self-contained HTML page: headings, paragraphs and tables, bold
+/// cells, bars drawn by the page's own styles; every text escaped, nothing loaded from the network.
+QByteArray toHtml(const QList<ReadingBlock> &reading);
+
 /// The pages as a PDF, painted by the report renderer.
 QByteArray toPdf(const ReportDocument &document);
 

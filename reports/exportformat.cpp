@@ -40,11 +40,11 @@ QByteArray exportedBytes(const ReportDocument &document, ExportFormat format)
     case ExportFormat::Pdf:
         return toPdf(document);
     case ExportFormat::Text:
-        return toPlainText(document.data);
+        return document.reading.isEmpty() ? toPlainText(document.data) : toPlainText(document.reading);
     case ExportFormat::Csv:
         return toCsv(document.data);
     case ExportFormat::Html:
-        return toHtml(document.data);
+        return document.reading.isEmpty() ? toHtml(document.data) : toHtml(document.reading);
     case ExportFormat::Excel:
         return toXlsx(document.data);
     case ExportFormat::Rtf:

@@ -1,5 +1,6 @@
 #include "reports/oddsreport.h"
 
+#include "pool/poolsettings.h"
 #include "pool/slotmodel.h"
 #include "reports/bandlayout.h"
 #include "reports/standingsreport.h"
@@ -26,51 +27,22 @@ constexpr qreal kNotesTop = 64;
 constexpr qreal kRowHeight = 18;
 constexpr qreal kItemTop = 1;
 constexpr qreal kItemHeight = 16;
+constexpr qreal kColumnGap = 8;
+constexpr qreal kFigurePoints = 10;
 
-/// A figure of the player table: its item, heading, place and alignment.
-struct Column {
-    const char *name;
-    const char *heading;
-    qreal left;
-    qreal width;
-    Qt::Alignment alignment;
-};
-
-enum ColumnIndex {
-    RankColumn,
-    NameColumn,
-    PointsColumn,
-    MaxColumn,
-    BestColumn,
-    WorstColumn,
-    WinsColumn,
-    TiesColumn,
-    WinColumn,
-    ErrorColumn,
-    ColumnCount
-};
-
-const Column kColumns[ColumnCount] = {
-    {"Rank", "#", 0, 28, Qt::AlignRight},
-    {"PlayerName", "Player", 36, 220, Qt::AlignLeft},
-    {"Points", "Points", 260, 46, Qt::AlignRight},
-    {"MaxPoints", "Max", 310, 46, Qt::AlignRight},
-    {"BestPlace", "Best", 360, 40, Qt::AlignRight},
-    {"WorstPlace", "Worst", 404, 40, Qt::AlignRight},
-    {"Wins", "Wins", 448, 100, Qt::AlignRight},
-    {"Ties", "Ties", 552, 100, Qt::AlignRight},
-    {"WinProbability", "Win", 656, 60, Qt::AlignRight},
-    {"StandardError", "\u00b1", 720, 48, Qt::AlignRight},
-};
-
-constexpr qreal kBarLeft = 780;
-constexpr qreal kBarWidth = kBandWidth - kBarLeft;
+constexpr qreal kBarGap = 12;
+constexpr qreal kLeastBarWidth = 120;
 constexpr qreal kBarTop = 4;
 constexpr qreal kBarHeight = 10;
 const QColor kBarColor(0x2f, 0x5f, 0x9f);
 const QColor kBarTrackColor(0xe4, 0xe8, 0xee);
 const QColor kShadeColor(0xf3, 0xf5, 0xf8);
 const QColor kMutedColor(0x70, 0x70, 0x70);
+
+/// The player column's width; names wider than it are cut. It narrows, down to the least, when wide
+/// figures leave the bars too little room.
+constexpr qreal kNameWidth = 220;
+constexpr qreal kLeastNameWidth = 120;
 
 /// The rooting guide's blocks: two games side by side, each with these columns.
 constexpr qreal kBlockOffset = 496;
@@ -90,18 +62,20 @@ const RootingColumn kRootingIf[2] = {{"IfFirstWins", 250, 100, Qt::AlignRight},
                                      {"IfSecondWins", 360, 100, Qt::AlignRight}};
 constexpr qreal kBlockWidth = 460;
 
+/// The games of a winning outcome: the game, and its winner.
+constexpr qreal kGameWidth = 560;
+constexpr qreal kWinnerLeft = 580;
+
+// --- figures as people read them ---
+
 QString text(const std::string &value)
 {
     return QString::fromStdString(value);
 }
 
-QString playerName(const PlayerOdds &odds)
+QString nameOf(const PlayerOdds &odds)
 {
-    if (odds.firstName.empty())
-        return text(odds.lastName);
-    if (odds.lastName.empty())
-        return text(odds.firstName);
-    return text(odds.lastName + ", " + odds.firstName);
+    return text(analysis::playerName(odds));
 }
 
 QLocale numberLocale()
@@ -128,15 +102,33 @@ QString percentFigure(double probability)
     return std::isfinite(probability) ? QString::number(probability * 100, 'f', 4) : QString();
 }
 
-QString place(int value, bool exact)
+QString money(double cents)
 {
-    return (exact ? QString() : QStringLiteral("~")) + QString::number(value);
+    return std::isfinite(cents) ? text(pool::moneyText(pool::Cents(std::llround(cents))))
+                                : QStringLiteral("-");
+}
+
+/// Money for the data exports: in the pool's currency, to the cent.
+QString moneyFigure(double cents)
+{
+    return std::isfinite(cents) ? QString::number(cents / 100, 'f', 2) : QString();
+}
+
+/// A proved place, or the range that holds it.
+QString place(int value, bool exact, const std::array<int, 2> &range)
+{
+    return exact ? QString::number(value) : QStringLiteral("%1\u2013%2").arg(range[0]).arg(range[1]);
 }
 
 bool hasUnprovedPlace(const Analysis &analysis)
 {
     return std::any_of(analysis.players.begin(), analysis.players.end(),
                        [](const PlayerOdds &odds) { return !odds.bestPlaceExact || !odds.worstPlaceExact; });
+}
+
+bool sampledRun(const Analysis &analysis)
+{
+    return analysis.method == analysis::Method::Sampled;
 }
 
 QString gamesLeftText(const Analysis &analysis)
@@ -147,22 +139,16 @@ QString gamesLeftText(const Analysis &analysis)
 
 QString methodText(const Analysis &analysis)
 {
-    QString line;
-    if (analysis.gamesLeft == 0) {
-        line = QStringLiteral("Exact: no games are left, so every place is final.");
-    } else if (analysis.method == analysis::Method::Exact) {
-        line = QStringLiteral("Exact: every one of the %1 outcomes of %2 counted.")
-                   .arg(grouped(analysis.outcomes), gamesLeftText(analysis));
-    } else {
-        line =
-            QStringLiteral("Sampled: %1 of the %2 outcomes of %3 drawn at random (random seed %4); wins and "
-                           "ties count samples, \u00b1 is a standard error.")
-                .arg(grouped(analysis.samples), grouped(analysis.outcomes), gamesLeftText(analysis),
-                     QString::number(analysis.randomSeed));
-    }
-    if (hasUnprovedPlace(analysis))
-        line += QStringLiteral(" ~ marks a place an outcome gives, not proved the best or worst.");
-    return line;
+    if (analysis.gamesLeft == 0)
+        return QStringLiteral("Exact: no games are left, so every place is final.");
+    if (analysis.method == analysis::Method::Exact)
+        return QStringLiteral("Exact: every one of the %1 outcomes of %2 counted.")
+            .arg(grouped(analysis.outcomes), gamesLeftText(analysis));
+    return QStringLiteral(
+               "Sampled: %1 of the %2 outcomes of %3 drawn at random (random seed %4); \u00b1 is a "
+               "standard error.")
+        .arg(grouped(analysis.samples), grouped(analysis.outcomes), gamesLeftText(analysis),
+             QString::number(analysis.randomSeed));
 }
 
 QString modelText(analysis::WinModel model)
@@ -188,6 +174,24 @@ double barScale(const Analysis &analysis)
             return scale;
     return 1;
 }
+
+QString barHeading(double scale)
+{
+    return QStringLiteral("Bar: 0 to %1%").arg(QString::number(scale * 100, 'g', 3));
+}
+
+/// What the table's columns mean: the line under it.
+QStringList legend(const Analysis &analysis, double scale)
+{
+    QStringList lines{text(analysis::winColumnsMeaning(analysis)) +
+                      QStringLiteral(" The bar shows the chance to win; its full width stands for %1%.")
+                          .arg(QString::number(scale * 100, 'g', 3))};
+    if (hasUnprovedPlace(analysis))
+        lines << text(std::string(analysis::kPlaceRangeMeaning));
+    return lines;
+}
+
+// --- band items ---
 
 BandItem label(const QString &name, const QString &value, const QRectF &rect, const QFont &font,
                Qt::Alignment alignment = Qt::AlignLeft)
@@ -215,13 +219,27 @@ qreal wrappedHeight(const QString &value, const QFont &font, qreal width)
     return wrapLines(value, font, width).size() * lineHeight(font);
 }
 
-/// A line of text under the subtitle, wrapped to the page's width.
+/// A line of text, wrapped to the page's width.
 struct Note {
     QString name;
     QString text;
 };
 
-/// Title, printing time, page number and subtitle: the top of every page of both sections. Returns the
+/// Notes one under the other from `top`; returns where they end.
+qreal addNotes(Band &band, const QList<Note> &notes, qreal top)
+{
+    const QFont noteFont = reportFont(10);
+    for (const Note &note : notes) {
+        const qreal height = wrappedHeight(note.text, noteFont, kBandWidth);
+        BandItem item = label(note.name, note.text, QRectF(0, top, kBandWidth, height), noteFont);
+        item.wrap = true;
+        band.items.append(item);
+        top += height;
+    }
+    return top;
+}
+
+/// Title, printing time, page number and subtitle: the top of every page of every section. Returns the
 /// band with its notes below the subtitle; `bottom` is where the notes end.
 Band pageTop(const QString &title, const QString &subtitle, const QList<Note> &notes, qreal &bottom)
 {
@@ -242,124 +260,410 @@ Band pageTop(const QString &title, const QString &subtitle, const QList<Note> &n
     band.items.append(label(QStringLiteral("ReportLabel"), subtitle,
                             QRectF(0, kSubtitleTop, kBandWidth, lineHeight(subtitleFont)), subtitleFont,
                             Qt::AlignHCenter));
-    const QFont noteFont = reportFont(10);
-    bottom = kNotesTop;
-    for (const Note &note : notes) {
-        const qreal height = wrappedHeight(note.text, noteFont, kBandWidth);
-        BandItem item = label(note.name, note.text, QRectF(0, bottom, kBandWidth, height), noteFont);
-        item.wrap = true;
-        band.items.append(item);
-        bottom += height;
-    }
+    bottom = addNotes(band, notes, kNotesTop);
     return band;
 }
 
-Band playersHeader(const QString &title, const Analysis &analysis, double scale)
+// --- tables of figures, one row a player ---
+
+/// A column of a table of figures: its item name, heading and alignment, and the place found for it.
+struct TableColumn {
+    QString name;
+    QString heading;
+    Qt::Alignment alignment = Qt::AlignRight;
+    qreal least = 0; ///< the narrowest it may be
+    qreal fixed = 0; ///< when set: its width whatever its cells hold (cells wider are cut)
+    qreal left = 0;
+    qreal width = 0;
+    bool wrap = false; ///< cells wider than the column wrap, and their row grows
+};
+
+/// Places the columns from the left edge, each as wide as its heading and widest cell.
+void fitColumns(QList<TableColumn> &columns, const QList<QStringList> &rows)
 {
-    qreal top = 0;
-    Band band = pageTop(title, QStringLiteral("Who Can Still Win"),
-                        {{QStringLiteral("MethodLabel"), methodText(analysis)},
-                         {QStringLiteral("ModelLabel"), modelText(analysis.model)}},
-                        top);
-    top += 10;
-    const QFont font = reportFont(10, true);
-    const bool sampled = analysis.method == analysis::Method::Sampled;
-    for (int c = 0; c < ColumnCount; ++c) {
-        const Column &column = kColumns[c];
-        BandItem heading =
-            label(QLatin1String(column.name) + QStringLiteral("Heading"), QString::fromUtf8(column.heading),
-                  QRectF(column.left, top, column.width, lineHeight(font)), font, column.alignment);
-        heading.enabled = c != ErrorColumn || sampled;
-        band.items.append(heading);
+    const QFont font = reportFont(kFigurePoints);
+    const QFont headingFont = reportFont(kFigurePoints, true);
+    qreal left = 0;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        TableColumn &column = columns[c];
+        qreal width = std::max(column.least, textWidth(column.heading, headingFont));
+        for (const QStringList &row : rows)
+            width = std::max(width, textWidth(row.value(c), font));
+        column.left = left;
+        column.width = column.fixed > 0 ? column.fixed : std::ceil(width) + 1;
+        left += column.width + kColumnGap;
     }
-    const QString barHeading =
-        QStringLiteral("Chance to win (bar: 0 to %1%)").arg(QString::number(scale * 100, 'g', 3));
-    band.items.append(label(QStringLiteral("WinBarHeading"), barHeading,
-                            QRectF(kBarLeft, top, kBarWidth, lineHeight(font)), font));
+}
+
+qreal columnsRight(const QList<TableColumn> &columns)
+{
+    return columns.isEmpty() ? 0 : columns.last().left + columns.last().width;
+}
+
+/// Narrows the column named `name` by up to `by`, down to `least`, and moves the columns after it.
+void narrowColumn(QList<TableColumn> &columns, const QString &name, qreal by, qreal least)
+{
+    bool after = false;
+    qreal narrowed = 0;
+    for (TableColumn &column : columns) {
+        if (after) {
+            column.left -= narrowed;
+        } else if (column.name == name) {
+            narrowed = std::min(by, std::max<qreal>(0, column.width - least));
+            column.width -= narrowed;
+            after = true;
+        }
+    }
+}
+
+/// The headings of a table over a rule; returns the band's height.
+qreal addHeadings(Band &band, const QList<TableColumn> &columns, qreal top)
+{
+    const QFont font = reportFont(kFigurePoints, true);
+    for (const TableColumn &column : columns)
+        band.items.append(label(column.name + QStringLiteral("Heading"), column.heading,
+                                QRectF(column.left, top, column.width, lineHeight(font)), font,
+                                column.alignment));
     const qreal rule = top + lineHeight(font) + 2;
     band.lines.append(
         BandLine{QStringLiteral("HeadingRule"), QLineF(0, rule, kBandWidth, rule), 1, Qt::black});
-    band.height = rule + 3;
+    return rule + 3;
+}
+
+/// One row of figures, shaded every other row, as high as its wrapped cells need.
+Band figureRow(const QList<TableColumn> &columns, const QStringList &figures, int rank)
+{
+    const QFont font = reportFont(kFigurePoints);
+    qreal itemHeight = kItemHeight;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).wrap)
+            itemHeight = std::max(itemHeight, wrappedHeight(figures.value(c), font, columns.at(c).width));
+    }
+    Band band;
+    band.height = itemHeight + kRowHeight - kItemHeight;
+    if (rank % 2 == 0)
+        band.items.append(
+            box(QStringLiteral("RowShade"), QRectF(0, 0, kBandWidth, band.height), kShadeColor));
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const TableColumn &column = columns.at(c);
+        BandItem item =
+            label(column.name, figures.value(c), QRectF(column.left, kItemTop, column.width, itemHeight),
+                  font, column.alignment);
+        item.wrap = column.wrap;
+        band.items.append(item);
+    }
     return band;
 }
 
-QStringList playerFigures(const PlayerOdds &odds, int rank)
+/// A band of notes after a table.
+Band noteBand(const QList<Note> &notes)
 {
-    QStringList figures(ColumnCount);
-    figures[RankColumn] = QString::number(rank);
-    figures[NameColumn] = playerName(odds);
-    figures[PointsColumn] = QString::number(odds.points);
-    figures[MaxColumn] = QString::number(odds.maxPoints);
-    figures[BestColumn] = place(odds.bestPlace, odds.bestPlaceExact);
-    figures[WorstColumn] = place(odds.worstPlace, odds.worstPlaceExact);
-    figures[WinsColumn] = grouped(odds.wins);
-    figures[TiesColumn] = grouped(odds.ties);
-    figures[WinColumn] = percent(odds.winProbability);
-    figures[ErrorColumn] = percent(odds.standardError);
+    Band band;
+    band.height = addNotes(band, notes, 8) + 4;
+    return band;
+}
+
+ReadingTable readingTable(const QList<TableColumn> &columns, const QList<QStringList> &rows)
+{
+    ReadingTable table;
+    for (const TableColumn &column : columns) {
+        table.headers.append(column.heading);
+        table.numeric.append(column.alignment & Qt::AlignRight);
+    }
+    table.rows = rows;
+    return table;
+}
+
+ReadingBlock block(ReadingBlock::Kind kind, const QString &value)
+{
+    ReadingBlock result;
+    result.kind = kind;
+    result.text = value;
+    return result;
+}
+
+ReadingBlock tableBlock(const ReadingTable &table)
+{
+    ReadingBlock result;
+    result.kind = ReadingBlock::Kind::Table;
+    result.table = table;
+    return result;
+}
+
+/// One section of the report: its pages' header and rows, and the same as a person reads it.
+struct Section {
+    Band header;
+    QList<Band> details;
+    QList<ReadingBlock> reading;
+};
+
+// --- who can still win ---
+
+QList<TableColumn> playerColumns(bool sampled)
+{
+    QList<TableColumn> columns{
+        {QStringLiteral("Rank"), QStringLiteral("#"), Qt::AlignRight, 20},
+        {QStringLiteral("PlayerName"), QStringLiteral("Player"), Qt::AlignLeft, 0, kNameWidth},
+        {QStringLiteral("Points"), QStringLiteral("Points"), Qt::AlignRight, 40},
+        {QStringLiteral("MaxPoints"), QStringLiteral("Max"), Qt::AlignRight, 40},
+        {QStringLiteral("BestPlace"), QStringLiteral("Best"), Qt::AlignRight, 36},
+        {QStringLiteral("WorstPlace"), QStringLiteral("Worst"), Qt::AlignRight, 36},
+        {QStringLiteral("Wins"), QStringLiteral("Wins"), Qt::AlignRight, 60},
+        {QStringLiteral("Ties"), QStringLiteral("Ties"), Qt::AlignRight, 60},
+        {QStringLiteral("WinProbability"), QStringLiteral("Win"), Qt::AlignRight, 52},
+    };
+    if (sampled)
+        columns.append({QStringLiteral("StandardError"), QStringLiteral("\u00b1"), Qt::AlignRight, 44});
+    return columns;
+}
+
+QStringList playerFigures(const PlayerOdds &odds, int rank, bool sampled)
+{
+    QStringList figures{QString::number(rank),
+                        nameOf(odds),
+                        QString::number(odds.points),
+                        QString::number(odds.maxPoints),
+                        place(odds.bestPlace, odds.bestPlaceExact, odds.bestPlaceRange),
+                        place(odds.worstPlace, odds.worstPlaceExact, odds.worstPlaceRange),
+                        grouped(odds.wins),
+                        grouped(odds.ties),
+                        percent(odds.winProbability)};
+    if (sampled)
+        figures.append(percent(odds.standardError));
     return figures;
 }
 
-Band playerBand(const PlayerOdds &odds, int rank, bool sampled, double scale)
+void addBar(Band &band, const PlayerOdds &odds, qreal barLeft, double scale)
 {
-    Band band;
-    band.height = kRowHeight;
-    if (rank % 2 == 0)
-        band.items.append(box(QStringLiteral("RowShade"), QRectF(0, 0, kBandWidth, kRowHeight), kShadeColor));
-    const QFont font = reportFont(10);
-    const QStringList figures = playerFigures(odds, rank);
-    for (int c = 0; c < ColumnCount; ++c) {
-        const Column &column = kColumns[c];
-        BandItem item =
-            label(QLatin1String(column.name), figures[c],
-                  QRectF(column.left, kItemTop, column.width, kItemHeight), font, column.alignment);
-        item.enabled = c != ErrorColumn || sampled;
-        band.items.append(item);
-    }
+    const qreal barWidth = kBandWidth - barLeft;
     if (odds.eliminated) {
-        QFont italic = reportFont(10);
+        QFont italic = reportFont(kFigurePoints);
         italic.setItalic(true);
         BandItem status = label(QStringLiteral("Status"), QStringLiteral("eliminated"),
-                                QRectF(kBarLeft, kItemTop, kBarWidth, kItemHeight), italic);
+                                QRectF(barLeft, kItemTop, barWidth, kItemHeight), italic);
         status.color = kMutedColor;
         band.items.append(status);
-        return band;
+        return;
     }
     band.items.append(
-        box(QStringLiteral("WinBarTrack"), QRectF(kBarLeft, kBarTop, kBarWidth, kBarHeight), kBarTrackColor));
-    const qreal width = std::isfinite(odds.winProbability) ? kBarWidth * odds.winProbability / scale : 0;
+        box(QStringLiteral("WinBarTrack"), QRectF(barLeft, kBarTop, barWidth, kBarHeight), kBarTrackColor));
+    const qreal width = std::isfinite(odds.winProbability) ? barWidth * odds.winProbability / scale : 0;
     if (width > 0)
         band.items.append(
-            box(QStringLiteral("WinBar"), QRectF(kBarLeft, kBarTop, width, kBarHeight), kBarColor));
-    return band;
+            box(QStringLiteral("WinBar"), QRectF(barLeft, kBarTop, width, kBarHeight), kBarColor));
+}
+
+Section playersSection(const QString &title, const Analysis &analysis, const std::vector<int> &order)
+{
+    const bool sampled = sampledRun(analysis);
+    const double scale = barScale(analysis);
+    QList<QStringList> rows;
+    int rank = 0;
+    for (const int index : order)
+        rows.append(playerFigures(analysis.players[std::size_t(index)], ++rank, sampled));
+    QList<TableColumn> columns = playerColumns(sampled);
+    fitColumns(columns, rows);
+    const qreal shortfall = columnsRight(columns) + kBarGap + kLeastBarWidth - kBandWidth;
+    if (shortfall > 0)
+        narrowColumn(columns, QStringLiteral("PlayerName"), shortfall, kLeastNameWidth);
+    const qreal barLeft = columnsRight(columns) + kBarGap;
+
+    Section section;
+    const QList<Note> notes{{QStringLiteral("MethodLabel"), methodText(analysis)},
+                            {QStringLiteral("ModelLabel"), modelText(analysis.model)}};
+    qreal top = 0;
+    section.header = pageTop(title, QStringLiteral("Who Can Still Win"), notes, top);
+    const QFont headingFont = reportFont(kFigurePoints, true);
+    section.header.items.append(
+        label(QStringLiteral("WinBarHeading"), barHeading(scale),
+              QRectF(barLeft, top + 10, kBandWidth - barLeft, lineHeight(headingFont)), headingFont));
+    section.header.height = addHeadings(section.header, columns, top + 10);
+    rank = 0;
+    for (const int index : order) {
+        Band row = figureRow(columns, rows.at(rank), rank + 1);
+        addBar(row, analysis.players[std::size_t(index)], barLeft, scale);
+        section.details.append(row);
+        ++rank;
+    }
+    QList<Note> legendNotes;
+    for (const QString &line : legend(analysis, scale))
+        legendNotes.append({QStringLiteral("LegendLabel"), line});
+    section.details.append(noteBand(legendNotes));
+
+    // The bar follows the last figure, and the word "eliminated" stands after it.
+    ReadingTable table = readingTable(columns, rows);
+    table.barColumn = int(columns.size()) - 1;
+    table.headers.append(QString());
+    table.numeric.append(false);
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        const PlayerOdds &odds = analysis.players[std::size_t(order[std::size_t(r)])];
+        const bool drawn = !odds.eliminated && std::isfinite(odds.winProbability);
+        table.bars.append(drawn ? odds.winProbability / scale : -1);
+        table.rows[r].append(odds.eliminated ? QStringLiteral("eliminated") : QString());
+    }
+    section.reading = {block(ReadingBlock::Kind::Section, QStringLiteral("Who Can Still Win")),
+                       block(ReadingBlock::Kind::Paragraph, notes.at(0).text),
+                       block(ReadingBlock::Kind::Paragraph, notes.at(1).text), tableBlock(table)};
+    for (const QString &line : legend(analysis, scale))
+        section.reading.append(block(ReadingBlock::Kind::Paragraph, line));
+    return section;
+}
+
+// --- prizes ---
+
+bool paysMoney(const Analysis &analysis)
+{
+    return analysis.prizes && pool::paysMoney(*analysis.prizes);
+}
+
+bool reachesAPaidPlace(const PlayerOdds &odds)
+{
+    return odds.expectedPrize > 0 ||
+           std::any_of(odds.placeProbabilities.begin(), odds.placeProbabilities.end(),
+                       [](double chance) { return chance > 0; });
+}
+
+QList<TableColumn> prizeColumns(const Analysis &analysis, const std::vector<analysis::PlaceColumn> &places)
+{
+    QList<TableColumn> columns{
+        {QStringLiteral("PrizeRank"), QStringLiteral("#"), Qt::AlignRight, 20},
+        {QStringLiteral("PrizePlayerName"), QStringLiteral("Player"), Qt::AlignLeft, 0, kNameWidth}};
+    for (const analysis::PlaceColumn &place : places)
+        columns.append(
+            {QStringLiteral("PlaceChance"), text(analysis::placeColumnHeading(place)), Qt::AlignRight, 52});
+    if (paysMoney(analysis)) {
+        columns.append({QStringLiteral("ExpectedPrize"), QStringLiteral("Expected"), Qt::AlignRight, 64});
+        if (sampledRun(analysis))
+            columns.append(
+                {QStringLiteral("ExpectedPrizeError"), QStringLiteral("\u00b1"), Qt::AlignRight, 44});
+    }
+    return columns;
+}
+
+QStringList prizeFigures(const Analysis &analysis, const PlayerOdds &odds, int rank,
+                         const std::vector<analysis::PlaceColumn> &places)
+{
+    QStringList figures{QString::number(rank), nameOf(odds)};
+    for (const analysis::PlaceColumn &place : places)
+        figures.append(percent(analysis::placeColumnChance(odds, place)));
+    if (paysMoney(analysis)) {
+        figures.append(money(odds.expectedPrize));
+        if (sampledRun(analysis))
+            figures.append(money(odds.expectedPrizeError));
+    }
+    return figures;
+}
+
+QList<Note> prizeNotes(const Analysis &analysis, const std::vector<analysis::PlaceColumn> &places)
+{
+    QStringList table;
+    for (const std::string &line : pool::describePrizes(analysis.prizes, int(analysis.players.size())))
+        table.append(text(line));
+    // The first line says what the pool takes in, the last how ties share; the places go between.
+    const QString paid = table.mid(1, table.size() - 2).join(QStringLiteral("; "));
+    QList<Note> notes{
+        {QStringLiteral("PrizeTableLabel"), table.first() + QLatin1Char(' ') + paid + QLatin1Char('.')},
+        {QStringLiteral("PrizeTieLabel"), table.last()}};
+    QString meaning = QStringLiteral("Each player's chance of each paid place");
+    if (paysMoney(analysis))
+        meaning += QStringLiteral(", and the prize money expected: each prize times its chance");
+    if (sampledRun(analysis))
+        meaning +=
+            QStringLiteral(". Sampled: each chance lies within %1 percentage points (one standard error)")
+                .arg(QString::number(analysis::largestPlaceColumnError(analysis, places) * 100, 'f', 2));
+    notes.append({QStringLiteral("PrizeMeaningLabel"), meaning + QLatin1Char('.')});
+    return notes;
+}
+
+Section prizesSection(const QString &title, const Analysis &analysis, const std::vector<int> &order)
+{
+    const auto places = analysis::placeColumns(int(analysis.prizes->places.size()));
+    QList<QStringList> rows;
+    int rank = 0;
+    int unplaced = 0;
+    for (const int index : order) {
+        const PlayerOdds &odds = analysis.players[std::size_t(index)];
+        ++rank;
+        if (reachesAPaidPlace(odds))
+            rows.append(prizeFigures(analysis, odds, rank, places));
+        else
+            ++unplaced;
+    }
+    QList<TableColumn> columns = prizeColumns(analysis, places);
+    fitColumns(columns, rows);
+
+    Section section;
+    const QList<Note> notes = prizeNotes(analysis, places);
+    qreal top = 0;
+    section.header = pageTop(title, QStringLiteral("Prizes"), notes, top);
+    section.header.height = addHeadings(section.header, columns, top + 10);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        section.details.append(figureRow(columns, rows.at(r), int(r) + 1));
+    QString remark;
+    if (unplaced > 0) {
+        const QString who =
+            unplaced == 1 ? QStringLiteral("1 player who") : QStringLiteral("%1 players who").arg(unplaced);
+        remark = sampledRun(analysis)
+                     ? QStringLiteral("Left out: %1 reached no paid place in any sample.").arg(who)
+                     : QStringLiteral("Left out: %1 can reach no paid place.").arg(who);
+    }
+    if (!remark.isEmpty())
+        section.details.append(noteBand({{QStringLiteral("PrizeRemark"), remark}}));
+
+    section.reading.append(block(ReadingBlock::Kind::Section, QStringLiteral("Prizes")));
+    for (const Note &note : notes)
+        section.reading.append(block(ReadingBlock::Kind::Paragraph, note.text));
+    section.reading.append(tableBlock(readingTable(columns, rows)));
+    if (!remark.isEmpty())
+        section.reading.append(block(ReadingBlock::Kind::Paragraph, remark));
+    return section;
+}
+
+// --- how a player can still win ---
+
+Section howToWinSection(const QString &title, const Analysis &analysis, const analysis::HowToWin &how)
+{
+    const QString name = nameOf(analysis.players[std::size_t(how.player)]);
+    const QString subtitle = QStringLiteral("How %1 Can Still Win").arg(name);
+    const QList<Note> notes{{QStringLiteral("HowToWinLabel"), text(analysis::howToWinText(analysis, how))}};
+    Section section;
+    qreal top = 0;
+    section.header = pageTop(title, subtitle, notes, top);
+    const QList<TableColumn> columns{
+        {QStringLiteral("ScenarioGame"), QStringLiteral("Game"), Qt::AlignLeft, 0, 0, 0, kGameWidth, true},
+        {QStringLiteral("ScenarioWinner"), QStringLiteral("Winner"), Qt::AlignLeft, 0, 0, kWinnerLeft,
+         kBandWidth - kWinnerLeft, true}};
+    QList<QStringList> rows;
+    for (const analysis::NamedGame &game : how.games)
+        rows.append({text(game.label), text(game.winner)});
+    section.header.height = rows.isEmpty() ? top + 8 : addHeadings(section.header, columns, top + 10);
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        section.details.append(figureRow(columns, rows.at(r), int(r) + 1));
+
+    section.reading = {block(ReadingBlock::Kind::Section, subtitle),
+                       block(ReadingBlock::Kind::Paragraph, notes.first().text)};
+    if (!rows.isEmpty())
+        section.reading.append(tableBlock(readingTable(columns, rows)));
+    return section;
 }
 
 // --- the rooting guide ---
 
-/// "Round 1" for the game that fills a second-round slot, up to "Round 6" for the champion's.
-QString roundOfGame(const RootingGame &game)
+QString gameTitle(const RootingGame &game)
 {
-    return QStringLiteral("Round %1").arg(pool::roundOfSlotField(game.slotName) - 1);
-}
-
-double change(const std::array<double, 2> &chances)
-{
-    const double difference = std::abs(chances[0] - chances[1]);
-    return std::isfinite(difference) ? difference : 0;
+    return text(pool::gameLabel(game.slotName, game.teams[0], game.teams[1]));
 }
 
 /// The players a game's block lists, in the order of the player table: those whose chances change
 /// noticeably, the ones changing most when there are too many. `left` counts the noticeable ones not listed.
 QList<int> listedPlayers(const RootingGame &game, const std::vector<int> &order, int &left)
 {
-    std::vector<int> moved;
-    for (const int index : order) {
-        if (change(game.winProbability[std::size_t(index)]) >= kNoticeableChange)
-            moved.push_back(index);
-    }
+    const std::vector<int> moved = analysis::playersMovedBy(game, order);
     std::vector<int> kept = moved;
     if (kept.size() > std::size_t(kMostPlayersPerGame)) {
         std::stable_sort(kept.begin(), kept.end(), [&game](int a, int b) {
-            return change(game.winProbability[std::size_t(a)]) > change(game.winProbability[std::size_t(b)]);
+            return analysis::chanceMove(game.winProbability[std::size_t(a)]) >
+                   analysis::chanceMove(game.winProbability[std::size_t(b)]);
         });
         kept.resize(std::size_t(kMostPlayersPerGame));
     }
@@ -372,6 +676,17 @@ QList<int> listedPlayers(const RootingGame &game, const std::vector<int> &order,
     return listed;
 }
 
+QString rootingRemark(int listed, int left)
+{
+    if (listed == 0)
+        return QStringLiteral("No player's chances change by 0.1 percentage points or more.");
+    if (left > 0)
+        return QStringLiteral("and %1 more %2 whose chances change less")
+            .arg(left)
+            .arg(left == 1 ? QStringLiteral("player") : QStringLiteral("players"));
+    return {};
+}
+
 BandItem cell(const RootingColumn &column, qreal x, qreal top, const QString &value, const QFont &font)
 {
     return label(QLatin1String(column.name), value, QRectF(x + column.left, top, column.width, kItemHeight),
@@ -379,15 +694,14 @@ BandItem cell(const RootingColumn &column, qreal x, qreal top, const QString &va
 }
 
 /// One game's block at a horizontal offset; returns its height.
-qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis,
-                   const std::vector<int> &order, qreal x)
+qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis, const QList<int> &listed,
+                   const QString &remark, qreal x)
 {
     const QFont titleFont = reportFont(11, true);
     const QFont headingFont = reportFont(9, true);
     const QFont font = reportFont(10);
-    QFont boldFont = reportFont(10, true);
-    const QString title =
-        QStringLiteral("%1: %2 v %3").arg(roundOfGame(game), text(game.teams[0]), text(game.teams[1]));
+    const QFont boldFont = reportFont(10, true);
+    const QString title = gameTitle(game);
     const qreal titleHeight = wrappedHeight(title, titleFont, kBlockWidth);
     BandItem titleItem =
         label(QStringLiteral("GameLabel"), title, QRectF(x, 0, kBlockWidth, titleHeight), titleFont);
@@ -420,12 +734,10 @@ qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis
         BandLine{QStringLiteral("GameRule"), QLineF(x, top, x + kBlockWidth, top), 1, Qt::black});
     top += 2;
 
-    int left = 0;
-    const QList<int> listed = listedPlayers(game, order, left);
     for (const int index : listed) {
         const PlayerOdds &odds = analysis.players[std::size_t(index)];
         const auto &chances = game.winProbability[std::size_t(index)];
-        band.items.append(cell(kRootingName, x, top, playerName(odds), font));
+        band.items.append(cell(kRootingName, x, top, nameOf(odds), font));
         band.items.append(cell(kRootingNow, x, top, percent(odds.winProbability), font));
         // The better result is in bold: it is the team the player should cheer for.
         for (int side = 0; side < 2; ++side) {
@@ -435,13 +747,6 @@ qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis
         }
         top += kRootingRowHeight;
     }
-    QString remark;
-    if (listed.isEmpty())
-        remark = QStringLiteral("No player's chances change by 0.1 percentage points or more.");
-    else if (left > 0)
-        remark = QStringLiteral("and %1 more %2 whose chances change less")
-                     .arg(left)
-                     .arg(left == 1 ? QStringLiteral("player") : QStringLiteral("players"));
     if (!remark.isEmpty()) {
         QFont italic = reportFont(9);
         italic.setItalic(true);
@@ -454,36 +759,71 @@ qreal addGameBlock(Band &band, const RootingGame &game, const Analysis &analysis
     return top;
 }
 
-QList<Band> rootingBands(const Analysis &analysis, const std::vector<int> &order)
+/// A game of the rooting guide as a person reads it: the players, their chances and whom to cheer for.
+QList<ReadingBlock> readingGame(const RootingGame &game, const Analysis &analysis, const QList<int> &listed,
+                                const QString &remark)
 {
-    QList<Band> bands;
-    for (std::size_t g = 0; g < analysis.rooting.size(); g += 2) {
-        Band band;
-        qreal height = addGameBlock(band, analysis.rooting[g], analysis, order, 0);
-        if (g + 1 < analysis.rooting.size())
-            height =
-                std::max(height, addGameBlock(band, analysis.rooting[g + 1], analysis, order, kBlockOffset));
-        band.height = height + kBlockGap;
-        bands.append(band);
+    QList<ReadingBlock> blocks{block(ReadingBlock::Kind::Heading, gameTitle(game))};
+    if (!listed.isEmpty()) {
+        ReadingTable table;
+        table.headers = {QStringLiteral("Player"), QStringLiteral("Now"),
+                         QStringLiteral("If %1 wins").arg(text(game.teams[0])),
+                         QStringLiteral("If %1 wins").arg(text(game.teams[1])), QStringLiteral("Cheer for")};
+        table.numeric = {false, true, true, true, false};
+        for (const int index : listed) {
+            const PlayerOdds &odds = analysis.players[std::size_t(index)];
+            const auto &chances = game.winProbability[std::size_t(index)];
+            const int better = chances[1] > chances[0] ? 1 : 0;
+            table.strongCells.append(QPoint(2 + better, int(table.rows.size())));
+            table.rows.append({nameOf(odds), percent(odds.winProbability), percent(chances[0]),
+                               percent(chances[1]), text(game.teams[std::size_t(better)])});
+        }
+        blocks.append(tableBlock(table));
     }
-    return bands;
+    if (!remark.isEmpty())
+        blocks.append(block(ReadingBlock::Kind::Paragraph, remark));
+    return blocks;
 }
 
-Band rootingHeader(const QString &title)
+/// What the rooting guide shows; on paper the better result is in bold, and a reader of the text or the web
+/// page is also told the team to cheer for.
+QString rootingNote(bool onPaper)
 {
+    return QStringLiteral(
+               "For each game whose two teams are known: a player's chance to win the pool now, and if "
+               "the one team or the other wins it; %1. Listed are the players whose chances change by at "
+               "least 0.1 percentage points, at most %2 a game (those changing most), in the order of "
+               "the players' table.")
+        .arg(onPaper ? QStringLiteral("the better of the two is in bold")
+                     : QStringLiteral("Cheer for names the team whose win gives the better chance"))
+        .arg(kMostPlayersPerGame);
+}
+
+Section rootingSection(const QString &title, const Analysis &analysis, const std::vector<int> &order)
+{
+    Section section;
     qreal bottom = 0;
-    Band band =
-        pageTop(title, QStringLiteral("Whom to Cheer For"),
-                {{QStringLiteral("RootingNote"),
-                  QStringLiteral("For each game whose two teams are known: a player's chance to win the pool "
-                                 "now, and if the one team or the other wins it; the better of the two is "
-                                 "in bold. Listed are the players whose chances change by at least 0.1 "
-                                 "percentage points, at most %1 a game (those changing most), in the order "
-                                 "of the first pages.")
-                      .arg(kMostPlayersPerGame)}},
-                bottom);
-    band.height = bottom + 12;
-    return band;
+    section.header = pageTop(title, QStringLiteral("Whom to Cheer For"),
+                             {{QStringLiteral("RootingNote"), rootingNote(true)}}, bottom);
+    section.header.height = bottom + 12;
+    section.reading = {block(ReadingBlock::Kind::Section, QStringLiteral("Whom to Cheer For")),
+                       block(ReadingBlock::Kind::Paragraph, rootingNote(false))};
+    for (std::size_t g = 0; g < analysis.rooting.size(); g += 2) {
+        Band band;
+        qreal height = 0;
+        for (std::size_t side = 0; side < 2 && g + side < analysis.rooting.size(); ++side) {
+            const RootingGame &game = analysis.rooting[g + side];
+            int left = 0;
+            const QList<int> listed = listedPlayers(game, order, left);
+            const QString remark = rootingRemark(int(listed.size()), left);
+            height =
+                std::max(height, addGameBlock(band, game, analysis, listed, remark, side * kBlockOffset));
+            section.reading += readingGame(game, analysis, listed, remark);
+        }
+        band.height = height + kBlockGap;
+        section.details.append(band);
+    }
+    return section;
 }
 
 // --- the data exports ---
@@ -492,13 +832,28 @@ DataTable dataTable(const Analysis &analysis, const QString &title, const std::v
 {
     DataTable table;
     table.title = title + QStringLiteral(" - Who Can Still Win");
-    table.headers = {
-        QStringLiteral("Last Name"),   QStringLiteral("First Name"),   QStringLiteral("Points"),
-        QStringLiteral("Max Points"),  QStringLiteral("Best Place"),   QStringLiteral("Worst Place"),
-        QStringLiteral("Best Proved"), QStringLiteral("Worst Proved"), QStringLiteral("Wins"),
-        QStringLiteral("Ties"),        QStringLiteral("Win %"),        QStringLiteral("Standard Error %"),
-        QStringLiteral("Eliminated")};
-    table.numeric = {false, false, true, true, true, true, false, false, true, true, true, true, false};
+    table.headers = {QStringLiteral("Last Name"),     QStringLiteral("First Name"),
+                     QStringLiteral("Points"),        QStringLiteral("Max Points"),
+                     QStringLiteral("Best Place"),    QStringLiteral("Worst Place"),
+                     QStringLiteral("Best Proved"),   QStringLiteral("Worst Proved"),
+                     QStringLiteral("Wins"),          QStringLiteral("Ties"),
+                     QStringLiteral("Win %"),         QStringLiteral("Standard Error %"),
+                     QStringLiteral("Eliminated"),    QStringLiteral("Best Place From"),
+                     QStringLiteral("Best Place To"), QStringLiteral("Worst Place From"),
+                     QStringLiteral("Worst Place To")};
+    table.numeric = {false, false, true, true,  true, true, false, false, true,
+                     true,  true,  true, false, true, true, true,  true};
+    const std::size_t paidPlaces = analysis.prizes ? analysis.prizes->places.size() : 0;
+    for (std::size_t place = 1; place <= paidPlaces; ++place) {
+        const QString name = text(pool::placeText(int(place)));
+        table.headers << name + QStringLiteral(" Place %")
+                      << name + QStringLiteral(" Place Standard Error %");
+        table.numeric << true << true;
+    }
+    if (paysMoney(analysis)) {
+        table.headers << QStringLiteral("Expected Prize") << QStringLiteral("Expected Prize Standard Error");
+        table.numeric << true << true;
+    }
     for (const RootingGame &game : analysis.rooting) {
         for (const std::string &team : game.teams) {
             table.headers.append(text(game.slotName + " if " + team + " wins") + QStringLiteral(" (Win %)"));
@@ -506,6 +861,9 @@ DataTable dataTable(const Analysis &analysis, const QString &title, const std::v
         }
     }
     const auto yesNo = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const auto figure = [](const std::vector<double> &figures, std::size_t at) {
+        return at < figures.size() ? percentFigure(figures[at]) : QString();
+    };
     for (const int index : order) {
         const PlayerOdds &odds = analysis.players[std::size_t(index)];
         QStringList row{text(odds.lastName),
@@ -520,7 +878,15 @@ DataTable dataTable(const Analysis &analysis, const QString &title, const std::v
                         QString::number(odds.ties),
                         percentFigure(odds.winProbability),
                         percentFigure(odds.standardError),
-                        yesNo(odds.eliminated)};
+                        yesNo(odds.eliminated),
+                        QString::number(odds.bestPlaceRange[0]),
+                        QString::number(odds.bestPlaceRange[1]),
+                        QString::number(odds.worstPlaceRange[0]),
+                        QString::number(odds.worstPlaceRange[1])};
+        for (std::size_t place = 0; place < paidPlaces; ++place)
+            row << figure(odds.placeProbabilities, place) << figure(odds.placeStandardErrors, place);
+        if (paysMoney(analysis))
+            row << moneyFigure(odds.expectedPrize) << moneyFigure(odds.expectedPrizeError);
         for (const RootingGame &game : analysis.rooting) {
             for (const double chance : game.winProbability[std::size_t(index)])
                 row.append(percentFigure(chance));
@@ -536,40 +902,40 @@ QPageLayout oddsPage()
                        QPageLayout::Inch);
 }
 
+/// Lays a section out from a new page, numbering its pages on from the document's.
+void appendSection(ReportDocument &document, const Section &section, const QDateTime &printedAt)
+{
+    BandReport report;
+    report.pageLayout = document.pageLayout;
+    report.hasPageHeader = true;
+    report.pageHeader = section.header;
+    report.printedAt = printedAt;
+    report.firstPageNumber = int(document.pages.size()) + 1;
+    report.details = section.details;
+    document.pages += layoutBands(report);
+    document.reading += section.reading;
+}
+
 } // namespace
 
-ReportDocument oddsReport(const Analysis &analysis, const QString &tournamentYear, const QDateTime &printedAt)
+ReportDocument oddsReport(const Analysis &analysis, const QString &tournamentYear, const QDateTime &printedAt,
+                          const std::vector<analysis::HowToWin> &howToWin)
 {
     const QString title = standingsTitle(tournamentYear);
     const std::vector<int> order = analysis::rankedPlayers(analysis);
-    const double scale = barScale(analysis);
-    const bool sampled = analysis.method == analysis::Method::Sampled;
-
-    BandReport players;
-    players.pageLayout = oddsPage();
-    players.hasPageHeader = true;
-    players.pageHeader = playersHeader(title, analysis, scale);
-    players.printedAt = printedAt;
-    int rank = 0;
-    for (const int index : order)
-        players.details.append(playerBand(analysis.players[std::size_t(index)], ++rank, sampled, scale));
 
     ReportDocument document;
     document.title = QStringLiteral("Who Can Still Win");
-    document.pageLayout = players.pageLayout;
-    document.pages = layoutBands(players);
+    document.pageLayout = oddsPage();
     document.data = dataTable(analysis, title, order);
-    if (analysis.rooting.empty())
-        return document;
-
-    BandReport rooting;
-    rooting.pageLayout = players.pageLayout;
-    rooting.hasPageHeader = true;
-    rooting.pageHeader = rootingHeader(title);
-    rooting.printedAt = printedAt;
-    rooting.firstPageNumber = int(document.pages.size()) + 1;
-    rooting.details = rootingBands(analysis, order);
-    document.pages += layoutBands(rooting);
+    document.reading.append(block(ReadingBlock::Kind::Title, title));
+    appendSection(document, playersSection(title, analysis, order), printedAt);
+    if (analysis.prizes)
+        appendSection(document, prizesSection(title, analysis, order), printedAt);
+    for (const analysis::HowToWin &how : howToWin)
+        appendSection(document, howToWinSection(title, analysis, how), printedAt);
+    if (!analysis.rooting.empty())
+        appendSection(document, rootingSection(title, analysis, order), printedAt);
     return document;
 }
 

@@ -5,6 +5,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPageLayout>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -55,11 +56,40 @@ struct DataTable {
     bool isNumeric(int column) const { return numeric.value(column, false); }
 };
 
+/// A table of the report as a person reads it in the text and HTML exports.
+struct ReadingTable {
+    QStringList headers;
+    QList<bool> numeric; ///< per column: figures, aligned to the right
+    QList<QStringList> rows;
+    QList<QPoint> strongCells; ///< (column, row) of the cells shown in bold
+    /// A column whose cells are followed by a bar; its length per row, from 0 to 1 of the full width, or
+    /// negative for no bar at all.
+    int barColumn = -1;
+    QList<double> bars;
+};
+
+/// One part of the report as a person reads it: a heading, a paragraph or a table.
+struct ReadingBlock {
+    enum class Kind {
+        Title,     ///< the report's title
+        Section,   ///< a section's heading ("Whom to Cheer For")
+        Heading,   ///< a heading within a section (a game)
+        Paragraph, ///< prose, wrapped to the reader's width
+        Table,
+    };
+    Kind kind = Kind::Paragraph;
+    QString text; ///< of a heading or a paragraph
+    ReadingTable table;
+};
+
 struct ReportDocument {
     QString title;          ///< window caption of the preview and default file name
     QPageLayout pageLayout; ///< paper, orientation and margins
     QList<Page> pages;
     DataTable data;
+    /// The report as a person reads it, which the text and HTML exports write when it is given; without
+    /// it they write the data table.
+    QList<ReadingBlock> reading;
 };
 
 } // namespace report

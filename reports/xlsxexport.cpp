@@ -1,3 +1,4 @@
+#include "picks/xlsxsheet.h"
 #include "reports/exporters.h"
 
 #include <QFile>
@@ -81,6 +82,39 @@ void writeSheet(lxw_workbook *workbook, const DataTable &table)
     worksheet_freeze_panes(sheet, 1, 0);
 }
 
+/// True when a cell read back shows what was meant: the same text, or for a number the same value.
+bool sameCell(const QString &meant, const QString &read, bool numeric)
+{
+    if (meant == read)
+        return true;
+    bool meantIsNumber = false;
+    bool readIsNumber = false;
+    const double meantValue = numeric ? meant.toDouble(&meantIsNumber) : 0;
+    const double readValue = read.toDouble(&readIsNumber);
+    return meantIsNumber && readIsNumber && meantValue == readValue;
+}
+
+/// The workbook writer can lose a write into its temporary files without a word and still make a
+/// well-formed workbook: the sheet is read back and must hold every cell as it was meant.
+void checkWrittenSheet(const QByteArray &bytes, const DataTable &table)
+{
+    const picks::Sheet sheet =
+        picks::readXlsxSheet(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const QList<QStringList> meant = QList<QStringList>{table.headers} + table.rows;
+    bool same = sheet.rows.size() == static_cast<std::size_t>(meant.size());
+    for (qsizetype row = 0; same && row < meant.size(); ++row) {
+        const picks::SheetRow &written = sheet.rows[static_cast<std::size_t>(row)];
+        for (qsizetype column = 0; same && column < meant.at(row).size(); ++column) {
+            const QString read = QString::fromStdString(written.cell(static_cast<int>(column)));
+            same = sameCell(meant.at(row).at(column), read, row > 0 && table.isNumeric(int(column)));
+        }
+    }
+    if (!same)
+        throw std::runtime_error(
+            "The Excel file came out different from the report and was not saved; is the "
+            "disk or the temporary folder full?");
+}
+
 QByteArray readBack(const QString &path)
 {
     QFile file(path);
@@ -116,7 +150,10 @@ QByteArray toXlsx(const DataTable &table)
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
         fail("closing", error);
-    return readBack(path);
+    QByteArray bytes = readBack(path);
+    picks::verifyWrittenWorkbook(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    checkWrittenSheet(bytes, table);
+    return bytes;
 }
 
 } // namespace report

@@ -97,7 +97,7 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
           QStringLiteral("P&oints"), QStringLiteral("&Enter Players"), QStringLiteral("&Setup"),
           QStringLiteral("Sho&w Scores"), QStringLiteral("-"), QStringLiteral("&Import Picks\u2026"),
           QStringLiteral("P&aste Picks"), QStringLiteral("E&xport Picks\u2026"),
-          QStringLiteral("Export Entry &Form\u2026")}},
+          QStringLiteral("Export Entry &Form\u2026"), QStringLiteral("-"), QStringLiteral("Pri&zes\u2026")}},
         {QStringLiteral("&Reports"),
          {QStringLiteral("&Master Bracket"), QStringLiteral("&Player(s) Bracket"),
           QStringLiteral("&Standings"), QStringLiteral("-"), QStringLiteral("&Who Can Still Win"),

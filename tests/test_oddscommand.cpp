@@ -2,13 +2,16 @@
 // its progress dialog, the report it opens, and the pool left exactly as it was.
 
 #include "analysis/engine.h"
+#include "analysis/guide.h"
 #include "analysis/poolstate.h"
+#include "pool/poolsettings.h"
 #include "pool/tabledefs.h"
 #include "tests/support/mainwindowfixture.h"
 #include "ui/bracketboard.h"
 #include "ui/dbedit.h"
 #include "ui/reportpreviewdialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,6 +165,8 @@ private slots:
     void reportMatchesTheEngine_data();
     void reportMatchesTheEngine();
     void cancelStopsALongRunAndChangesNothing();
+    void reportShowsThePrizesAndTheOutcomeAskedFor();
+    void aSettingsFileThatCannotBeReadStopsTheReport();
 };
 
 void TestOddsCommand::noPlayersSaysSo()
@@ -310,6 +315,86 @@ void TestOddsCommand::cancelStopsALongRunAndChangesNothing()
     qInfo("Cancel returned after %lld ms", afterCancel);
     QCOMPARE(stepNames(fixture.modal, opened),
              (QStringList{QStringLiteral("OddsOptionsFrm"), QStringLiteral("OddsProgress")}));
+    QVERIFY(snapshot(fixture) == before);
+}
+
+void TestOddsCommand::reportShowsThePrizesAndTheOutcomeAskedFor()
+{
+    MainWindowFixture fixture(PoolFolder::generated(fewGamesLeft()));
+    const pool::PrizeTable table{500, pool::PrizeTable::Kind::Shares, {6000, 4000}};
+    pool::savePoolSettings(fixture.folder->folder(), {pool::ScoringRule::Round, table});
+    PoolData &data = fixture.window->pool();
+    const auto state =
+        analysis::poolStateFromTables(data.masterTbl(), data.pointsTbl(), data.teamsTbl(), data.playersTbl());
+    const int asked = 3;
+    const QString name = fullName({state.players[asked].lastName, state.players[asked].firstName});
+    report::ReportDocument seen;
+    QStringList offered;
+    fixture.modal.answerNext([&](const Modal::Step &step) {
+        auto *players = step.widget->findChild<QComboBox *>(QStringLiteral("HowToWinCombo"));
+        for (int i = 0; i < players->count(); ++i)
+            offered << players->itemText(i);
+        players->setCurrentIndex(players->findText(name));
+        QTest::mouseClick(step.widget->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    fixture.modal.answerNext([&seen](const Modal::Step &step) {
+        if (auto *preview = qobject_cast<ReportPreviewDialog *>(step.widget))
+            seen = preview->document();
+        return int(QDialog::Rejected);
+    });
+    chooseWhoCanStillWin(*fixture.window);
+
+    // Nobody first, then every player by name.
+    QCOMPARE(offered.size(), 13);
+    QVERIFY(offered.first().startsWith(QLatin1String("(nobody")));
+    QStringList sorted = offered.mid(1);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QCOMPARE(offered.mid(1), sorted);
+
+    QStringList sections;
+    QStringList games;
+    QString paid;
+    for (const report::Page &page : seen.pages) {
+        for (const report::TextItem &item : page.texts) {
+            if (item.name == QLatin1String("ReportLabel") && !sections.contains(item.text))
+                sections << item.text;
+            else if (item.name == QLatin1String("ScenarioGame"))
+                games << item.text;
+            else if (item.name == QLatin1String("PrizeTableLabel"))
+                paid = item.text;
+        }
+    }
+    QCOMPARE(sections, (QStringList{"Who Can Still Win", "Prizes", "How " + name + " Can Still Win",
+                                    "Whom to Cheer For"}));
+    QCOMPARE(paid,
+             QStringLiteral("Entry fee 5.00, 12 players: a pot of 60.00, paid in shares. 1st: 60% (36.00); "
+                            "2nd: 40% (24.00)."));
+    // The games listed are those of the engine's outcome for that player, with the prize table it was given.
+    analysis::Options options;
+    options.prizes = table;
+    const analysis::Analysis expected = *analysis::analyse(state, options);
+    QCOMPARE(expected.prizes, std::optional<pool::PrizeTable>(table));
+    QStringList expectedGames;
+    for (const analysis::NamedGame &game : analysis::howToWin(state, expected, asked).games)
+        expectedGames << QString::fromStdString(game.label);
+    QCOMPARE(games, expectedGames);
+}
+
+void TestOddsCommand::aSettingsFileThatCannotBeReadStopsTheReport()
+{
+    MainWindowFixture fixture(PoolFolder::generated(fewGamesLeft()));
+    QFile file(QString::fromStdString(fixture.folder->file(pool::kPoolSettingsFileName)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("entry-fee = 5\n");
+    file.close();
+    const PoolSnapshot before = snapshot(fixture);
+    chooseWhoCanStillWin(*fixture.window);
+    QCOMPARE(fixture.modal.steps().size(), 1);
+    QVERIFY2(fixture.modal.steps().first().text.contains(
+                 QStringLiteral("pool-settings.ini: entry-fee is set without")),
+             qPrintable(fixture.modal.steps().first().text));
     QVERIFY(snapshot(fixture) == before);
 }
 

@@ -198,6 +198,7 @@ private slots:
     void plainTextAlignsColumns();
     void xlsxHoldsTheSheet();
     void pdfHoldsThePages();
+    void readingExportsCarryTheReport();
 
 private:
     QTemporaryDir m_folder;
@@ -324,6 +325,50 @@ void TestReportExports::pdfHoldsThePages()
         QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), path, QStringLiteral("-")}));
     QVERIFY2(secondPage.contains(QStringLiteral("Player number 39")), qPrintable(secondPage));
     QVERIFY(!secondPage.contains(QStringLiteral("Player number 0\n")));
+}
+
+/// A report as a person reads it: headings underlined or tagged, prose wrapped, tables aligned with their
+/// bold cells and bars, every text escaped.
+void TestReportExports::readingExportsCarryTheReport()
+{
+    ReadingTable table;
+    table.headers = {QStringLiteral("Name"), QStringLiteral("Chance")};
+    table.numeric = {false, true};
+    table.rows = {{QStringLiteral("<b>Tag</b> & 'Co'"), QStringLiteral("50.00%")},
+                  {QStringLiteral("Müller, Zoë"), QStringLiteral("0.00%")}};
+    table.strongCells = {QPoint(1, 0)};
+    table.barColumn = 1;
+    table.bars = {0.5, -1};
+    const QString prose = QString(30, QLatin1Char('x')).append(QLatin1Char(' ')).repeated(7).trimmed();
+    QList<ReadingBlock> reading(4);
+    reading[0] = {ReadingBlock::Kind::Title, QStringLiteral("Pool & Co")};
+    reading[1] = {ReadingBlock::Kind::Section, QStringLiteral("Who Can Still Win")};
+    reading[2] = {ReadingBlock::Kind::Paragraph, prose};
+    reading[3].kind = ReadingBlock::Kind::Table;
+    reading[3].table = table;
+
+    const QStringList lines = QString::fromUtf8(toPlainText(reading)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 6),
+             (QStringList{"Pool & Co", "=========", "", "Who Can Still Win", "-----------------", ""}));
+    // Seven words of 30 characters: three to a line of at most 100.
+    QCOMPARE(lines.mid(6, 4), (QStringList{prose.left(92), prose.mid(93, 92), prose.mid(186), ""}));
+    QCOMPARE(lines.mid(10), (QStringList{"Name" + QString(15, QLatin1Char(' ')) + "Chance",
+                                         "<b>Tag</b> & 'Co'  50.00%  ##########",
+                                         "Müller, Zoë" + QString(9, QLatin1Char(' ')) + "0.00%", ""}));
+
+    const QString html = QString::fromUtf8(toHtml(reading));
+    QVERIFY(html.contains(QLatin1String("<title>Pool &amp; Co</title>")));
+    QVERIFY(html.contains(QLatin1String("<h1>Pool &amp; Co</h1>\n<h2>Who Can Still Win</h2>\n<p>xxx")));
+    QVERIFY(
+        html.contains(QLatin1String("<td>&lt;b&gt;Tag&lt;/b&gt; &amp; &#39;Co&#39;</td><td class=\"number\">"
+                                    "<strong>50.00%</strong></td><td class=\"bar\"><span style=\"width: "
+                                    "50.00%\"></span></td>")));
+    QVERIFY(html.contains(QLatin1String("<td class=\"number\">0.00%</td><td></td></tr>")));
+    QVERIFY(html.contains(QLatin1String("default-src 'none'")));
+    QCOMPARE(htmlRows(html), (QList<QStringList>{{"Name", "Chance", ""},
+                                                 {"<b>Tag</b> & 'Co'", "<strong>50.00%</strong>",
+                                                  "<span style=\"width: 50.00%\"></span>"},
+                                                 {"Müller, Zoë", "0.00%", ""}}));
 }
 
 QTEST_MAIN(TestReportExports)

@@ -1,11 +1,13 @@
 // A save that fails in the middle, for each table at the moment the program saves it: the error is shown,
 // every table keeps its data in memory, the previous file stays whole, and a later save succeeds once the
 // cause is gone. The full disk is a small tmpfs, filled to the last byte, where the machine lets the test
-// mount one.
+// mount one. Failures injected under SQLite (an I/O error, a full disk at the save's first write) show that
+// the program reports what the table store reports.
 
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/iofaults.h"
 #include "tests/support/mainwindowfixture.h"
 #include "tests/support/tmpfsmount.h"
 #include "ui/mainfrm.h"
@@ -28,7 +30,7 @@ using testsupport::PoolFolder;
 
 namespace {
 
-enum class Fault { WriteError, DirectoryInPlace, FolderRemoved, DiskFull };
+enum class Fault { WriteError, DirectoryInPlace, FolderRemoved, DiskFull, InjectedIoError, InjectedDiskFull };
 
 /// Room for the pool's five files with some to spare; what is left is filled before the save.
 constexpr std::size_t kDiskBytes = 4 << 20;
@@ -100,6 +102,7 @@ class TestSaveFailures : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::IoFaults::install(); }
     void failedSaveKeepsDataAndFile_data();
     void failedSaveKeepsDataAndFile();
 };
@@ -108,10 +111,13 @@ void TestSaveFailures::failedSaveKeepsDataAndFile_data()
 {
     QTest::addColumn<int>("table");
     QTest::addColumn<Fault>("fault");
-    const std::vector<std::pair<Fault, const char *>> faults{{Fault::WriteError, "write error"},
-                                                             {Fault::DirectoryInPlace, "directory in place"},
-                                                             {Fault::FolderRemoved, "folder removed"},
-                                                             {Fault::DiskFull, "disk full"}};
+    const std::vector<std::pair<Fault, const char *>> faults{
+        {Fault::WriteError, "write error"},
+        {Fault::DirectoryInPlace, "directory in place"},
+        {Fault::FolderRemoved, "folder removed"},
+        {Fault::DiskFull, "disk full"},
+        {Fault::InjectedIoError, "I/O error at the first write"},
+        {Fault::InjectedDiskFull, "disk full at the first write"}};
     for (int table = 0; table < 5; ++table) {
         for (const auto &[fault, name] : faults) {
             const std::string row = saveCase(table).def->name + ", " + name;
@@ -154,6 +160,7 @@ void TestSaveFailures::failedSaveKeepsDataAndFile()
     const std::string movedFolder = folder + "-gone";
     {
         std::unique_ptr<FileSizeLimit> limit;
+        std::unique_ptr<testsupport::ArmedIoFault> injected;
         switch (fault) {
         case Fault::WriteError:
             limit = std::make_unique<FileSizeLimit>(1024);
@@ -167,6 +174,12 @@ void TestSaveFailures::failedSaveKeepsDataAndFile()
             break;
         case Fault::DiskFull:
             disk->fill();
+            break;
+        case Fault::InjectedIoError:
+            injected = std::make_unique<testsupport::ArmedIoFault>(1, testsupport::IoFault::IoError);
+            break;
+        case Fault::InjectedDiskFull:
+            injected = std::make_unique<testsupport::ArmedIoFault>(1, testsupport::IoFault::DiskFull);
             break;
         }
         save.saveMoment(fixture);
@@ -183,6 +196,8 @@ void TestSaveFailures::failedSaveKeepsDataAndFile()
     // The previous file is whole; then the cause goes away and the same moment saves.
     switch (fault) {
     case Fault::WriteError:
+    case Fault::InjectedIoError:
+    case Fault::InjectedDiskFull:
         QCOMPARE(storedValue(file, *save.def, save.field), previous);
         break;
     case Fault::DirectoryInPlace:

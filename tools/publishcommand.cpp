@@ -1,6 +1,7 @@
 #include "tools/publishcommand.h"
 
 #include "analysis/engine.h"
+#include "pool/poolsettings.h"
 #include "pool/safefile.h"
 #include "publish/odds.h"
 #include "publish/outputpath.h"
@@ -34,7 +35,8 @@ std::optional<analysis::Analysis> workOutOdds(const publish::PoolSnapshot &snaps
     const publish::OddsChoice choice = *publish::oddsChoiceFromName(command.odds);
     if (choice == publish::OddsChoice::None || snapshot.players.empty())
         return std::nullopt;
-    const analysis::Options options = publish::oddsOptions(choice, *analysis::modelFromName(command.model));
+    analysis::Options options = publish::oddsOptions(choice, *analysis::modelFromName(command.model));
+    options.prizes = pool::loadPoolSettings(command.folder).prizes;
     TerminalProgress bar;
     auto odds = analysis::analyse(publish::oddsState(snapshot), options,
                                   [&bar](const analysis::Progress &progress) { bar.update(progress); });

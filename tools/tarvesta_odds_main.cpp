@@ -1,10 +1,13 @@
 // tarvesta-odds: who can still win the pool in a folder, with what chances, and whom each player should
 // cheer for. Reads the pool's files without writing or locking anything, so the program may have it open.
 //
-//   tarvesta-odds [--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N] DIR
+//   tarvesta-odds [--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N]
+//                 [--how "LAST, FIRST"]... DIR
 
 #include "analysis/engine.h"
+#include "analysis/guide.h"
 #include "analysis/poolstate.h"
+#include "pool/poolsettings.h"
 #include "pool/tableerror.h"
 #include "tools/oddsoutput.h"
 
@@ -26,6 +29,7 @@ struct Options {
     std::uint64_t randomSeed = 0;
     bool repeatable = false;
     int threads = 0;
+    std::vector<std::string> how;
     std::string folder;
 };
 
@@ -51,6 +55,11 @@ void describe(CLI::App &app, Options &options)
     app.add_option("--random-seed", options.randomSeed, "Make a sampled run repeatable");
     app.add_option("--threads", options.threads, "Worker threads (default: one per core)")
         ->check(CLI::Range(1, 1024));
+    app.add_option("--how", options.how,
+                   "Show how the player named \"LAST, FIRST\" (or LAST alone) can still win: the games that "
+                   "matter in one outcome that puts them first; may be given several times")
+        ->excludes(json)
+        ->excludes(csv);
     app.add_option("DIR", options.folder, "The pool's folder")->required();
 }
 
@@ -107,6 +116,32 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
+/// The players each --how names, in the pool's order; a name no player has is an error, before any work.
+std::vector<int> playersAskedFor(const Options &options, const analysis::PoolState &state)
+{
+    std::vector<int> asked;
+    for (const std::string &name : options.how) {
+        const std::size_t before = asked.size();
+        for (std::size_t i = 0; i < state.players.size(); ++i) {
+            if (analysis::nameReads(state.players[i].lastName, state.players[i].firstName, name))
+                asked.push_back(int(i));
+        }
+        if (asked.size() == before)
+            throw std::runtime_error("--how: no player of the pool is named \"" + name +
+                                     "\" (write the name as the table shows it: LAST, FIRST)");
+    }
+    return asked;
+}
+
+std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const analysis::Analysis &result,
+                                         const std::vector<int> &asked)
+{
+    std::vector<analysis::HowToWin> how;
+    for (const int player : asked)
+        how.push_back(analysis::howToWin(state, result, player));
+    return how;
+}
+
 int run(const Options &options)
 {
     if (!std::filesystem::is_directory(options.folder)) {
@@ -114,7 +149,9 @@ int run(const Options &options)
         return 1;
     }
     const analysis::PoolState state = analysis::loadPoolState(options.folder);
+    const std::vector<int> asked = playersAskedFor(options, state);
     analysis::Options engine;
+    engine.prizes = pool::loadPoolSettings(options.folder).prizes;
     engine.model = *analysis::modelFromName(options.model);
     engine.samples = options.samples;
     if (options.repeatable)
@@ -129,7 +166,7 @@ int run(const Options &options)
     else if (options.csv)
         oddsoutput::writeCsv(std::cout, *result);
     else
-        oddsoutput::writeTable(std::cout, *result);
+        oddsoutput::writeTable(std::cout, *result, howToWin(state, *result, asked));
     return std::cout.good() ? 0 : 1;
 }
 

@@ -13,6 +13,8 @@
 //                                           an error
 //   tarvesta-pool export FILE DIR           every player's names, tie-breaker and picks: .csv, .txt, .xlsx
 //   tarvesta-pool entry-form FILE DIR       an .xlsx workbook a player fills in
+//   tarvesta-pool prizes [--fee AMOUNT] [--shares P1,P2,... | --amounts A1,A2,... | --none] DIR
+//                                           shows or sets what the pool pays
 //   tarvesta-pool publish [--odds auto|exact|sampled|none] [--model seed|even] FILE.html DIR
 //                                           the pool page, written without touching the pool
 
@@ -27,6 +29,7 @@
 #include "pool/tablefile.h"
 #include "poolgen/poolgenerator.h"
 #include "scoring/calcpoints.h"
+#include "tools/prizescommand.h"
 #include "tools/publishcommand.h"
 
 #include <CLI/CLI.hpp>
@@ -56,13 +59,16 @@ struct PicksCommand {
 
 void printUsage()
 {
-    std::cerr << "usage: tarvesta-pool [--sample | --players N [--rounds R] [--extra-games G] [--seed S]] "
-                 "DIR\n"
-                 "       tarvesta-pool import [--replace] [--dry-run] FILE DIR\n"
-                 "       tarvesta-pool export FILE DIR\n"
-                 "       tarvesta-pool entry-form FILE DIR\n"
-                 "       tarvesta-pool publish [--odds auto|exact|sampled|none] [--model seed|even] "
-                 "FILE.html DIR\n";
+    std::cerr
+        << "usage: tarvesta-pool [--sample | --players N [--rounds R] [--extra-games G] [--seed S]] "
+           "DIR\n"
+           "       tarvesta-pool import [--replace] [--dry-run] FILE DIR\n"
+           "       tarvesta-pool export FILE DIR\n"
+           "       tarvesta-pool entry-form FILE DIR\n"
+           "       tarvesta-pool prizes [--fee AMOUNT] [--shares P1,P2,... | --amounts A1,A2,... | --none] "
+           "DIR\n"
+           "       tarvesta-pool publish [--odds auto|exact|sampled|none] [--model seed|even] FILE.html "
+           "DIR\n";
 }
 
 CLI::App *addPicksCommand(CLI::App &app, const char *name, const char *description, PicksCommand &command)
@@ -268,6 +274,17 @@ int main(int argc, char **argv)
     import->add_flag("--dry-run", command.dryRun, "check only; write nothing");
     CLI::App *exportCommand = addPicksCommand(app, "export", "write every player's picks to a file", command);
     CLI::App *entryForm = addPicksCommand(app, "entry-form", "write an .xlsx entry form", command);
+    prizescommand::Request prizesRequest;
+    CLI::App *prizes = app.add_subcommand("prizes", "show or set what the pool pays");
+    prizes->add_option("--fee", prizesRequest.fee, "what each player pays in, such as 10 or 12.50");
+    auto *shares =
+        prizes->add_option("--shares", prizesRequest.shares, "percent of the pot for places 1, 2, ...");
+    auto *amounts =
+        prizes->add_option("--amounts", prizesRequest.amounts, "fixed amounts for places 1, 2, ...");
+    auto *none = prizes->add_flag("--none", prizesRequest.none, "no prize table: the winner takes all");
+    shares->excludes(amounts);
+    none->excludes(shares)->excludes(amounts)->excludes(prizes->get_option("--fee"));
+    prizes->add_option("DIR", prizesRequest.folder, "the pool's folder")->required();
     publishcommand::PublishCommand publishing;
     CLI::App *publish = publishcommand::addPublishCommand(app, publishing);
     app.require_subcommand(0, 1);
@@ -281,14 +298,16 @@ int main(int argc, char **argv)
         printUsage();
         return 2;
     }
-    const bool picksCommand =
-        import->parsed() || exportCommand->parsed() || entryForm->parsed() || publish->parsed();
+    const bool picksCommand = import->parsed() || exportCommand->parsed() || entryForm->parsed() ||
+                              prizes->parsed() || publish->parsed();
     options.generate = options.generate || players->count() > 0;
     options.recipe.seed = seed;
     if (picksCommand ? options.generate || !options.folder.empty() : options.folder.empty()) {
         printUsage();
         return 2;
     }
+    if (prizes->parsed())
+        return prizescommand::run(prizesRequest, std::cout, std::cerr);
     try {
         if (import->parsed())
             return importPicks(command);

@@ -1,7 +1,9 @@
 #include "ui/mainfrm.h"
 
+#include "analysis/guide.h"
 #include "analysis/poolstate.h"
 #include "pool/clickrules.h"
+#include "pool/poolsettings.h"
 #include "pool/tabledefs.h"
 #include "pool/tablefile.h"
 #include "reports/bracketreport.h"
@@ -23,6 +25,7 @@
 #include "ui/playersfrm.h"
 #include "ui/playerslist.h"
 #include "ui/pointsfrm.h"
+#include "ui/prizesfrm.h"
 #include "ui/publishpage.h"
 #include "ui/reportpreview.h"
 #include "ui/setupfrm.h"
@@ -109,6 +112,8 @@ const MenuItem kMenuItems[] = {
     {"Options1", "PastePicks1", "P&aste Picks", &TMainFrm::PastePicks1Click},
     {"Options1", "ExportPicks1", "E&xport Picks…", &TMainFrm::ExportPicks1Click},
     {"Options1", "ExportEntryForm1", "Export Entry &Form…", &TMainFrm::ExportEntryForm1Click},
+    {"Options1"},
+    {"Options1", "Prizes1", "Pri&zes…", &TMainFrm::Prizes1Click},
     {"Reports1", "MasterBracket", "&Master Bracket", &TMainFrm::MasterBracketClick},
     {"Reports1", "PlayersBracket", "&Player(s) Bracket", &TMainFrm::PlayersBracketClick},
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
@@ -612,6 +617,19 @@ void TMainFrm::ExportEntryForm1Click()
     pickscommands::exportEntryForm(m_pool, this);
 }
 
+// --- the pool's settings ---
+
+void TMainFrm::Prizes1Click()
+{
+    const std::string folder = m_dataFolder.toStdString();
+    pool::PoolSettings settings = pool::loadPoolSettings(folder);
+    const auto choice = TPrizesFrm::ask(settings.prizes, m_pool.playersTbl().recordCount(), this);
+    if (!choice)
+        return;
+    settings.prizes = choice->prizes;
+    pool::savePoolSettings(folder, settings);
+}
+
 // --- reports ---
 
 report::BracketTables TMainFrm::bracketTables()
@@ -684,19 +702,31 @@ void TMainFrm::WhoCanStillWinClick()
                        QStringLiteral("There are no players in the pool yet, so there is nobody to win it."));
         return;
     }
-    const std::optional<analysis::WinModel> model = TOddsOptionsFrm::ask(m_oddsModel, this);
-    if (!model)
-        return;
-    m_oddsModel = *model;
     const analysis::PoolState state = analysis::poolStateFromTables(m_pool.masterTbl(), m_pool.pointsTbl(),
                                                                     m_pool.teamsTbl(), m_pool.playersTbl());
+    const pool::PoolSettings settings = pool::loadPoolSettings(m_dataFolder.toStdString());
+    QStringList names;
+    for (const analysis::PlayerBracket &player : state.players) {
+        analysis::PlayerOdds odds;
+        odds.lastName = player.lastName;
+        odds.firstName = player.firstName;
+        names << QString::fromStdString(analysis::playerName(odds));
+    }
+    const auto choice = TOddsOptionsFrm::ask(m_oddsModel, names, this);
+    if (!choice)
+        return;
+    m_oddsModel = choice->model;
     analysis::Options options;
-    options.model = *model;
+    options.model = choice->model;
+    options.prizes = settings.prizes;
     const std::optional<analysis::Analysis> result = runOddsAnalysis(state, options, this);
     if (!result)
         return;
+    std::vector<analysis::HowToWin> howToWin;
+    if (choice->player >= 0)
+        howToWin.push_back(analysis::howToWin(state, *result, choice->player));
     const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
-    report::showPreview(report::oddsReport(*result, year, QDateTime::currentDateTime()), this);
+    report::showPreview(report::oddsReport(*result, year, QDateTime::currentDateTime(), howToWin), this);
 }
 
 /// Like the odds report, it reads the open tables as they stand and leaves them, the board and the files

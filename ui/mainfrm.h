@@ -68,6 +68,7 @@ public:
     void PastePicks1Click();
     void ExportPicks1Click();
     void ExportEntryForm1Click();
+    void Prizes1Click();
     void MasterBracketClick();
     void PlayersBracketClick();
     void StandingsClick();

@@ -1,5 +1,6 @@
 #include "ui/publishpage.h"
 
+#include "pool/poolsettings.h"
 #include "pool/safefile.h"
 #include "pool/tabledefs.h"
 #include "publish/odds.h"
@@ -60,9 +61,10 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
     const bool hasPlayers = pool.playersTbl().recordCount() > 0;
     std::optional<analysis::WinModel> model;
     if (hasPlayers) {
-        model = TOddsOptionsFrm::ask(lastModel, parent);
-        if (!model)
+        const auto choice = TOddsOptionsFrm::ask(lastModel, {}, parent);
+        if (!choice)
             return;
+        model = choice->model;
         lastModel = *model;
     }
     const QString path = askPagePath(pool, parent);
@@ -74,12 +76,14 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
             QStringLiteral("The pool page cannot be written: %1.").arg(QString::fromStdString(*problem)));
         return;
     }
+    const std::optional<pool::PrizeTable> prizes = pool::loadPoolSettings(fileSystemPath(poolFolder)).prizes;
     const publish::PoolSnapshot snapshot = publish::snapshotOfTables(
         {pool.masterTbl(), pool.pointsTbl(), pool.teamsTbl(), pool.playersTbl(), pool.setupTbl()});
     publish::PageInfo info;
     if (hasPlayers) {
-        info.odds = runOddsAnalysis(publish::oddsState(snapshot),
-                                    publish::oddsOptions(publish::OddsChoice::Auto, *model), parent);
+        analysis::Options options = publish::oddsOptions(publish::OddsChoice::Auto, *model);
+        options.prizes = prizes;
+        info.odds = runOddsAnalysis(publish::oddsState(snapshot), options, parent);
         // Cancelled: nothing is written.
         if (!info.odds)
             return;

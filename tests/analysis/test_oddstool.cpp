@@ -173,8 +173,8 @@ void TestOddsTool::csvAndTable()
     const QList<QByteArray> lines = csv.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 13);
     QVERIFY(lines.first().startsWith("last_name,first_name,points,max_points,best_place,worst_place"));
-    // Thirteen columns of figures and two for each of the four games.
-    QCOMPARE(lines.first().count(',') + 1, 13 + 8);
+    // Seventeen columns of figures (no prize table) and two for each of the four games.
+    QCOMPARE(lines.first().count(',') + 1, 17 + 8);
 
     const Run table = odds({m_pool});
     QVERIFY2(table.exitCode == 0, table.err.constData());

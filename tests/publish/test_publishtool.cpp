@@ -2,6 +2,7 @@
 // byte for byte as it was, how the odds were found, and every refusal writing nothing.
 
 #include "pool/folderlock.h"
+#include "pool/poolsettings.h"
 #include "tests/support/poolfixture.h"
 
 #include <QDir>
@@ -74,27 +75,36 @@ private slots:
 
 void TestPublishTool::writesThePage_data()
 {
+    QTest::addColumn<bool>("prizes"); ///< the pool pays: a fee of 10 and half, a third and a sixth of the pot
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("said");      ///< how the odds were found, as printed
     QTest::addColumn<QString>("onThePage"); ///< and as the page says it
     QTest::newRow("the engine's choice")
-        << QStringList() << "Odds: Exact: every one of the 256 outcomes"
+        << false << QStringList() << "Odds: Exact: every one of the 256 outcomes"
         << "Exact: every one of the 256 outcomes of the 8 games left counted.";
-    QTest::newRow("exact, even") << QStringList{"--odds", "exact", "--model", "even"} << "Model: even"
+    QTest::newRow("exact, even") << false << QStringList{"--odds", "exact", "--model", "even"}
+                                 << "Model: even"
                                  << "Model: even, every game is 50/50";
-    QTest::newRow("sampled") << QStringList{"--odds", "sampled"}
+    QTest::newRow("sampled") << false << QStringList{"--odds", "sampled"}
                              << "Odds: Sampled: 1,000,000 of the 256 outcomes"
                              << "Sampled: 1,000,000 of the 256 outcomes";
-    QTest::newRow("none") << QStringList{"--odds", "none"} << "not worked out (--odds none)"
+    QTest::newRow("none") << false << QStringList{"--odds", "none"} << "not worked out (--odds none)"
                           << "The chances were not worked out for this page.";
+    QTest::newRow("a pool that pays") << true << QStringList() << "Odds: Exact:"
+                                      << "<th class=\"number\">Expected prize</th>";
 }
 
 void TestPublishTool::writesThePage()
 {
+    QFETCH(bool, prizes);
     QFETCH(QStringList, options);
     QFETCH(QString, said);
     QFETCH(QString, onThePage);
     const auto pool = PoolFolder::generated(fewGamesLeft());
+    if (prizes)
+        pool::savePoolSettings(pool->folder(),
+                               {pool::ScoringRule::Round,
+                                pool::PrizeTable{1000, pool::PrizeTable::Kind::Shares, {5000, 3333, 1667}}});
     QTemporaryDir out;
     const QString page = out.filePath(QStringLiteral("pool page.html"));
     // The program has the pool open: the page is written all the same, and the pool is not touched.
@@ -113,6 +123,7 @@ void TestPublishTool::writesThePage()
     const QString html = QString::fromUtf8(written.readAll());
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     QVERIFY(html.contains(onThePage));
+    QCOMPARE(html.contains(QStringLiteral("Expected prize")), prizes);
     // Nothing but the page in its folder: the safe writer's new file was renamed over it.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("pool page.html")});
