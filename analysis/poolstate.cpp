@@ -1,10 +1,8 @@
 #include "analysis/poolstate.h"
 
-#include "pool/poolfiles.h"
+#include "pool/pool.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
-#include "pool/tableerror.h"
-#include "pool/tablefile.h"
 
 #include <functional>
 
@@ -12,7 +10,7 @@ namespace analysis {
 
 namespace {
 
-/// Reads one field of one record: the file's rows or a table's rows, by field position.
+/// Reads one field of one record of a table, by row and field position.
 using FieldReader = std::function<pool::Value(int row, int field)>;
 
 std::string textOf(const pool::Value &value)
@@ -59,8 +57,8 @@ void readTeams(PoolState &state, const pool::TableDef &def, const FieldReader &r
 
 void readPlayers(PoolState &state, const pool::TableDef &def, int recordCount, const FieldReader &read)
 {
-    const int lastName = def.fieldIndex("LastName");
-    const int firstName = def.fieldIndex("FirstName");
+    const int lastName = def.fieldIndex(pool::fields::kLastName);
+    const int firstName = def.fieldIndex(pool::fields::kFirstName);
     std::vector<int> pickFields;
     for (const std::string &slot : pool::canonicalSlots())
         pickFields.push_back(def.fieldIndex(slot));
@@ -74,13 +72,6 @@ void readPlayers(PoolState &state, const pool::TableDef &def, int recordCount, c
     }
 }
 
-FieldReader rowsReader(const std::vector<pool::FileRow> &rows)
-{
-    return [&rows](int row, int field) {
-        return rows[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(field)];
-    };
-}
-
 FieldReader tableReader(const pool::Table &table)
 {
     return [&table](int row, int field) { return table.valueAt(row, field); };
@@ -88,22 +79,17 @@ FieldReader tableReader(const pool::Table &table)
 
 } // namespace
 
+PoolState poolState(const pool::Pool &pool)
+{
+    return poolStateFromTables(pool.master(), pool.points(), pool.teams(), pool.players());
+}
+
 PoolState loadPoolState(const std::string &folder)
 {
-    const auto load = [&folder](const pool::TableDef &def) {
-        return pool::tablefile::loadReadOnly(def, pool::poolFilePath(folder, def.fileName)).rows;
-    };
-    PoolState state;
-    const auto master = load(pool::masterTableDef());
-    const auto points = load(pool::pointsTableDef());
-    const auto teams = load(pool::teamsTableDef());
-    const auto players = load(pool::playersTableDef());
-    const auto count = [](const auto &rows) { return static_cast<int>(rows.size()); };
-    readMaster(state, pool::masterTableDef(), singleRecord(count(master), rowsReader(master)));
-    readPoints(state, pool::pointsTableDef(), singleRecord(count(points), rowsReader(points)));
-    readTeams(state, pool::teamsTableDef(), singleRecord(count(teams), rowsReader(teams)));
-    readPlayers(state, pool::playersTableDef(), count(players), rowsReader(players));
-    return state;
+    pool::Pool pool;
+    pool.open(folder, pool::Access::ReadOnly);
+    pool.players().setIndex(pool::kRecordOrder);
+    return poolState(pool);
 }
 
 PoolState poolStateFromTables(const pool::Table &master, const pool::Table &points, const pool::Table &teams,

@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace pool {
+class Pool;
 class Table;
-}
+} // namespace pool
 
 namespace analysis {
 
@@ -35,9 +36,12 @@ struct PoolState {
     std::vector<PlayerBracket> players;
 };
 
-/// Reads the pool in a folder from its master, points, teams and players files without writing, creating or
-/// locking anything, so the program may have the pool open meanwhile. Fails with a pool::TableError naming
-/// the file at fault.
+/// The state of an open pool's tables as they stand in memory, players in the players table's row order.
+PoolState poolState(const pool::Pool &pool);
+
+/// Reads the pool in a folder read-only (pool::Access::ReadOnly: nothing written, created or locked, so the
+/// program may have the pool open meanwhile), players in the order the file holds them. Fails with a
+/// pool::PoolError for a folder that holds no whole pool, and a pool::TableError naming a file at fault.
 PoolState loadPoolState(const std::string &folder);
 
 /// The state of tables the program holds open, as they stand in memory (players in the tables' row order).

@@ -1,6 +1,7 @@
 #include "analysis/problem.h"
 
 #include "pool/slotmodel.h"
+#include "scoring/rule.h"
 
 #include <algorithm>
 #include <map>
@@ -37,11 +38,6 @@ int nodeOfCell(const std::string &cell)
 
 } // namespace
 
-bool isDecided(const std::string &text)
-{
-    return text.compare(" ") > 0;
-}
-
 Problem::Problem(const PoolState &state, WinModel model)
     : m_model(model)
 {
@@ -54,13 +50,16 @@ Problem::Problem(const PoolState &state, WinModel model)
 
 void Problem::buildBracket(const PoolState &state)
 {
+    scoring::PointsRule::RoundValues roundValues{};
+    std::copy(state.roundValues.begin(), state.roundValues.end(), roundValues.begin());
+    const scoring::PointsRule rule(roundValues);
     m_parent.fill(kNone);
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const std::string &name = slots[static_cast<std::size_t>(slot)];
         const auto index = static_cast<std::size_t>(slot);
         m_round[index] = pool::roundOfSlotField(name);
-        m_value[index] = state.roundValues[static_cast<std::size_t>(m_round[index] - 2)];
+        m_value[index] = rule.pointsOf(scoring::Game{m_round[index]});
         m_open[index] = !isDecided(state.master[index]);
         const auto feeders = *pool::feeders(name);
         for (int side = 0; side < 2; ++side) {
@@ -163,7 +162,9 @@ void Problem::buildCandidates()
 
 void Problem::buildEntities(const PoolState &state)
 {
-    // The picks that can still score: in each open slot, the name of one of its candidates.
+    // The picks that can still score: in each open slot, the name of one of its candidates. A pick hits
+    // there by the scoring rule when it is exactly the winner's name and that name is decided, which is
+    // what a name's number stands for.
     std::map<std::string, int> scorableNames;
     for (const Entry &entry : m_entries) {
         if (entry.nameId != kNone)
@@ -186,7 +187,7 @@ void Problem::buildEntities(const PoolState &state)
         Score points = 0;
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const auto index = static_cast<std::size_t>(slot);
-            if (!m_open[index] && picks[index] == state.master[index])
+            if (scoring::isHit(picks[index], state.master[index]))
                 points += m_value[index];
         }
         std::vector<int> scoring;

@@ -2,6 +2,7 @@
 
 #include "analysis/model.h"
 #include "analysis/poolstate.h"
+#include "scoring/rule.h"
 
 #include <array>
 #include <cstdint>
@@ -96,7 +97,6 @@ public:
     }
 
     // --- players ---
-    int playerCount() const { return static_cast<int>(m_playerPoints.size()); }
     Score playerPoints(int player) const { return m_playerPoints[static_cast<std::size_t>(player)]; }
     int entityOfPlayer(int player) const { return m_playerEntity[static_cast<std::size_t>(player)]; }
     int entityCount() const { return static_cast<int>(m_entities.size()); }
@@ -159,7 +159,7 @@ private:
     std::vector<std::vector<Scoring>> m_scoring;
 };
 
-/// A slot counts as decided, as in the scoring pass, when its text is greater than a single blank.
-bool isDecided(const std::string &text);
+/// A slot is decided by the scoring rule: when its text is greater than a single blank.
+using scoring::isDecided;
 
 } // namespace analysis

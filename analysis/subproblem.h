@@ -53,8 +53,6 @@ public:
     int steps(int pair) const { return m_steps[static_cast<std::size_t>(pair)]; }
     /// The pair one step down the entry's path, kNone at its first open slot.
     int below(int pair) const { return m_below[static_cast<std::size_t>(pair)]; }
-    /// The child of the pair's slot that the entry does not come from.
-    int otherChild(int pair) const { return m_other[static_cast<std::size_t>(pair)]; }
     /// The open subtrees beside the entry's path up to the pair's slot, which its win leaves to be played.
     static constexpr int kMaxSiblings = pool::kChampionRound - 1;
     int siblingCount(int pair) const { return m_siblingCount[static_cast<std::size_t>(pair)]; }
@@ -64,8 +62,6 @@ public:
     }
     /// The chance that the entry wins its games against the teams already known on its way to the slot.
     double knownOpponentsFactor(int pair) const { return m_knownFactor[static_cast<std::size_t>(pair)]; }
-    /// The chance that the entry wins the slot, its path's open subtrees still to be played.
-    double winChance(int pair) const { return m_winChance[static_cast<std::size_t>(pair)]; }
     /// The chance that the slot's winner, whoever it is, loses to an opponent entry waiting in the parent
     /// slot.
     double lossChance(int slot, int opponent) const;
@@ -114,7 +110,7 @@ private:
     std::vector<BuildStep> m_buildSteps;
     std::vector<int> m_steps;
     std::vector<int> m_below;
-    std::vector<int> m_other;
+    std::vector<int> m_other; ///< the child of the pair's slot that the entry does not come from
     std::vector<int> m_siblingCount;
     std::vector<int> m_siblings;
     std::vector<double> m_knownFactor;

@@ -1,13 +1,23 @@
 // How the Players dialog copes with a large pool: opening it and scrolling its grid read the players table
-// directly, so neither should grow slow with thousands of players.
+// directly, so neither should grow slow with thousands of players. How the picks import preview copes with a
+// file whose every pick is wrong.
 
 #include "bench/benchsupport.h"
+#include "picks/exportpicks.h"
+#include "picks/importplan.h"
+#include "picks/picksfile.h"
+#include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "ui/dbgrid.h"
+#include "ui/picksimportfrm.h"
 #include "ui/playersfrm.h"
+#include "ui/pooldata.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
+
+#include <stdexcept>
 
 namespace {
 
@@ -93,5 +103,54 @@ void BM_PlayersDialog_GridPagesToTheEnd(benchmark::State &state)
         benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlayersDialog_GridPagesToTheEnd)->Unit(benchmark::kMillisecond);
+
+/// A picks file of `rows` players, each of whose 63 picks names no team: 63 problems a row.
+std::string everyPickWrong(const PoolOnDisk &disk, int rows)
+{
+    picks::TextRows lines{{"LastName", "FirstName", "TieBreaker"}};
+    for (const std::string &slot : pool::canonicalSlots())
+        lines.front().push_back(slot);
+    for (int row = 0; row < rows; ++row) {
+        std::vector<std::string> line{"Wrong " + std::to_string(row), "", "100"};
+        line.resize(lines.front().size(), "Nowhere");
+        lines.push_back(std::move(line));
+    }
+    const std::string path = disk.folder() + "/wrong.csv";
+    QFile file(QString::fromStdString(path));
+    const std::string text = picks::delimitedText(lines, ',');
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+/// The import preview of a file whose every pick is wrong, as Import Picks shows it once the file is chosen:
+/// the file read and checked against the pool, the preview opened on every row and its problems, painted.
+void BM_PicksImportPreview_EveryPickWrong(benchmark::State &state)
+{
+    PeakMemory peak(state);
+    OpenPool pool(0);
+    const std::string path = everyPickWrong(pool.disk(), static_cast<int>(state.range(0)));
+    std::size_t problems = 0;
+    for (auto _ : state) {
+        picks::ImportPlan plan =
+            picks::planImport(picks::readPicksFile(path), pool.data().teamsTbl(), pool.data().playersTbl());
+        TPicksImportFrm preview(plan, QStringLiteral("wrong.csv"));
+        preview.show();
+        showOnScreen(&preview);
+        problems = 0;
+        for (const picks::PlanRow &row : plan.rows())
+            problems += row.problems.size();
+    }
+    if (problems != std::size_t(state.range(0)) * pool::kSlotCount)
+        state.SkipWithError("not every pick was found wrong");
+    state.counters["problems"] = static_cast<double>(problems);
+}
+BENCHMARK(BM_PicksImportPreview_EveryPickWrong)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("rows")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -2,12 +2,10 @@
 // players table and the scoring pass over all players; a import replacing every player; export as CSV and
 // .xlsx. The pool's tables are opened as the tool opens them; the files are read and written on disk.
 
-#include "benchsupport.h"
-#include "picks/exportpicks.h"
-#include "picks/importplan.h"
+#include "bench/benchsupport.h"
 #include "picks/picksfile.h"
-#include "pool/table.h"
-#include "pool/tabledefs.h"
+#include "picks/poolcommands.h"
+#include "pool/pool.h"
 
 #include <map>
 #include <memory>
@@ -16,23 +14,13 @@ namespace {
 
 using namespace benchsupport;
 
-/// The tables an import uses, open on a pool on disk.
-struct ImportTables {
-    explicit ImportTables(const PoolOnDisk &disk)
-    {
-        for (pool::Table *table : {&teams, &players, &master, &points}) {
-            table->setFileName(disk.file(table->definition()));
-            table->open();
-        }
-    }
-
-    scoring::ScoringTables scoring() { return {players, master, points}; }
-
-    pool::Table teams{pool::teamsTableDef()};
-    pool::Table players{pool::playersTableDef()};
-    pool::Table master{pool::masterTableDef()};
-    pool::Table points{pool::pointsTableDef()};
-};
+/// A pool on disk opened as the tool opens it: for writing, or only to be read.
+std::unique_ptr<pool::Pool> openPool(const PoolOnDisk &disk, pool::Access access)
+{
+    auto opened = std::make_unique<pool::Pool>();
+    opened->open(disk.folder(), access);
+    return opened;
+}
 
 /// The players of the generated pool of each size exported as CSV, once per run.
 const std::string &picksCsv(int players)
@@ -42,10 +30,7 @@ const std::string &picksCsv(int players)
     if (!disk) {
         disk = std::make_unique<PoolOnDisk>(players);
         path = disk->folder() + "/picks.csv";
-        pool::Table table(pool::playersTableDef());
-        table.setFileName(disk->file(table.definition()));
-        table.open();
-        picks::exportPicks(path, table);
+        picks::exportPicks(path, *openPool(*disk, pool::Access::ReadOnly));
     }
     return path;
 }
@@ -61,16 +46,15 @@ void BM_ImportCsv(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto disk = std::make_unique<PoolOnDisk>(0);
-        auto tables = std::make_unique<ImportTables>(*disk);
+        auto pool = openPool(*disk, write ? pool::Access::ReadWrite : pool::Access::ReadOnly);
         state.ResumeTiming();
-        const picks::ImportPlan plan =
-            picks::planImport(picks::readPicksFile(file), tables->teams, tables->players);
+        const picks::ImportPlan plan = picks::planImport(picks::readPicksFile(file), *pool);
         if (plan.counts().newPlayers != players)
             state.SkipWithError("the generated players did not all check");
         if (write)
-            picks::applyImport(plan, tables->scoring());
+            picks::importPicks(*pool, plan);
         state.PauseTiming();
-        tables.reset();
+        pool.reset();
         disk.reset();
         state.ResumeTiming();
     }
@@ -90,14 +74,13 @@ void BM_ImportCsvReplacing(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto disk = std::make_unique<PoolOnDisk>(players);
-        auto tables = std::make_unique<ImportTables>(*disk);
+        auto pool = openPool(*disk, pool::Access::ReadWrite);
         state.ResumeTiming();
-        const picks::ImportPlan plan =
-            picks::planImport(picks::readPicksFile(file), tables->teams, tables->players, true);
-        if (picks::applyImport(plan, tables->scoring()).replaced != players)
+        const picks::ImportPlan plan = picks::planImport(picks::readPicksFile(file), *pool, true);
+        if (picks::importPicks(*pool, plan).replaced != players)
             state.SkipWithError("not every player was replaced");
         state.PauseTiming();
-        tables.reset();
+        pool.reset();
         disk.reset();
         state.ResumeTiming();
     }
@@ -113,10 +96,10 @@ void BM_ExportPicks(benchmark::State &state)
 {
     PeakMemory peak(state);
     const PoolOnDisk disk(static_cast<int>(state.range(0)));
-    ImportTables tables(disk);
+    const auto pool = openPool(disk, pool::Access::ReadOnly);
     const std::string path = disk.folder() + (state.range(1) != 0 ? "/export.xlsx" : "/export.csv");
     for (auto _ : state)
-        picks::exportPicks(path, tables.players);
+        picks::exportPicks(path, *pool);
 }
 BENCHMARK(BM_ExportPicks)
     ->ArgsProduct({{100, 1000, 10000}, {0, 1}})

@@ -30,7 +30,7 @@ struct ScoredPool : OpenPool {
     explicit ScoredPool(const benchmark::State &state)
         : OpenPool(static_cast<int>(state.range(0)))
     {
-        data().CalcPoints(QStringLiteral("All"));
+        data().CalcPoints(scoring::Scope::All);
     }
 };
 

@@ -18,7 +18,7 @@ void BM_ScoreAll(benchmark::State &state)
     pool::Table &master = data.masterTbl();
     const std::string winner = master.text("B1_R2_01");
     // The generated players were never scored.
-    data.CalcPoints(QStringLiteral("All"));
+    data.CalcPoints(scoring::Scope::All);
     bool played = true;
     for (auto _ : state) {
         if (changeResult) {
@@ -29,7 +29,7 @@ void BM_ScoreAll(benchmark::State &state)
             master.post();
             state.ResumeTiming();
         }
-        data.CalcPoints(QStringLiteral("All"));
+        data.CalcPoints(scoring::Scope::All);
     }
 }
 BENCHMARK(BM_ScoreAll)

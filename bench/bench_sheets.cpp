@@ -18,14 +18,10 @@ struct ScoredPool : OpenPool {
     explicit ScoredPool(const benchmark::State &state)
         : OpenPool(static_cast<int>(state.range(0)))
     {
-        data().CalcPoints(QStringLiteral("All"));
+        data().CalcPoints(scoring::Scope::All);
     }
 
-    report::BracketTables tables()
-    {
-        PoolData &pool = data();
-        return {pool.teamsTbl(), pool.masterTbl(), pool.playersTbl(), pool.setupTbl()};
-    }
+    report::BracketTables tables() { return report::bracketTables(data().pool()); }
 
     /// The first players of the table's order.
     report::BracketSheetOptions sheetsOf(int count)

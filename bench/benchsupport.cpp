@@ -1,7 +1,7 @@
 #include "bench/benchsupport.h"
 
+#include "pool/pool.h"
 #include "pool/poolfiles.h"
-#include "pool/table.h"
 #include "poolgen/poolgenerator.h"
 #include "ui/bracketboard.h"
 #include "ui/dbedit.h"
@@ -10,7 +10,6 @@
 #include "ui/playerslist.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTableView>
 #include <QTest>
 
@@ -30,16 +29,10 @@ const QTemporaryDir &templateOf(int players)
     auto &dir = templates[players];
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
-        poolgen::PoolRecipe recipe;
-        recipe.players = players;
-        poolgen::writePool(poolgen::generatePool(recipe), dir->path().toStdString());
+        poolgen::writePool(poolgen::generatePool(poolgen::PoolRecipe{.players = players}),
+                           dir->path().toStdString());
     }
     return *dir;
-}
-
-QString fileIn(const QTemporaryDir &dir, const pool::TableDef &def)
-{
-    return dir.filePath(QString::fromStdString(def.fileName));
 }
 
 } // namespace
@@ -48,26 +41,18 @@ QString fileIn(const QTemporaryDir &dir, const pool::TableDef &def)
 
 PoolOnDisk::PoolOnDisk(int players)
 {
-    const QTemporaryDir &source = templateOf(players);
-    for (const pool::TableDef *def : pool::poolTableDefs()) {
-        if (!QFile::copy(fileIn(source, *def), fileIn(m_dir, *def)))
-            throw std::runtime_error("cannot copy the pool's " + def->fileName);
-    }
+    pool::copyPoolFiles(templateOf(players).path().toStdString(), folder());
 }
 
 std::string PoolOnDisk::file(const pool::TableDef &def) const
 {
-    return pool::poolFilePath(folder(), def.fileName);
+    return pool::Pool::filePath(folder(), def);
 }
 
 OpenPool::OpenPool(int players)
     : m_disk(players)
 {
-    for (pool::Table *table : m_data.tablesInOpeningOrder()) {
-        table->setFileName(m_disk.file(table->definition()));
-        table->open();
-        table->setLogChanges(false);
-    }
+    m_data.pool().openTables(m_disk.folder(), pool::Access::ReadWrite);
 }
 
 DataFolder::DataFolder(const PoolOnDisk &pool)

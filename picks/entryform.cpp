@@ -242,6 +242,9 @@ std::string readableHeader(const BracketSlot &slot, const PoolTeams &teams)
 
 void writeEntryForm(const std::string &path, const PoolTeams &teams, const EntryFormContent &content)
 {
+    if (!teams.hasTeams())
+        throw PicksError("The pool has no teams yet, so the entry form would offer none. Enter the 64 teams "
+                         "first (Options, Teams), then write the entry form.");
     writeFileSafely(path, [&](const std::string &temporary) {
         FormWriter(path, temporary).write(teams, content, temporary);
     });

@@ -27,7 +27,7 @@ std::string readableHeader(const BracketSlot &slot, const PoolTeams &teams);
 /// for the player (names, tie-breaker and the 63 picks, each pick cell a drop-down of the teams that can
 /// reach its slot); a sheet "Teams" listing the teams in bracket order with their regions and seeds, which
 /// the drop-downs draw on; and a sheet "How to fill in" with the points per round. The filled form imports
-/// as it is. Fails with a PicksError, leaving a file of that name as it was.
+/// as it is. Fails with a PicksError, leaving a file of that name as it was; so does a pool without teams.
 void writeEntryForm(const std::string &path, const PoolTeams &teams, const EntryFormContent &content);
 
 /// As above, with the teams, points and year of the open teams, points and setup tables.

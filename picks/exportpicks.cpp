@@ -32,8 +32,31 @@ bool needsQuotes(std::string_view cell, char delimiter)
            cell.substr(0, 3) == "\xEF\xBB\xBF";
 }
 
-void appendCell(std::string &text, std::string_view cell, char delimiter)
+/// A cell a spreadsheet would run as a formula (it begins with =, +, - or @) or read as a number that loses
+/// its leading zeros, written as a formula of its text, ="=SUM(1)", which the spreadsheet shows as the text
+/// and the import reads back as it.
+std::string shownAsText(std::string_view cell)
 {
+    const bool formula =
+        !cell.empty() && std::string_view("=+-@").find(cell.front()) != std::string_view::npos;
+    const bool leadingZero =
+        cell.size() > 1 && cell.front() == '0' &&
+        std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!formula && !leadingZero)
+        return std::string(cell);
+    std::string text = "=\"";
+    for (const char c : cell) {
+        if (c == '"')
+            text += '"';
+        text += c;
+    }
+    return text + '"';
+}
+
+void appendCell(std::string &text, std::string_view original, char delimiter)
+{
+    const std::string guarded = shownAsText(original);
+    const std::string_view cell = guarded;
     if (!needsQuotes(cell, delimiter)) {
         text.append(cell);
         return;

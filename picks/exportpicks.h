@@ -24,7 +24,9 @@ using TextRows = std::vector<std::vector<std::string>>;
 TextRows exportRows(const pool::Table &players);
 
 /// Rows as delimited text: cells quoted where they hold the delimiter, a quote or a line break, rows ending
-/// with CR LF. What an import reads back unchanged.
+/// with CR LF; a cell that begins with =, +, - or @, or a number with leading zeros, written as a formula of
+/// its text (="=SUM(1)", ="007") so that a spreadsheet shows it as it is and runs nothing. What an import
+/// reads back unchanged.
 std::string delimitedText(const TextRows &rows, char delimiter);
 
 /// Writes every player's row to a file in the format of its extension (CSV as UTF-8 with a byte-order

@@ -2,6 +2,7 @@
 
 #include "picks/bracket.h"
 #include "picks/columns.h"
+#include "picks/text.h"
 #include "pool/table.h"
 #include "pool/tableerror.h"
 
@@ -33,7 +34,7 @@ void markDuplicateNames(std::vector<PlanRow> &rows, const ColumnLayout &columns)
     std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> rowsByName;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].entry.lastName.empty())
-            rowsByName[{rows[i].entry.lastName, rows[i].entry.firstName}].push_back(i);
+            rowsByName[nameKey(rows[i].entry.lastName, rows[i].entry.firstName)].push_back(i);
     }
     for (const auto &[name, indexes] : rowsByName) {
         if (indexes.size() < 2)
@@ -65,10 +66,13 @@ public:
             m_picks.push_back(players.fieldIndex(slot.field));
     }
 
-    void write(pool::Table &players, const PlayerEntry &entry) const
+    /// Names too for a new player; a replaced one keeps the names as the pool spells them.
+    void write(pool::Table &players, const PlayerEntry &entry, bool names) const
     {
-        players.setText(m_lastName, entry.lastName);
-        players.setText(m_firstName, entry.firstName);
+        if (names) {
+            players.setText(m_lastName, entry.lastName);
+            players.setText(m_firstName, entry.firstName);
+        }
         players.setNumber(m_tieBreaker, entry.tieBreaker);
         for (std::size_t i = 0; i < m_picks.size(); ++i)
             players.setText(m_picks[i], entry.picks[i]);
@@ -91,7 +95,7 @@ std::map<std::pair<std::string, std::string>, int> firstRowByName(const pool::Ta
     std::map<std::pair<std::string, std::string>, std::pair<std::uint64_t, int>> found;
     for (int row = 0; row < players.recordCount(); ++row) {
         const auto name =
-            std::pair{players.textAt(row, fields.lastName()), players.textAt(row, fields.firstName())};
+            nameKey(players.textAt(row, fields.lastName()), players.textAt(row, fields.firstName()));
         const std::uint64_t id = players.recordIdAt(row);
         const auto [place, added] = found.emplace(name, std::pair{id, row});
         if (!added && id < place->second.first)
@@ -111,21 +115,21 @@ void writeRows(const ImportPlan &plan, pool::Table &players, ImportResult &resul
     for (const PlanRow &row : plan.rows()) {
         if (row.status != RowStatus::Replaces)
             continue;
-        const auto found = rowByName.find({row.entry.lastName, row.entry.firstName});
+        const auto found = rowByName.find(nameKey(row.entry.lastName, row.entry.firstName));
         if (found == rowByName.end())
             continue; // gone since the plan was made: added below instead
         players.moveTo(found->second);
         players.edit();
-        writer.write(players, row.entry);
+        writer.write(players, row.entry, false);
         players.post();
         ++result.replaced;
     }
     for (const PlanRow &row : plan.rows()) {
         if (row.status == RowStatus::NewPlayer ||
             (row.status == RowStatus::Replaces &&
-             !rowByName.count({row.entry.lastName, row.entry.firstName}))) {
+             !rowByName.count(nameKey(row.entry.lastName, row.entry.firstName)))) {
             players.append();
-            writer.write(players, row.entry);
+            writer.write(players, row.entry, true);
             players.post();
             ++result.added;
         }
@@ -167,20 +171,36 @@ void ImportPlan::settleStatuses()
     }
 }
 
+std::pair<std::string, std::string> nameKey(std::string_view lastName, std::string_view firstName)
+{
+    return {looseKey(lastName), looseKey(firstName)};
+}
+
 ImportPlan planImport(const Sheet &sheet, const PoolTeams &teams, const PlayerNames &players,
                       bool replaceExisting)
 {
-    const ColumnLayout columns = matchColumns(sheet);
+    if (!teams.hasTeams())
+        throw PicksError("The pool has no teams yet, so no pick can be checked. Enter the 64 teams first "
+                         "(Options, Teams), then import the picks.");
+    const ColumnLayout columns = matchColumns(sheet, &teams);
+    PlayerNames inPool;
+    for (const auto &[lastName, firstName] : players)
+        inPool.insert(nameKey(lastName, firstName));
     ImportPlan plan;
     plan.m_ignored = columns.ignored;
     plan.m_missing = columns.missing;
-    plan.m_rows.reserve(sheet.rows.size() - 1);
-    for (auto row = sheet.rows.begin() + 1; row != sheet.rows.end(); ++row) {
+    plan.m_unrecognised = columns.unrecognised;
+    plan.m_notes = sheet.notes;
+    plan.m_notes.insert(plan.m_notes.end(), columns.notes.begin(), columns.notes.end());
+    plan.m_headerIndex = columns.headerIndex;
+    plan.m_rows.reserve(sheet.rows.size() - columns.headerIndex - 1);
+    for (auto row = sheet.rows.begin() + std::ptrdiff_t(columns.headerIndex) + 1; row != sheet.rows.end();
+         ++row) {
         PlanRow &planned = plan.m_rows.emplace_back();
         planned.row = row->number;
         checkRow(*row, columns, teams, planned.entry, planned.problems);
         planned.blankPicks = planned.entry.blankPicks();
-        planned.inPool = players.count({planned.entry.lastName, planned.entry.firstName}) > 0;
+        planned.inPool = inPool.count(nameKey(planned.entry.lastName, planned.entry.firstName)) > 0;
     }
     markDuplicateNames(plan.m_rows, columns);
     plan.setReplaceExisting(replaceExisting);
@@ -212,9 +232,10 @@ ImportResult applyImport(const ImportPlan &plan, const scoring::ScoringTables &t
     ImportResult result;
     try {
         writeRows(plan, players, result);
-        // The pass scores every player, the imported ones too, and its save at the end is the one save
-        // that writes them: the file never holds imported players without their points.
-        scoring::calcPoints(tables, "All");
+        // The pass scores every player, the imported ones too, and the one save after it writes them: the
+        // file never holds imported players without their points.
+        scoring::calcPoints(tables, scoring::Scope::All);
+        players.SaveTable();
     } catch (...) {
         players.restore(before);
         throw;
@@ -241,6 +262,17 @@ std::string describeStatus(const PlanRow &row)
         status += ", incomplete: " + std::to_string(row.blankPicks) +
                   (row.blankPicks == 1 ? " pick" : " picks") + " blank";
     return status;
+}
+
+std::string describeResult(const ImportResult &result)
+{
+    const int imported = result.added + result.replaced;
+    std::string text = "Imported " + std::to_string(imported) + (imported == 1 ? " player" : " players");
+    if (result.replaced > 0)
+        text += " (" + std::to_string(result.replaced) +
+                (result.replaced == 1 ? " replacing a player" : " replacing players") +
+                " with the same name)";
+    return text;
 }
 
 std::string describeCounts(const PlanCounts &counts)

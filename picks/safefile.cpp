@@ -3,12 +3,17 @@
 #include "picks/sheet.h"
 #include "pool/safefile.h"
 
+#include <filesystem>
+
 namespace picks {
 
 namespace {
 
 template <typename Content> void writeAsPicks(const std::string &path, const Content &content)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw PicksError(path + " is a folder: give the name of the file to write in it.");
     try {
         pool::writeFileSafely(path, content);
     } catch (const pool::FileWriteError &error) {

@@ -1,6 +1,11 @@
 #include "picks/text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utf8proc.h>
+#include <vector>
 
 namespace picks {
 
@@ -11,29 +16,6 @@ constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 bool isAsciiBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-/// Lower-case of a code point in the ranges foldCase covers; the code point itself elsewhere.
-char32_t lowerCase(char32_t c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c + 32;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-        (c >= 0x410 && c <= 0x42F))
-        return c + 32;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 80;
-    if (c == 0x3C2)
-        return 0x3C3; // final sigma
-    // Latin Extended-A pairs each capital with the small letter after it, in runs; U+0130, the capital I
-    // with a dot, has no small letter of its own and stays as it is.
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
-        return c % 2 == 0 ? c + 1 : c;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-        return c % 2 == 1 ? c + 1 : c;
-    if (c == 0x178)
-        return 0xFF;
-    return c;
 }
 
 /// Decodes the well-formed UTF-8 sequence at `position`, or none (a single byte taken as it is).
@@ -72,6 +54,71 @@ void encodeUtf8(char32_t c, std::string &out)
     }
 }
 
+/// The text through utf8proc with the options given; text that is not UTF-8 keeps its bytes, its ASCII
+/// capitals made small when case is folded.
+std::string mapped(std::string_view text, int options)
+{
+    // ASCII text is composed already and folds by its capitals alone: most names and headers take this way.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string copy(text);
+        if (options & UTF8PROC_CASEFOLD) {
+            for (char &c : copy)
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        return copy;
+    }
+    utf8proc_uint8_t *result = nullptr;
+    const utf8proc_ssize_t length =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t *>(text.data()),
+                     static_cast<utf8proc_ssize_t>(text.size()), &result, utf8proc_option_t(options));
+    if (length < 0) {
+        std::string copy(text);
+        if (options & UTF8PROC_CASEFOLD) {
+            for (char &c : copy)
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+        }
+        return copy;
+    }
+    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(result, &std::free);
+    return std::string(reinterpret_cast<const char *>(result), static_cast<std::size_t>(length));
+}
+
+bool isLetterOrDigit(char32_t codePoint)
+{
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(codePoint))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The code points of UTF-8 text, into `points`; a byte that begins no character counts as one.
+void codePoints(std::string_view text, std::u32string &points)
+{
+    points.clear();
+    std::size_t position = 0;
+    while (position < text.size()) {
+        char32_t codePoint = 0;
+        std::size_t length = 0;
+        if (decode(text, position, codePoint, length)) {
+            points += codePoint;
+            position += length;
+        } else {
+            points += static_cast<unsigned char>(text[position++]);
+        }
+    }
+}
+
 } // namespace
 
 bool isBlankText(std::string_view text)
@@ -103,25 +150,72 @@ std::string_view trimBlanks(std::string_view text)
 
 std::string foldCase(std::string_view text)
 {
-    std::string folded;
-    folded.reserve(text.size());
-    std::size_t position = 0;
-    while (position < text.size()) {
-        char32_t codePoint = 0;
-        std::size_t length = 0;
-        if (decode(text, position, codePoint, length)) {
-            encodeUtf8(lowerCase(codePoint), folded);
-            position += length;
-        } else {
-            folded += text[position++];
-        }
-    }
-    return folded;
+    return mapped(text, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD);
+}
+
+std::string composed(std::string_view text)
+{
+    return mapped(text, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
 }
 
 std::string looseKey(std::string_view text)
 {
-    return foldCase(trimBlanks(text));
+    std::string single;
+    bool blank = false;
+    for (const char c : trimBlanks(text)) {
+        if (isAsciiBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank)
+            single += ' ';
+        blank = false;
+        single += c;
+    }
+    return foldCase(single);
+}
+
+std::string headerKey(std::string_view text)
+{
+    const std::string folded = foldCase(text);
+    std::string key;
+    std::size_t position = 0;
+    while (position < folded.size()) {
+        char32_t codePoint = 0;
+        std::size_t length = 0;
+        if (!decode(folded, position, codePoint, length)) {
+            ++position;
+            continue;
+        }
+        if (isLetterOrDigit(codePoint))
+            key.append(folded, position, length);
+        position += length;
+    }
+    return key;
+}
+
+std::size_t editDistance(std::string_view from, std::string_view to)
+{
+    // Called for each unknown pick against the teams it may have meant: buffers are kept between calls.
+    thread_local std::u32string a;
+    thread_local std::u32string b;
+    thread_local std::vector<std::size_t> previous;
+    thread_local std::vector<std::size_t> current;
+    codePoints(from, a);
+    codePoints(to, b);
+    previous.resize(b.size() + 1);
+    current.resize(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({replace, previous[j] + 1, current[j - 1] + 1});
+        }
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
 }
 
 std::string columnName(int column)

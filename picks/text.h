@@ -12,13 +12,23 @@ bool isBlankText(std::string_view text);
 /// The text without the blanks that surround it.
 std::string_view trimBlanks(std::string_view text);
 
-/// The text with upper-case letters made lower-case, for comparisons that ignore case: ASCII, the Latin-1
-/// and Latin Extended-A letters, Greek and Cyrillic.
+/// The text in Unicode's composed form (NFC) with its case folded, for comparisons that ignore case and
+/// how an accented letter was typed ("Müller" as one character or as "u" and a combining diaeresis).
 std::string foldCase(std::string_view text);
 
-/// Trimmed and case-folded: the key under which headers and team names are compared ignoring case and
-/// surrounding blanks.
+/// Trimmed, each run of blanks inside made one space, composed and case-folded: the key under which names
+/// and team names are compared.
 std::string looseKey(std::string_view text);
+
+/// Composed and case-folded with only its letters and digits kept: the key under which headers are
+/// compared, so that "Last Name", "last_name" and "LASTNAME" are one.
+std::string headerKey(std::string_view text);
+
+/// The text in Unicode's composed form (NFC); text that is not UTF-8 as it is.
+std::string composed(std::string_view text);
+
+/// How many characters must be inserted, removed or replaced to turn one text into the other.
+std::size_t editDistance(std::string_view from, std::string_view to);
 
 /// The spreadsheet's name of a column counted from 0: "A", "Z", "AA".
 std::string columnName(int column);

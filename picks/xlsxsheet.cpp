@@ -1,222 +1,19 @@
 #include "picks/xlsxsheet.h"
 
 #include "picks/text.h"
+#include "picks/zippedxml.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <exception>
-#include <expat.h>
 #include <fstream>
-#include <functional>
+#include <map>
 #include <optional>
-#include <zip.h>
 
 namespace picks {
 
 namespace {
 
-/// Bytes of one part of the workbook, unpacked, beyond which the workbook is refused.
-constexpr std::size_t kMaxPartBytes = std::size_t(256) << 20;
-constexpr int kMaxColumns = 16384;
-constexpr int kMaxRows = 1048576;
-
-[[noreturn]] void damaged(const std::string &what)
-{
-    throw PicksError("The workbook is damaged: " + what + ".");
-}
-
-/// A zip archive held in memory, read through libzip.
-class ZipArchive {
-public:
-    explicit ZipArchive(std::string_view bytes)
-    {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-        if (source)
-            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (!m_zip) {
-            if (source)
-                zip_source_free(source);
-            const std::string reason = zip_error_strerror(&error);
-            zip_error_fini(&error);
-            throw PicksError("The file is not a complete .xlsx workbook (it may have been cut short while it "
-                             "was copied or saved): " +
-                             reason + ".");
-        }
-        zip_error_fini(&error);
-    }
-    ~ZipArchive() { zip_discard(m_zip); }
-    ZipArchive(const ZipArchive &) = delete;
-    ZipArchive &operator=(const ZipArchive &) = delete;
-
-    bool holds(const std::string &name) const { return locate(name) >= 0; }
-
-    /// The names of every member, in the archive's order.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> names;
-        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            if (const char *name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), 0))
-                names.emplace_back(name);
-        }
-        return names;
-    }
-
-    /// Hands the unpacked bytes of a member to `consume`, piece by piece.
-    void read(const std::string &name, const std::function<void(const char *, std::size_t)> &consume)
-    {
-        const zip_int64_t index = locate(name);
-        if (index < 0)
-            damaged("it has no part " + name);
-        zip_file_t *file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
-        if (!file)
-            damaged("its part " + name + " cannot be read (" + zip_strerror(m_zip) + ")");
-        try {
-            readAll(file, name, consume);
-        } catch (...) {
-            zip_fclose(file);
-            throw;
-        }
-        zip_fclose(file);
-    }
-
-private:
-    zip_int64_t locate(const std::string &name) const
-    {
-        const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), 0);
-        return index >= 0 ? index : zip_name_locate(m_zip, name.c_str(), ZIP_FL_NOCASE);
-    }
-
-    static void readAll(zip_file_t *file, const std::string &name,
-                        const std::function<void(const char *, std::size_t)> &consume)
-    {
-        char buffer[65536];
-        std::size_t total = 0;
-        for (;;) {
-            const zip_int64_t count = zip_fread(file, buffer, sizeof buffer);
-            if (count < 0)
-                damaged("its part " + name + " cannot be unpacked (" + zip_file_strerror(file) + ")");
-            if (count == 0)
-                return;
-            total += static_cast<std::size_t>(count);
-            if (total > kMaxPartBytes)
-                throw PicksError("The workbook is too large to import: its part " + name +
-                                 " unpacks to more than " + std::to_string(kMaxPartBytes >> 20) + " MB.");
-            consume(buffer, static_cast<std::size_t>(count));
-        }
-    }
-
-    zip_t *m_zip = nullptr;
-};
-
-using Attributes = const XML_Char **;
-
-/// The name without its namespace: expat gives "namespace|local".
-std::string_view localName(std::string_view name)
-{
-    const std::size_t bar = name.rfind('|');
-    return bar == std::string_view::npos ? name : name.substr(bar + 1);
-}
-
-/// An attribute by its local name; `namespaced` asks for one in a namespace (r:id) rather than none (Id).
-std::optional<std::string_view> attribute(Attributes attributes, std::string_view name,
-                                          bool namespaced = false)
-{
-    for (int i = 0; attributes[i]; i += 2) {
-        const std::string_view full = attributes[i];
-        const bool inNamespace = full.find('|') != std::string_view::npos;
-        if (inNamespace == namespaced && localName(full) == name)
-            return std::string_view(attributes[i + 1]);
-    }
-    return std::nullopt;
-}
-
-/// Told of the elements, by local name, and the text of one XML part.
-class XmlHandler {
-public:
-    virtual ~XmlHandler() = default;
-    virtual void start(std::string_view name, Attributes attributes) = 0;
-    virtual void end(std::string_view name) = 0;
-    virtual void text(std::string_view /*text*/) {}
-};
-
-/// Parses one part with expat. A document type declaration, which no workbook part has, ends the parse: so
-/// no entity is ever declared or expanded.
-class XmlParser {
-public:
-    explicit XmlParser(XmlHandler &handler)
-        : m_handler(handler)
-        , m_parser(XML_ParserCreateNS(nullptr, '|'))
-    {
-        if (!m_parser)
-            throw std::bad_alloc();
-        XML_SetUserData(m_parser, this);
-        XML_SetElementHandler(m_parser, &XmlParser::onStart, &XmlParser::onEnd);
-        XML_SetCharacterDataHandler(m_parser, &XmlParser::onText);
-        XML_SetStartDoctypeDeclHandler(m_parser, &XmlParser::onDoctype);
-    }
-    ~XmlParser() { XML_ParserFree(m_parser); }
-    XmlParser(const XmlParser &) = delete;
-    XmlParser &operator=(const XmlParser &) = delete;
-
-    void parse(ZipArchive &zip, const std::string &part)
-    {
-        zip.read(part, [&](const char *data, std::size_t size) { feed(part, data, size, false); });
-        feed(part, "", 0, true);
-    }
-
-private:
-    void feed(const std::string &part, const char *data, std::size_t size, bool last)
-    {
-        if (XML_Parse(m_parser, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
-            return;
-        if (m_error)
-            std::rethrow_exception(m_error);
-        if (m_doctype)
-            damaged("its part " + part + " declares a document type");
-        damaged("its part " + part + " is not well-formed XML (" +
-                XML_ErrorString(XML_GetErrorCode(m_parser)) + " at line " +
-                std::to_string(XML_GetCurrentLineNumber(m_parser)) + ")");
-    }
-
-    template <typename Call> static void guarded(void *data, Call call)
-    {
-        auto *self = static_cast<XmlParser *>(data);
-        try {
-            call(self->m_handler);
-        } catch (...) {
-            self->m_error = std::current_exception();
-            XML_StopParser(self->m_parser, XML_FALSE);
-        }
-    }
-    static void onStart(void *data, const XML_Char *name, Attributes attributes)
-    {
-        guarded(data, [&](XmlHandler &handler) { handler.start(localName(name), attributes); });
-    }
-    static void onEnd(void *data, const XML_Char *name)
-    {
-        guarded(data, [&](XmlHandler &handler) { handler.end(localName(name)); });
-    }
-    static void onText(void *data, const XML_Char *text, int length)
-    {
-        guarded(data,
-                [&](XmlHandler &handler) { handler.text(std::string_view(text, std::size_t(length))); });
-    }
-    static void onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
-    {
-        auto *self = static_cast<XmlParser *>(data);
-        self->m_doctype = true;
-        XML_StopParser(self->m_parser, XML_FALSE);
-    }
-
-    XmlHandler &m_handler;
-    XML_Parser m_parser;
-    std::exception_ptr m_error;
-    bool m_doctype = false;
-};
+using namespace zippedxml;
 
 // --- package structure ---
 
@@ -241,15 +38,17 @@ public:
     std::vector<Relationship> relationships;
 };
 
-/// The relationship id of the workbook's first sheet.
+/// The relationship id and the name of the workbook's first sheet.
 class WorkbookHandler : public XmlHandler {
 public:
     void start(std::string_view name, Attributes attributes) override
     {
-        if (name == "sheets")
+        if (name == "sheets") {
             m_inSheets = true;
-        else if (name == "sheet" && m_inSheets && !firstSheet)
+        } else if (name == "sheet" && m_inSheets && !firstSheet) {
             firstSheet = std::string(attribute(attributes, "id", true).value_or(""));
+            sheetName = singleLine(attribute(attributes, "name").value_or(""));
+        }
     }
     void end(std::string_view name) override
     {
@@ -258,6 +57,7 @@ public:
     }
 
     std::optional<std::string> firstSheet;
+    std::string sheetName;
 
 private:
     bool m_inSheets = false;
@@ -309,7 +109,9 @@ std::vector<Relationship> readRelationships(ZipArchive &zip, const std::string &
 
 struct WorkbookParts {
     std::string sheet;
+    std::string sheetName;
     std::optional<std::string> sharedStrings;
+    std::optional<std::string> styles;
 };
 
 WorkbookParts findParts(ZipArchive &zip)
@@ -320,8 +122,9 @@ WorkbookParts findParts(ZipArchive &zip)
             workbook = resolveTarget("", relation.target);
     }
     if (!zip.holds(workbook))
-        throw PicksError("The file is a zip archive but no .xlsx workbook: it has no " + workbook +
-                         ". Save it from the spreadsheet as an Excel workbook (.xlsx) or as CSV UTF-8.");
+        throw PicksError("The file is a zip archive but no .xlsx or .ods workbook: it has no " + workbook +
+                         " and no content.xml. Save it from the spreadsheet as an Excel workbook (.xlsx), an "
+                         "OpenDocument spreadsheet (.ods) or as CSV UTF-8.");
     WorkbookHandler sheets;
     XmlParser(sheets).parse(zip, workbook);
     if (!sheets.firstSheet)
@@ -335,7 +138,10 @@ WorkbookParts findParts(ZipArchive &zip)
             parts.sheet = resolveTarget(folder, relation.target);
         else if (endsWith(relation.type, "/sharedStrings"))
             parts.sharedStrings = resolveTarget(folder, relation.target);
+        else if (endsWith(relation.type, "/styles"))
+            parts.styles = resolveTarget(folder, relation.target);
     }
+    parts.sheetName = sheets.sheetName;
     if (parts.sheet.empty())
         damaged("its first sheet has no part");
     return parts;
@@ -382,18 +188,68 @@ std::string decodeEscapes(std::string text)
     return decoded;
 }
 
-/// A number as the spreadsheet shows it in a General cell: whole numbers without a decimal point.
-std::string numberText(std::string_view written)
+/// Whether a number format shows dates or times: a built-in date format, or a format code with day,
+/// month, year, hour or second letters outside quotes, brackets and escapes (colours and "[h]" aside).
+bool isDateFormat(int id, std::string_view code)
 {
-    const std::string_view number = trimBlanks(written);
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
-        return std::string(written);
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return std::to_string(static_cast<long long>(value));
-    return std::string(number);
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    bool quoted = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i; // the next character is shown as it is, or is padding
+        } else if (c == '[') {
+            const std::size_t close = code.find(']', i);
+            const std::string_view inside =
+                code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+            if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' ||
+                                    inside[0] == 'M' || inside[0] == 's' || inside[0] == 'S'))
+                return true; // elapsed time
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (std::string_view("dDmMyYhHsS").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
+
+/// Which cell formats (the cellXfs, by index) show numbers as dates.
+class StylesHandler : public XmlHandler {
+public:
+    void start(std::string_view name, Attributes attributes) override
+    {
+        if (name == "numFmt") {
+            const auto id = attribute(attributes, "numFmtId");
+            const auto code = attribute(attributes, "formatCode");
+            if (id && code)
+                m_codes[std::string(*id)] = std::string(*code);
+        } else if (name == "cellXfs") {
+            m_inCellFormats = true;
+        } else if (name == "xf" && m_inCellFormats) {
+            const std::string id(attribute(attributes, "numFmtId").value_or("0"));
+            int number = 0;
+            std::from_chars(id.data(), id.data() + id.size(), number);
+            const auto code = m_codes.find(id);
+            dateStyles.push_back(isDateFormat(number, code == m_codes.end() ? "" : code->second));
+        }
+    }
+    void end(std::string_view name) override
+    {
+        if (name == "cellXfs")
+            m_inCellFormats = false;
+    }
+
+    std::vector<bool> dateStyles;
+
+private:
+    std::map<std::string, std::string> m_codes;
+    bool m_inCellFormats = false;
+};
 
 class SharedStringsHandler : public XmlHandler {
 public:
@@ -459,15 +315,11 @@ std::optional<int> wholeNumber(std::string_view text)
     return value;
 }
 
-struct SparseRow {
-    int number = 0;
-    std::vector<std::pair<int, std::string>> cells;
-};
-
 class SheetHandler : public XmlHandler {
 public:
-    explicit SheetHandler(const std::vector<std::string> &sharedStrings)
+    SheetHandler(const std::vector<std::string> &sharedStrings, const std::vector<bool> &dateStyles)
         : m_sharedStrings(sharedStrings)
+        , m_dateStyles(dateStyles)
     {
     }
 
@@ -523,7 +375,7 @@ private:
             damaged("its rows are out of order (row " + std::to_string(*number) + " after row " +
                     std::to_string(m_lastRow) + ")");
         m_lastRow = *number;
-        m_row = SparseRow{*number, {}};
+        m_row = SparseRow{*number, {}, {}};
         m_lastColumn = -1;
         m_inRow = true;
     }
@@ -536,6 +388,9 @@ private:
             damaged("a cell has the reference '" + std::string(reference.value_or("")) + "'");
         m_lastColumn = *column;
         m_type = std::string(attribute(attributes, "t").value_or("n"));
+        const auto style = wholeNumber(attribute(attributes, "s").value_or("0"));
+        m_dateStyle = style && *style >= 0 && std::size_t(*style) < m_dateStyles.size() &&
+                      m_dateStyles[std::size_t(*style)];
         m_value.clear();
         m_inlineText.clear();
         m_inCell = true;
@@ -562,6 +417,8 @@ private:
         auto &cells = m_row.cells;
         if (!cells.empty() && cells.back().first >= m_lastColumn)
             damaged("its cells are out of order in row " + std::to_string(m_row.number));
+        if (isDateValue())
+            m_row.dateColumns.push_back(m_lastColumn);
         cells.emplace_back(m_lastColumn, std::move(text));
     }
 
@@ -581,12 +438,21 @@ private:
             return m_value.empty() ? std::string() : (trimBlanks(m_value) == "0" ? "FALSE" : "TRUE");
         if (m_type == "str")
             return decodeEscapes(m_value);
+        if (m_type == "d")
+            return isoDateText(m_value);
+        if (isDateValue())
+            return dateText(m_value);
         if (m_type == "n" && !m_value.empty())
             return numberText(m_value);
         return m_value; // errors such as "#N/A", dates written as text
     }
 
+    /// A number in a cell formatted as a date ("d" is a date written as text, ISO 8601).
+    bool isDateValue() const { return (m_type == "n" && m_dateStyle && !m_value.empty()) || m_type == "d"; }
+
     const std::vector<std::string> &m_sharedStrings;
+    const std::vector<bool> &m_dateStyles;
+    bool m_dateStyle = false;
     SparseRow m_row;
     int m_lastRow = 0;
     int m_lastColumn = -1;
@@ -601,30 +467,6 @@ private:
     bool m_inInlineText = false;
     int m_phonetic = 0;
 };
-
-/// Dense rows from sparse ones, dropping blank rows; rows after the header keep only the header's columns.
-Sheet denseSheet(std::vector<SparseRow> rows)
-{
-    Sheet sheet;
-    std::size_t width = 0;
-    for (SparseRow &row : rows) {
-        const bool blank = std::all_of(row.cells.begin(), row.cells.end(),
-                                       [](const auto &cell) { return isBlankText(cell.second); });
-        if (blank)
-            continue;
-        if (sheet.rows.empty())
-            width = static_cast<std::size_t>(row.cells.back().first) + 1;
-        SheetRow dense{row.number, {}};
-        for (auto &[column, text] : row.cells) {
-            if (static_cast<std::size_t>(column) >= width)
-                break;
-            dense.cells.resize(static_cast<std::size_t>(column) + 1);
-            dense.cells[static_cast<std::size_t>(column)] = std::move(text);
-        }
-        sheet.rows.push_back(std::move(dense));
-    }
-    return sheet;
-}
 
 } // namespace
 
@@ -672,9 +514,20 @@ Sheet readXlsxSheet(std::string_view bytes)
     SharedStringsHandler strings;
     if (parts.sharedStrings && zip.holds(*parts.sharedStrings))
         XmlParser(strings).parse(zip, *parts.sharedStrings);
-    SheetHandler sheet(strings.strings);
-    XmlParser(sheet).parse(zip, parts.sheet);
-    return denseSheet(std::move(sheet.rows));
+    StylesHandler styles;
+    if (parts.styles && zip.holds(*parts.styles))
+        XmlParser(styles).parse(zip, *parts.styles);
+    SheetHandler sheet(strings.strings, styles.dateStyles);
+    try {
+        XmlParser(sheet).parse(zip, parts.sheet);
+    } catch (const PicksError &error) {
+        throw PicksError(std::string(error.what()) + " (It was reading the workbook's first sheet, " +
+                         (parts.sheetName.empty() ? "" : "'" + parts.sheetName + "', ") + parts.sheet + ".)");
+    }
+    Sheet read = denseSheet(std::move(sheet.rows));
+    if (!parts.sheetName.empty())
+        read.notes.push_back("Read the workbook's first sheet, '" + parts.sheetName + "'.");
+    return read;
 }
 
 } // namespace picks

@@ -30,6 +30,17 @@ std::vector<std::string> createMissingPoolFiles(const std::string &folder)
     return created;
 }
 
+void copyPoolFiles(const std::string &from, const std::string &to)
+{
+    for (const TableDef *def : poolTableDefs()) {
+        std::error_code error;
+        std::filesystem::copy_file(poolFilePath(from, def->fileName), poolFilePath(to, def->fileName), error);
+        if (error)
+            throw std::runtime_error("Cannot copy " + poolFilePath(from, def->fileName) + " to " + to + ": " +
+                                     error.message());
+    }
+}
+
 std::vector<std::string> preparePoolFolder(const std::string &folder)
 {
     std::error_code error;

@@ -12,6 +12,10 @@ std::string poolFilePath(const std::string &folder, const std::string &fileName)
 /// exists. Returns the paths it created.
 std::vector<std::string> createMissingPoolFiles(const std::string &folder);
 
+/// Copies the five table files of a pool folder into another folder, which must not hold any of them; fails
+/// with a std::runtime_error naming the file and the reason.
+void copyPoolFiles(const std::string &from, const std::string &to);
+
 /// Makes a folder ready to hold a pool: creates it, with its parents, when it does not exist, and writes the
 /// five empty table files when it holds none of them. A folder holding only some of them is left as it is,
 /// so that a lost file shows as missing instead of being replaced by an empty one. Returns the files it

@@ -83,14 +83,17 @@ void Table::setFileName(std::string path)
 
 // --- file ---
 
-void Table::open()
+void Table::open(OpenMode mode)
 {
     if (isOpen())
         return;
     if (!tablefile::exists(m_fileName))
         throw TableError(m_def.name + ": Missing data provider or data packet (\"" + m_fileName +
                          "\" does not exist)");
-    LoadedTable loaded = m_file.load(m_def, m_fileName);
+    const bool readOnly = mode == OpenMode::ReadOnly;
+    LoadedTable loaded =
+        readOnly ? tablefile::loadReadOnly(m_def, m_fileName) : m_file.load(m_def, m_fileName);
+    m_readOnly = readOnly;
     notify([](TableObserver *o) { o->aboutToReset(); });
     m_stamp = loaded.stamp;
     loadRows(std::move(loaded.rows));
@@ -139,7 +142,7 @@ void Table::close()
         return;
     if (isEditing())
         cancel();
-    if (hasUnsavedChanges() || !tablefile::exists(m_fileName))
+    if (!m_readOnly && (hasUnsavedChanges() || !tablefile::exists(m_fileName)))
         writeFile();
     m_file.close();
     notify([](TableObserver *o) { o->aboutToReset(); });
@@ -222,6 +225,9 @@ void Table::restore(const TableSnapshot &snapshot)
 
 void Table::writeFile()
 {
+    if (m_readOnly)
+        throw TableError(m_def.name + ": \"" + m_fileName +
+                         "\" was opened read-only and is not written; its changes stay in memory");
     std::vector<RowToWrite> rows;
     rows.reserve(m_records.size());
     for (const auto &record : m_records)
@@ -552,7 +558,7 @@ bool Table::moveToRecord(std::uint64_t recordId)
 void Table::setIndex(int position)
 {
     requireOpen();
-    if (position < 0 || position >= static_cast<int>(m_def.indexes.size()))
+    if (position < kRecordOrder || position >= static_cast<int>(m_def.indexes.size()))
         throw TableError(m_def.name + ": Index " + std::to_string(position) + " out of range");
     checkBrowseMode();
     if (position == m_indexPosition)

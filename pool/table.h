@@ -13,7 +13,15 @@
 
 namespace pool {
 
+/// The index position that orders a table's records as they were added (see Table::setIndex).
+inline constexpr int kRecordOrder = -1;
+
 enum class TableState { Inactive, Browse, Edit, Insert };
+
+/// How a table holds its file. ReadOnly reads it as tablefile::loadReadOnly does, changing nothing on disk so
+/// that another process may have the pool open meanwhile, and never writes it: a save is an error, and
+/// closing drops the changes.
+enum class OpenMode { ReadWrite, ReadOnly };
 
 /// A table's records and unsaved changes as they stood at one moment, for Table::restore.
 class TableSnapshot {
@@ -66,11 +74,12 @@ public:
     void setFileName(std::string path);
     const std::string &fileName() const { return m_fileName; }
     /// Loads every record from the file; a missing or unreadable file fails with a TableError.
-    void open();
+    void open(OpenMode mode = OpenMode::ReadWrite);
     /// Drops a pending record, writes the table if it changed since it was loaded or written, or if its
-    /// file is missing, and empties it.
+    /// file is missing (never when read-only), and empties it.
     void close();
     bool isOpen() const { return m_state != TableState::Inactive; }
+    bool isReadOnly() const { return m_readOnly; }
     /// The store keeps no change log; the switch is only recorded.
     void setLogChanges(bool on) { m_logChanges = on; }
     bool logChanges() const { return m_logChanges; }
@@ -121,6 +130,8 @@ public:
     bool moveToRecord(std::uint64_t recordId);
 
     // --- index ---
+    /// Orders the records by the index at this position of the definition, or with kRecordOrder in the
+    /// order they were added, which for records loaded from the file is the file's order.
     void setIndex(int position);
     int indexPosition() const { return m_indexPosition; }
 
@@ -197,6 +208,7 @@ private:
     const TableDef &m_def;
     std::string m_fileName;
     TableState m_state = TableState::Inactive;
+    bool m_readOnly = false;
     bool m_logChanges = true;
 
     std::vector<std::unique_ptr<Record>> m_records; ///< in the order they were added

@@ -1,9 +1,8 @@
 #include "poolgen/poolgenerator.h"
 
-#include "pool/poolfiles.h"
+#include "pool/pool.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "pool/tablefile.h"
 
 #include <algorithm>
 #include <map>
@@ -208,14 +207,17 @@ PoolRecords generatePool(const PoolRecipe &recipe)
 
 void writePool(const PoolRecords &records, const std::string &folder)
 {
-    const auto write = [&](const pool::TableDef &def, const std::vector<std::vector<Value>> &rows) {
-        pool::tablefile::create(def, pool::poolFilePath(folder, def.fileName), rows);
-    };
-    write(pool::masterTableDef(), {records.master});
-    write(pool::pointsTableDef(), {records.points});
-    write(pool::teamsTableDef(), {records.teams});
-    write(pool::playersTableDef(), records.players);
-    write(pool::setupTableDef(), {records.setup});
+    pool::Pool::create(folder, [&records](const pool::TableDef &def) -> pool::Pool::Rows {
+        if (&def == &pool::playersTableDef())
+            return records.players;
+        if (&def == &pool::masterTableDef())
+            return {records.master};
+        if (&def == &pool::pointsTableDef())
+            return {records.points};
+        if (&def == &pool::teamsTableDef())
+            return {records.teams};
+        return {records.setup};
+    });
 }
 
 } // namespace poolgen

@@ -35,7 +35,8 @@ const std::vector<std::string> &sampleTeamNames();
 /// A pool whose players' brackets are random but consistent: each pick is one of its slot's two feeders.
 PoolRecords generatePool(const PoolRecipe &recipe);
 
-/// Writes the five table files into a folder; fails, writing nothing more, at the first file that exists.
+/// Writes the five table files into an existing folder; fails with a pool::PoolError, writing nothing, when
+/// any of them exists.
 void writePool(const PoolRecords &records, const std::string &folder);
 
 } // namespace poolgen

@@ -45,11 +45,6 @@ private:
     std::string m_text{scoring::kEmptyTeamList};
 };
 
-bool isDecided(const std::string &master)
-{
-    return master.compare(" ") > 0;
-}
-
 std::int32_t clampedToField(std::int64_t sum)
 {
     return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
@@ -70,7 +65,7 @@ const std::array<int, pool::kSlotCount> &slotRounds()
 
 } // namespace
 
-ScoredBracket scoreBracket(const SlotTexts &master, const RoundValues &roundValues, const SlotTexts &picks)
+ScoredBracket scoreBracket(const SlotTexts &master, const scoring::PointsRule &rule, const SlotTexts &picks)
 {
     TeamList teamsLeft(pool::fields::kTeamsLeft);
     std::array<TeamList, 3> finalLists{TeamList(pool::fields::kTeamsLeft4),
@@ -81,12 +76,12 @@ ScoredBracket scoreBracket(const SlotTexts &master, const RoundValues &roundValu
     std::int64_t possible = 0;
     for (std::size_t i = 0; i < picks.size(); ++i) {
         const int round = slotRounds()[i];
-        const std::int64_t value = roundValues[std::size_t(round - 2)];
+        const std::int64_t value = rule.pointsOf(scoring::Game{round});
         const std::string_view name = scoring::trimmedPick(picks[i]);
         TeamList *finalList = round >= 5 ? &finalLists[std::size_t(round - 5)] : nullptr;
         const bool isOut = out.holds(name);
-        if (isDecided(master[i])) {
-            if (picks[i] == master[i]) {
+        if (scoring::isDecided(master[i])) {
+            if (scoring::isHit(picks[i], master[i])) {
                 if (finalList)
                     finalList->append(name);
                 points += value;

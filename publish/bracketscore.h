@@ -2,6 +2,7 @@
 
 #include "pool/slotmodel.h"
 #include "scoring/pickmark.h"
+#include "scoring/rule.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +11,6 @@
 namespace publish {
 
 using SlotTexts = std::array<std::string, pool::kSlotCount>;
-/// Points for a right pick in rounds 2..7 (R2 .. R6, Champion).
-using RoundValues = std::array<std::int32_t, pool::kChampionRound - 1>;
 
 /// One player's bracket scored against a master bracket, as the scoring pass stores it in the player's
 /// record, with the mark of every pick as the printed sheets colour it.
@@ -26,9 +25,10 @@ struct ScoredBracket {
     std::array<scoring::PickMark, pool::kSlotCount> marks{};
 };
 
-/// Scores one bracket in memory, by the rules of the scoring pass, without a table or a save; the page scores
-/// the pool as it stands and as it stood after each completed round this way. Every figure equals what the
-/// scoring pass would store for the same master, points and picks.
-ScoredBracket scoreBracket(const SlotTexts &master, const RoundValues &roundValues, const SlotTexts &picks);
+/// Scores one bracket in memory by the pool's rule (when a game is decided, when a pick hits, what it earns),
+/// as the scoring pass does but without a table or a save; the page scores the pool as it stands and as it
+/// stood after each completed round this way. Every figure equals what the scoring pass would store for the
+/// same master, rule and picks.
+ScoredBracket scoreBracket(const SlotTexts &master, const scoring::PointsRule &rule, const SlotTexts &picks);
 
 } // namespace publish

@@ -1,7 +1,6 @@
 #include "publish/outputpath.h"
 
 #include "pool/folderlock.h"
-#include "pool/poolfiles.h"
 #include "pool/poolsettings.h"
 #include "pool/tabledefs.h"
 
@@ -54,20 +53,6 @@ bool sameFolder(const fs::path &a, const fs::path &b)
 }
 
 } // namespace
-
-std::optional<std::string> poolFolderProblem(const std::string &folder)
-{
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
-        return folder + " is not a folder";
-    for (const pool::TableDef *def : pool::poolTableDefs()) {
-        const std::string path = pool::poolFilePath(folder, def->fileName);
-        if (!fs::is_regular_file(path, error))
-            return "the pool in " + folder + " has no " + def->fileName +
-                   " (a pool folder holds master.cds, points.cds, teams.cds, players.cds and setup.cds)";
-    }
-    return std::nullopt;
-}
 
 std::optional<std::string> pagePathProblem(const std::string &pagePath, const std::string &poolFolder)
 {

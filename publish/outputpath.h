@@ -5,10 +5,6 @@
 
 namespace publish {
 
-/// Why the pool in `folder` cannot be published: the folder is missing or one of the five table files is;
-/// none when all five are there. The message names the folder or the file.
-std::optional<std::string> poolFolderProblem(const std::string &folder);
-
 /// Why the page may not be written to `pagePath` for the pool in `poolFolder`; none when it may. Checked
 /// before anything is worked out or written: a path that would replace one of the pool's own files, a name
 /// not ending in .html or .htm, a folder that does not exist or cannot be written, a folder in the file's

@@ -58,11 +58,12 @@ std::string fact(std::string_view term, const std::string &html)
 /// The scoring in force, as the points per round say it.
 std::string scoringText(const PoolSnapshot &snapshot)
 {
+    const scoring::PointsRule rule = pointsRule(snapshot);
     std::string text;
     for (int round = 2; round <= pool::kChampionRound; ++round) {
         if (!text.empty())
             text += " \u00b7 ";
-        text += pool::roundLabel(round) + ": " + std::to_string(snapshot.roundValues[std::size_t(round - 2)]);
+        text += pool::roundLabel(round) + ": " + std::to_string(rule.roundValue(round));
     }
     return "points for a right pick, " + text;
 }
@@ -262,7 +263,7 @@ std::string headerHtml(const PageFigures &figures, const std::string &madeAt)
     html += fact("Games left", std::to_string(pool::kSlotCount - played));
     html += fact("Players", std::to_string(snapshot.players.size()));
     html += fact("Scoring", htmlText(scoringText(snapshot)));
-    if (snapshot.master.back().compare(" ") > 0 && snapshot.masterTieBreaker != 0)
+    if (scoring::isDecided(snapshot.master.back()) && snapshot.masterTieBreaker != 0)
         html += fact("Points in the final", std::to_string(snapshot.masterTieBreaker) + " (the tie-breaker)");
     return html + "</dl>";
 }

@@ -1,27 +1,27 @@
 #include "publish/poolsnapshot.h"
 
-#include "pool/poolfiles.h"
+#include "pool/pool.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
-#include "pool/tablefile.h"
 
-#include <functional>
+#include <algorithm>
 
 namespace publish {
 
 namespace {
 
-/// Reads one field of one record of a table, by row and field position: the file's rows or a table's.
+/// Reads one field of one record of a table, by row and field position.
 struct TableReader {
-    const pool::TableDef &def;
-    int recordCount = 0;
-    std::function<pool::Value(int row, int field)> read;
+    const pool::Table &table;
 
+    const pool::TableDef &def() const { return table.definition(); }
+    int recordCount() const { return table.recordCount(); }
+    pool::Value read(int row, int field) const { return table.valueAt(row, field); }
     /// A field of the single record of a one-record table; absent while it has none.
     pool::Value single(std::string_view field) const { return at(0, field); }
     pool::Value at(int row, std::string_view field) const
     {
-        return row < recordCount ? read(row, def.fieldIndex(field)) : pool::Value();
+        return row < recordCount() ? read(row, def().fieldIndex(field)) : pool::Value();
     }
 };
 
@@ -45,7 +45,7 @@ struct Readers {
     TableReader setup;
 };
 
-PoolSnapshot snapshotOf(const Readers &tables)
+PoolSnapshot snapshotFrom(const Readers &tables)
 {
     PoolSnapshot snapshot;
     snapshot.tournamentYear = textOf(tables.setup.single(pool::fields::kTournamentYear));
@@ -69,12 +69,12 @@ PoolSnapshot snapshotOf(const Readers &tables)
     const TableReader &players = tables.players;
     std::vector<int> pickFields;
     for (const std::string &slot : slots)
-        pickFields.push_back(players.def.fieldIndex(slot));
-    const int lastName = players.def.fieldIndex(pool::fields::kLastName);
-    const int firstName = players.def.fieldIndex(pool::fields::kFirstName);
-    const int tieBreaker = players.def.fieldIndex(pool::fields::kTieBreaker);
-    snapshot.players.resize(std::size_t(players.recordCount));
-    for (int row = 0; row < players.recordCount; ++row) {
+        pickFields.push_back(players.def().fieldIndex(slot));
+    const int lastName = players.def().fieldIndex(pool::fields::kLastName);
+    const int firstName = players.def().fieldIndex(pool::fields::kFirstName);
+    const int tieBreaker = players.def().fieldIndex(pool::fields::kTieBreaker);
+    snapshot.players.resize(std::size_t(players.recordCount()));
+    for (int row = 0; row < players.recordCount(); ++row) {
         PlayerEntry &player = snapshot.players[std::size_t(row)];
         player.lastName = textOf(players.read(row, lastName));
         player.firstName = textOf(players.read(row, firstName));
@@ -85,45 +85,26 @@ PoolSnapshot snapshotOf(const Readers &tables)
     return snapshot;
 }
 
-/// The rows of a table file, read without changing anything on disk.
-struct FileTable {
-    std::vector<pool::FileRow> rows;
-
-    TableReader reader(const pool::TableDef &def) const
-    {
-        return {def, int(rows.size()),
-                [this](int row, int field) { return rows[std::size_t(row)].values[std::size_t(field)]; }};
-    }
-};
-
-TableReader readerOf(const pool::Table &table)
-{
-    return {table.definition(), table.recordCount(),
-            [&table](int row, int field) { return table.valueAt(row, field); }};
-}
-
 } // namespace
 
 PoolSnapshot readPoolFolder(const std::string &folder)
 {
-    // Every file is read before any is used, so a missing or damaged one fails the whole read.
-    const auto load = [&folder](const pool::TableDef &def) {
-        return FileTable{pool::tablefile::loadReadOnly(def, pool::poolFilePath(folder, def.fileName)).rows};
-    };
-    const FileTable master = load(pool::masterTableDef());
-    const FileTable points = load(pool::pointsTableDef());
-    const FileTable teams = load(pool::teamsTableDef());
-    const FileTable players = load(pool::playersTableDef());
-    const FileTable setup = load(pool::setupTableDef());
-    return snapshotOf({master.reader(pool::masterTableDef()), points.reader(pool::pointsTableDef()),
-                       teams.reader(pool::teamsTableDef()), players.reader(pool::playersTableDef()),
-                       setup.reader(pool::setupTableDef())});
+    pool::Pool pool;
+    pool.open(folder, pool::Access::ReadOnly);
+    return snapshotOf(pool);
 }
 
-PoolSnapshot snapshotOfTables(const PoolTables &tables)
+PoolSnapshot snapshotOf(const pool::Pool &pool)
 {
-    return snapshotOf({readerOf(tables.master), readerOf(tables.points), readerOf(tables.teams),
-                       readerOf(tables.players), readerOf(tables.setup)});
+    return snapshotFrom(
+        Readers{{pool.master()}, {pool.points()}, {pool.teams()}, {pool.players()}, {pool.setup()}});
+}
+
+scoring::PointsRule pointsRule(const PoolSnapshot &snapshot)
+{
+    scoring::PointsRule::RoundValues values{};
+    std::copy(snapshot.roundValues.begin(), snapshot.roundValues.end(), values.begin());
+    return scoring::PointsRule(values);
 }
 
 analysis::PoolState oddsState(const PoolSnapshot &snapshot)

@@ -2,6 +2,7 @@
 
 #include "analysis/poolstate.h"
 #include "pool/slotmodel.h"
+#include "scoring/rule.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <vector>
 
 namespace pool {
-class Table;
+class Pool;
 }
 
 /// The pool page: one self-contained HTML file that every player can open, made from a pool's tables.
@@ -48,22 +49,17 @@ struct PoolSnapshot {
     std::vector<PlayerEntry> players;
 };
 
-/// The tables a snapshot is taken of, as the program holds them.
-struct PoolTables {
-    const pool::Table &master;
-    const pool::Table &points;
-    const pool::Table &teams;
-    const pool::Table &players;
-    const pool::Table &setup;
-};
-
-/// Reads the pool in a folder from its five files without writing, creating or locking anything, so the
-/// program may have the pool open meanwhile. Fails with a pool::TableError naming the file at fault.
+/// Reads the pool in a folder, opened read-only (see pool::Pool::open): nothing is written, created or
+/// locked, so the program may have the pool open meanwhile. Fails with a pool::PoolError naming the folder
+/// or the files it lacks, or a pool::TableError naming the file at fault.
 PoolSnapshot readPoolFolder(const std::string &folder);
 
-/// The tables as they stand in memory (an edit not yet posted as it stands, a player being added left out),
-/// players in the tables' row order.
-PoolSnapshot snapshotOfTables(const PoolTables &tables);
+/// The pool's tables as they stand in memory (an edit not yet posted as it stands, a player being added
+/// left out), players in the tables' row order.
+PoolSnapshot snapshotOf(const pool::Pool &pool);
+
+/// The rule every figure of the page is scored by; one place, so that a pool's own rule can be passed here.
+scoring::PointsRule pointsRule(const PoolSnapshot &snapshot);
 
 /// What the outcome analysis reads of the snapshot.
 analysis::PoolState oddsState(const PoolSnapshot &snapshot);

@@ -1,5 +1,7 @@
 #include "publish/standings.h"
 
+#include "scoring/rule.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -7,14 +9,10 @@ namespace publish {
 
 namespace {
 
-bool isDecided(const std::string &master)
-{
-    return master.compare(" ") > 0;
-}
-
 int decidedCount(const SlotTexts &master)
 {
-    return int(std::count_if(master.begin(), master.end(), isDecided));
+    return int(std::count_if(master.begin(), master.end(),
+                             [](const std::string &slot) { return scoring::isDecided(slot); }));
 }
 
 /// The last round r such that every slot of rounds 2..r is decided; 1 when round 2 is not complete.
@@ -22,7 +20,7 @@ int lastCompleteRound(const SlotTexts &master)
 {
     int complete = pool::kChampionRound;
     for (std::size_t i = 0; i < master.size(); ++i) {
-        if (!isDecided(master[i]))
+        if (!scoring::isDecided(master[i]))
             complete = std::min(complete, pool::roundOfSlotField(pool::canonicalSlots()[i]) - 1);
     }
     return complete;
@@ -41,12 +39,13 @@ std::vector<int> placesOf(const std::vector<std::int32_t> &points)
     return places;
 }
 
-std::vector<int> placesAt(const PoolSnapshot &snapshot, const SlotTexts &master)
+std::vector<int> placesAt(const PoolSnapshot &snapshot, const scoring::PointsRule &rule,
+                          const SlotTexts &master)
 {
     std::vector<std::int32_t> points;
     points.reserve(snapshot.players.size());
     for (const PlayerEntry &player : snapshot.players)
-        points.push_back(scoreBracket(master, snapshot.roundValues, player.picks).points);
+        points.push_back(scoreBracket(master, rule, player.picks).points);
     return placesOf(points);
 }
 
@@ -79,21 +78,21 @@ SlotTexts masterAfterRound(const SlotTexts &master, int lastRound)
 Standings standings(const PoolSnapshot &snapshot)
 {
     Standings result;
+    const scoring::PointsRule rule = pointsRule(snapshot);
     result.gamesPlayed = decidedCount(snapshot.master);
     const int complete = lastCompleteRound(snapshot.master);
     std::vector<std::vector<int>> placesByCheckpoint;
     for (int round = 2; round <= complete; ++round) {
         const SlotTexts master = masterAfterRound(snapshot.master, round);
         result.checkpoints.push_back({pool::roundLabel(round), decidedCount(master)});
-        placesByCheckpoint.push_back(placesAt(snapshot, master));
+        placesByCheckpoint.push_back(placesAt(snapshot, rule, master));
     }
 
     std::vector<std::int32_t> points;
     result.rows.resize(snapshot.players.size());
     for (std::size_t i = 0; i < snapshot.players.size(); ++i) {
         result.rows[i].player = int(i);
-        result.rows[i].scored =
-            scoreBracket(snapshot.master, snapshot.roundValues, snapshot.players[i].picks);
+        result.rows[i].scored = scoreBracket(snapshot.master, rule, snapshot.players[i].picks);
         points.push_back(result.rows[i].scored.points);
     }
     const std::vector<int> placesNow = placesOf(points);

@@ -141,11 +141,6 @@ qreal printableHeight(const QPageLayout &layout)
     return layout.paintRect(QPageLayout::Inch).height() * kUnitsPerInch;
 }
 
-qreal grownHeight(const Band &band)
-{
-    return heightWith(band, itemGrowths(band));
-}
-
 QList<Page> layoutBands(const BandReport &report)
 {
     PageStacker stacker(report);

@@ -63,9 +63,6 @@ QString printedAtText(const QDateTime &printedAt);
 /// Height of the page's printable area in 1/96 inch.
 qreal printableHeight(const QPageLayout &layout);
 
-/// The band's height once its wrapping items have grown to fit their text.
-qreal grownHeight(const Band &band);
-
 /// Lays the bands out into pages. There is always at least one page: an empty report prints its header.
 QList<Page> layoutBands(const BandReport &report);
 

@@ -1,5 +1,6 @@
 #include "reports/bracketreport.h"
 
+#include "pool/pool.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
@@ -345,6 +346,8 @@ private:
                     const QString &score);
     bool chosen(int playerRow) const;
     QString playerHeading(int playerRow) const;
+    /// Fills the Game column of the data rows of the sheet just laid out, from the row `firstRow` on.
+    void nameGames(qsizetype firstRow);
 
     const BracketTables &m_tables;
     const BracketSheetOptions &m_options;
@@ -374,6 +377,10 @@ ReportDocument SheetLayout::run()
         m_document.data.headers.append(QStringLiteral("Score"));
         m_document.data.numeric = {false, false, false, false, true};
     }
+    // Last, so that the columns scripts read keep their places; the slot's code stays in its own column.
+    m_document.data.headers.append(QStringLiteral("Game"));
+    if (scoresPrinted())
+        m_document.data.numeric.append(false);
     m_shared = sharedPage();
     if (masterMode()) {
         addSheet(QStringLiteral("Master Sheet"), -1);
@@ -449,12 +456,47 @@ void SheetLayout::addSheet(const QString &whichOne, int playerRow)
     Page page = m_shared;
     page.texts.append(textItem(QStringLiteral("WhichOne"), {267, 36, 485, 32}, whichOne, m_whichOneFont,
                                Qt::AlignHCenter | Qt::AlignTop));
+    const qsizetype firstRow = m_document.data.rows.size();
     addTeams(page, whichOne);
     if (playerRow < 0)
         addMasterBracket(page, whichOne);
     else
         addPlayerBracket(page, whichOne, playerRow);
+    nameGames(firstRow);
     m_document.pages.append(std::move(page));
+}
+
+/// The game a box's team plays in or comes from, as people name it ("Round 3: Northgate v Birch Hollow", a
+/// team the sheet leaves open as "?"): a first-round team's first game, the game that fills a later slot.
+QString gameOfBox(const std::string &field, const std::map<std::string, QString> &shown)
+{
+    if (field == pool::fields::kTieBreaker)
+        return QStringLiteral("Tie-breaker");
+    std::string slot = field;
+    const std::string cell = pool::cellOfField(field);
+    if (pool::roundOfCell(cell) == 1)
+        slot = pool::nextSlot(cell).value_or(field);
+    const auto cells = pool::feeders(slot);
+    if (!cells)
+        return {};
+    const auto team = [&shown](const std::string &feeder) {
+        const auto source = pool::cellToField(feeder);
+        const auto found = source ? shown.find(source->field) : shown.end();
+        return found == shown.end() || found->second.isEmpty() ? std::string("?")
+                                                               : found->second.toStdString();
+    };
+    return QString::fromStdString(pool::gameLabel(slot, team((*cells)[0]), team((*cells)[1])));
+}
+
+void SheetLayout::nameGames(qsizetype firstRow)
+{
+    std::map<std::string, QString> shown;
+    for (qsizetype row = firstRow; row < m_document.data.rows.size(); ++row)
+        shown[m_document.data.rows[row].at(1).toStdString()] = m_document.data.rows[row].at(2);
+    for (qsizetype row = firstRow; row < m_document.data.rows.size(); ++row) {
+        QStringList &cells = m_document.data.rows[row];
+        cells.append(gameOfBox(cells.at(1).toStdString(), shown));
+    }
 }
 
 void SheetLayout::addTeams(Page &page, const QString &whichOne)
@@ -568,6 +610,23 @@ BracketSheetOptions BracketSheetOptions::playerSheets(const QList<PlayerName> &p
     options.showScores = false;
     options.players = players;
     return options;
+}
+
+BracketSheetOptions BracketSheetOptions::everyPlayersSheet(const pool::Table &players)
+{
+    const int lastName = players.fieldIndex(pool::fields::kLastName);
+    const int firstName = players.fieldIndex(pool::fields::kFirstName);
+    QList<PlayerName> everyone;
+    for (int row = 0; row < players.rowCount(); ++row) {
+        everyone.append({QString::fromStdString(players.textAt(row, lastName)),
+                         QString::fromStdString(players.textAt(row, firstName))});
+    }
+    return playerSheets(everyone);
+}
+
+BracketTables bracketTables(const pool::Pool &pool)
+{
+    return {pool.teams(), pool.master(), pool.players(), pool.setup()};
 }
 
 ReportDocument bracketSheets(const BracketTables &tables, const BracketSheetOptions &options,

@@ -13,8 +13,9 @@
 #include <string_view>
 
 namespace pool {
+class Pool;
 class Table;
-}
+} // namespace pool
 
 namespace report {
 
@@ -25,6 +26,9 @@ struct BracketTables {
     const pool::Table &players;
     const pool::Table &setup;
 };
+
+/// The tables of an open pool that the sheets read.
+BracketTables bracketTables(const pool::Pool &pool);
 
 /// Which bracket sheets to print.
 struct BracketSheetOptions {
@@ -39,6 +43,8 @@ struct BracketSheetOptions {
     /// The master sheet, with its scores unless the setup's show-scores text is exactly "N".
     static BracketSheetOptions masterSheet(const std::string &showScoresSetting);
     static BracketSheetOptions playerSheets(const QList<PlayerName> &players);
+    /// Every player's sheet, in the players table's current order.
+    static BracketSheetOptions everyPlayersSheet(const pool::Table &players);
 };
 
 /// The mark a box prints, as the legend beneath each player sheet explains it (still alive white, good pick

@@ -1,9 +1,11 @@
 #include "scoring/calcpoints.h"
 
+#include "pool/pool.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "pool/value.h"
+#include "scoring/rule.h"
 #include "scoring/teamlist.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,21 +51,15 @@ struct PlayerFields {
 
 std::vector<SlotInfo> slotInfos(const ScoringTables &tables)
 {
+    const PointsRule rule = PointsRule::fromPointsTable(tables.points);
     std::vector<SlotInfo> infos;
     infos.reserve(pool::kSlotCount);
     for (const std::string &slot : pool::canonicalSlots()) {
         const int round = pool::roundOfSlotField(slot);
-        const std::int64_t value = tables.points.number(pool::pointsFieldOfRound(round));
-        infos.push_back(
-            SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round, value});
+        infos.push_back(SlotInfo{tables.players.fieldIndex(slot), tables.master.fieldIndex(slot), round,
+                                 rule.pointsOf(Game{round})});
     }
     return infos;
-}
-
-/// A slot is decided once the master's text is greater than a single blank.
-bool isDecided(const std::string &master)
-{
-    return master.compare(" ") > 0;
 }
 
 std::int32_t clampedToField(std::int64_t sum)
@@ -204,7 +201,7 @@ public:
                 slot.round >= 5 ? &m_finalLists[static_cast<std::size_t>(slot.round - 5)] : nullptr;
             const bool isOut = m_out.holds(entry);
             if (isDecided(master)) {
-                if (pick == master) {
+                if (isHit(pick, master)) {
                     if (finalList)
                         finalList->append(entry);
                     points += slot.value;
@@ -251,10 +248,10 @@ private:
 
 } // namespace
 
-void calcPoints(const ScoringTables &tables, std::string_view scope)
+void calcPoints(const ScoringTables &tables, Scope scope)
 {
     pool::Table &players = tables.players;
-    const bool all = scope == "All";
+    const bool all = scope == Scope::All;
     RecordScorer scorer(tables);
 
     pool::ControlsDisabled quiet(players);
@@ -282,7 +279,11 @@ void calcPoints(const ScoringTables &tables, std::string_view scope)
         players.setIndex(shownIndex);
     if (all)
         players.moveToRecord(shownRecord);
-    players.SaveTable();
+}
+
+void calcPoints(pool::Pool &pool, Scope scope)
+{
+    calcPoints({pool.players(), pool.master(), pool.points()}, scope);
 }
 
 } // namespace scoring

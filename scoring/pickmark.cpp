@@ -1,5 +1,6 @@
 #include "scoring/pickmark.h"
 
+#include "scoring/rule.h"
 #include "scoring/teamlist.h"
 
 namespace scoring {
@@ -12,7 +13,7 @@ bool isPlayed(Played played, std::string_view master)
     case Played::WhenNotEmpty:
         return !master.empty();
     case Played::WhenDecided:
-        return master.compare(" ") > 0;
+        return isDecided(master);
     }
     return false;
 }

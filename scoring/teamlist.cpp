@@ -22,14 +22,6 @@ std::string_view trimmedPick(std::string_view pick)
     return pick;
 }
 
-std::string pickKey(std::string_view pick)
-{
-    std::string key = ",";
-    key += trimmedPick(pick);
-    key += ',';
-    return key;
-}
-
 bool listHolds(std::string_view list, std::string_view name)
 {
     std::string key = ",";

@@ -11,9 +11,6 @@ inline constexpr std::string_view kEmptyTeamList = ",";
 /// A pick's name with leading and trailing blanks and control characters removed.
 std::string_view trimmedPick(std::string_view pick);
 
-/// The pick's key: its trimmed name between two commas.
-std::string pickKey(std::string_view pick);
-
 /// True when the list holds the name, that is, contains "," + name + ",".
 bool listHolds(std::string_view list, std::string_view name);
 

@@ -2,10 +2,13 @@
 set(CPACK_PACKAGE_NAME tarvesta)
 set(CPACK_PACKAGE_VENDOR "Tarvesta")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Office pool on a 64-team basketball tournament")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tarvesta runs an office pool on a 64-team single-elimination basketball tournament: teams, players, "
-    "each player's bracket, points per round, the master bracket as games are played, scores, coloured "
-    "brackets, standings and printed brackets.")
+# One string (a list of strings would reach the package's Description joined by semicolons), in lines that
+# fit the 80 columns a package's description may use.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Tarvesta runs an office pool on a 64-team single-elimination basketball\n"
+    "tournament: teams, players, each player's bracket, points per round, the\n"
+    "master bracket as games are played, scores, coloured brackets, standings,\n"
+    "printed brackets, who can still win, and picks in and out of spreadsheets.")
 set(CPACK_PACKAGE_CONTACT "Tarvesta <${TARVESTA_SUPPORT_EMAIL}>")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)

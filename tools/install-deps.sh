@@ -6,9 +6,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libxlsxwriter-dev zlib1g-dev libbenchmark-dev
-    libzip-dev libexpat1-dev libcli11-dev
+    libzip-dev libexpat1-dev libcli11-dev libutf8proc-dev
     fonts-liberation poppler-utils unzip
-    qt6-qpa-plugins desktop-file-utils appstream
+    qt6-qpa-plugins desktop-file-utils appstream help2man lintian
     clang libclang-rt-14-dev clang-format
     chromium
 )

@@ -8,7 +8,7 @@
 #
 #   tools/savetrials.sh [TRIALS_PER_TABLE] [SEED]     default 220 trials per table (1,100 in all), seed 2026
 #
-# Builds tarvesta-savetrial (tests/savetrial.cpp) in build/ (or $BUILD_DIR), works in a temporary folder on
+# Builds tarvesta-savetrial (tests/pool/savetrial.cpp) in build/ (or $BUILD_DIR), works in a temporary folder on
 # disk (or $TRIAL_DIR), prints one line per table and the totals, and fails when any trial failed; the
 # trials' lines are kept in the temporary folder's log when one does.
 set -euo pipefail
@@ -33,7 +33,7 @@ failed=0
 for table in "${tables[@]}"; do
     mkdir -p "$work/$table"
     status=0
-    "$build/tests/tarvesta-savetrial" "$table" "$trials" "$seed" "$work/$table" >"$work/$table.log" 2>&1 || status=$?
+    "$build/tests/pool/tarvesta-savetrial" "$table" "$trials" "$seed" "$work/$table" >"$work/$table.log" 2>&1 || status=$?
     summary=$(grep '^summary ' "$work/$table.log" || true)
     if [[ $status -ne 0 || -z $summary ]]; then
         failed=1

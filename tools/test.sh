@@ -41,7 +41,7 @@ sanitizer_tests() {
 phases+=("$(printf '%-22s %5d s' "deps and build" "$SECONDS")")
 phase "format" bash tools/format.sh check
 phase "tests" ctest --test-dir build --output-on-failure
-phase "install" bash tools/check-install.sh build
+phase "install" bash tools/check-install.sh --package build
 phase "sanitizer build" sanitizer_build
 phase "sanitizer tests" sanitizer_tests
 phase "fuzzer build" bash tools/fuzz.sh build

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -52,23 +54,92 @@ const TextBlock kTextBlocks[] = {
      "championship game, and champion left."},
 };
 
+/// A section on what the program does beyond the seven steps, read after them: a heading and a few lines.
+/// Another section is one more entry here.
+struct HelpSection {
+    const char *title;
+    const char *text;
+};
+
+const HelpSection kSections[] = {
+    {"Importing and exporting picks",
+     "Options / Import Picks reads players' names, tie-breakers and picks from a spreadsheet file (.csv, "
+     ".txt, "
+     ".xlsx or .ods) whose first row names the columns; Options / Paste Picks reads rows copied from a "
+     "spreadsheet, the header row with them. A preview shows every row and its problems before anything "
+     "changes; rows with errors stay out. Options / Export Picks writes every player's picks to a file that "
+     "Import Picks reads back."},
+    {"Entry forms",
+     "Options / Export Entry Form writes an Excel workbook a player fills in: names, tie-breaker and, for "
+     "each "
+     "game, a list of the teams that can play in it. Import the filled-in forms with Import Picks."},
+    {"Who Can Still Win",
+     "Reports / Who Can Still Win works out, over every way the open games can still go, each player's best "
+     "and worst place and chance of winning, and whom each player should cheer for in the games ahead."},
+};
+
+/// The original page ends here; the sections follow below it.
+constexpr int kPageHeight = 360;
+constexpr int kSectionLeft = 10;
+constexpr int kSectionWidth = 555;
+constexpr int kSectionGap = 12;
+
+int scrollBarWidth()
+{
+    return QScrollBar(Qt::Vertical).sizeHint().width();
+}
+
 } // namespace
 
 THelpFrm::THelpFrm(PoolData &, QWidget *parent)
-    : PoolDialog(parent, QStringLiteral("How to use"), Border::Fixed, {575, 394})
+    : PoolDialog(parent, QStringLiteral("How to use"), Border::Fixed, {575 + scrollBarWidth(), 394})
 {
     setObjectName(QStringLiteral("HelpFrm"));
     ThemedPanel *panel = fillWithPanel();
+    // The page scrolls above the Close button, every block where it always stood; the window is wider by the
+    // scroll bar, which stands beside the page rather than over its text.
+    auto *scroller = new QScrollArea(panel);
+    scroller->setObjectName(QStringLiteral("PageScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // Tab still goes to Close alone; the wheel and the bar scroll
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroller->setGeometry(0, 0, width(), kPageHeight);
+    auto *page = new ThemedPanel;
+    page->setObjectName(QStringLiteral("HelpPage"));
     int number = 0;
     for (const TextBlock &block : kTextBlocks) {
-        QLabel *label = addLabel(panel, QStringLiteral("Label%1").arg(++number),
-                                 QString::fromUtf8(block.text), block.geometry, textFont(11));
+        QLabel *label = addLabel(page, QStringLiteral("Label%1").arg(++number), QString::fromUtf8(block.text),
+                                 block.geometry, textFont(11));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    const int pageHeight = addSections(page, kPageHeight + kSectionGap);
+    page->setFixedSize(width() - scrollBarWidth(), pageHeight);
+    scroller->setWidget(page);
     QPushButton *closeBtn = addButton(panel, QStringLiteral("CloseBtn"), QStringLiteral("&Close"),
                                       {488, 364, 77, 25}, [this] { CloseBtnClick(); });
     closeBtn->setCursor(Qt::PointingHandCursor);
+}
+
+int THelpFrm::addSections(QWidget *page, int top)
+{
+    int number = 0;
+    for (const HelpSection &section : kSections) {
+        ++number;
+        QLabel *title =
+            addLabel(page, QStringLiteral("SectionTitle%1").arg(number), QString::fromUtf8(section.title),
+                     {kSectionLeft, top, kSectionWidth, 16}, textFont(11, true));
+        top += title->height() + 2;
+        QLabel *text =
+            addLabel(page, QStringLiteral("SectionText%1").arg(number), QString::fromUtf8(section.text),
+                     {kSectionLeft, top, kSectionWidth, 16}, textFont(11));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setFixedHeight(text->heightForWidth(kSectionWidth));
+        top += text->height() + kSectionGap;
+    }
+    return top;
 }
 
 void THelpFrm::CloseBtnClick()

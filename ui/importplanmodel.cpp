@@ -105,7 +105,8 @@ QVariant ImportPlanModel::rowData(const picks::PlanRow &row, int column, int rol
 
 QVariant ImportPlanModel::problemData(const QModelIndex &index, int role) const
 {
-    if (index.column() != 0)
+    // The line reads across the row; a tip anywhere on it shows it whole.
+    if (index.column() != 0 && role != Qt::ToolTipRole)
         return {};
     const picks::Problem &problem = planRow(index).problems[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -133,6 +134,12 @@ QVariant ImportPlanModel::headerData(int section, Qt::Orientation orientation, i
         return QStringLiteral("Status");
     }
     return {};
+}
+
+Qt::ItemFlags ImportPlanModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    return isProblem(index) ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 void ImportPlanModel::statusesChanged()

@@ -24,6 +24,9 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    /// A problem's line never has lines under it: so a view opening every row keeps no index of its own
+    /// for each of them.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     /// True for the line of a problem, which tells its column and reason across the whole width.
     static bool isProblem(const QModelIndex &index);

@@ -3,9 +3,9 @@
 #include "analysis/guide.h"
 #include "analysis/poolstate.h"
 #include "pool/clickrules.h"
+#include "pool/pool.h"
 #include "pool/poolsettings.h"
 #include "pool/tabledefs.h"
-#include "pool/tablefile.h"
 #include "reports/bracketreport.h"
 #include "reports/fonts.h"
 #include "reports/oddsreport.h"
@@ -74,10 +74,10 @@ QString withTrailingSeparator(QString folder)
 
 /// A failed save as the closing error box lists it: the store's message, which names the file it could not
 /// write, or else the table's file followed by the reason.
-QString failureText(const pool::Table &table, const std::exception &error)
+QString failureText(const pool::SaveFailure &failure)
 {
-    const QString reason = QString::fromUtf8(error.what());
-    const QString file = QString::fromStdString(table.fileName());
+    const QString reason = QString::fromUtf8(failure.reason);
+    const QString file = QString::fromStdString(failure.file);
     if (reason.contains(file))
         return reason;
     return QStringLiteral("\"%1\" was not written: %2").arg(file, reason);
@@ -261,16 +261,7 @@ void TMainFrm::FormCreate()
     selectTheme(QStringLiteral("office2003"));
     m_dataFolder = withTrailingSeparator(poolFolder());
     takeFolderLock();
-    const auto tables = m_pool.tablesInOpeningOrder();
-    for (pool::Table *table : tables)
-        table->close();
-    for (pool::Table *table : tables)
-        table->setFileName(
-            (m_dataFolder + QString::fromStdString(table->definition().fileName)).toStdString());
-    for (pool::Table *table : tables)
-        table->open();
-    for (pool::Table *table : tables)
-        table->setLogChanges(false);
+    m_pool.pool().openTables(m_dataFolder.toStdString(), pool::Access::ReadWrite);
     m_board->screenTitle()->setText(
         QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear)) +
         QStringLiteral(" Kestra Tournament"));
@@ -285,7 +276,7 @@ void TMainFrm::FormCreate()
 void TMainFrm::takeFolderLock()
 {
     const std::string folder = m_dataFolder.toStdString();
-    const pool::FolderLock::Outcome outcome = m_folderLock.acquire(folder);
+    const pool::FolderLock::Outcome outcome = m_pool.pool().tryLock(folder);
     if (outcome == pool::FolderLock::Outcome::Taken)
         return;
     m_poolUnavailable = true;
@@ -293,7 +284,7 @@ void TMainFrm::takeFolderLock()
         throw std::runtime_error("The pool in \"" + folder +
                                  "\" is already open in another copy of Tarvesta. This copy closes without "
                                  "touching it.");
-    throw std::runtime_error(m_folderLock.failure() +
+    throw std::runtime_error(m_pool.pool().folderLock().failure() +
                              ". This copy cannot keep other copies off the pool in \"" + folder +
                              "\" and closes without touching it.");
 }
@@ -314,10 +305,7 @@ bool TMainFrm::FormClose()
     QStringList failures = handOverTypedText();
     failures += saveEveryTable();
     if (failures.isEmpty()) {
-        const bool closed = runGuarded(this, [this] {
-            for (pool::Table *table : m_pool.tablesInOpeningOrder())
-                table->close();
-        });
+        const bool closed = runGuarded(this, [this] { m_pool.pool().close(); });
         return closed || askCloseWithoutSaving();
     }
     showError(this, QStringLiteral("The pool could not be saved whole.\r\r") +
@@ -342,31 +330,16 @@ QStringList TMainFrm::handOverTypedText()
 
 QStringList TMainFrm::saveEveryTable()
 {
-    QStringList failures;
-    std::vector<const pool::Table *> failed;
-    const auto attempt = [&](pool::Table &table, void (*save)(pool::Table &)) {
-        if (std::find(failed.begin(), failed.end(), &table) != failed.end())
-            return;
-        try {
-            save(table);
-        } catch (const std::exception &error) {
-            failures.append(failureText(table, error));
-            failed.push_back(&table);
-        }
-    };
+    pool::SaveReport report;
     for (pool::Table *table : {&m_pool.masterTbl(), &m_pool.playersTbl()}) {
         if (table->isOpen())
-            attempt(*table, postAndSave);
+            report.attempt(*table, postAndSave);
     }
     // Every write happens before any table closes, so a failed write leaves all tables open in memory.
-    for (pool::Table *table : m_pool.tablesInOpeningOrder()) {
-        if (!table->isOpen())
-            continue;
-        if (table->isEditing())
-            table->cancel();
-        if (table->hasUnsavedChanges() || !pool::tablefile::exists(table->fileName()))
-            attempt(*table, [](pool::Table &t) { t.SaveTable(); });
-    }
+    m_pool.pool().saveChangedTables(report);
+    QStringList failures;
+    for (const pool::SaveFailure &failure : report.failures())
+        failures.append(failureText(failure));
     return failures;
 }
 
@@ -382,7 +355,7 @@ bool TMainFrm::askCloseWithoutSaving()
 
 // --- scoring and game scores ---
 
-void TMainFrm::CalcPoints(const QString &scope)
+void TMainFrm::CalcPoints(scoring::Scope scope)
 {
     m_pool.CalcPoints(scope);
 }
@@ -463,7 +436,7 @@ void TMainFrm::PlayersListCloseUp()
     players.locate(pool::fields::kPlayerKey, names);
     if (list->displayText().isEmpty())
         return;
-    CalcPoints(QStringLiteral("Current"));
+    CalcPoints(scoring::Scope::Current);
     showCurrentPlayer();
     postAndSave(players);
 }
@@ -649,7 +622,7 @@ void TMainFrm::MasterBracketClick()
 void TMainFrm::PlayersBracketClick()
 {
     postAndSave(m_pool.masterTbl());
-    CalcPoints(QStringLiteral("All"));
+    CalcPoints(scoring::Scope::All);
     postAndSave(m_pool.teamsTbl());
     TPlayerSelectFrm selection(m_pool, this);
     if (Modal::exec(&selection) != QDialog::Accepted)
@@ -665,7 +638,7 @@ void TMainFrm::PlayersBracketClick()
 void TMainFrm::StandingsClick()
 {
     postAndSave(m_pool.masterTbl());
-    CalcPoints(QStringLiteral("All"));
+    CalcPoints(scoring::Scope::All);
     postAndSave(m_pool.teamsTbl());
     TStandingsSelectFrm select(this);
     if (Modal::exec(&select) != QDialog::Accepted)
@@ -702,8 +675,7 @@ void TMainFrm::WhoCanStillWinClick()
                        QStringLiteral("There are no players in the pool yet, so there is nobody to win it."));
         return;
     }
-    const analysis::PoolState state = analysis::poolStateFromTables(m_pool.masterTbl(), m_pool.pointsTbl(),
-                                                                    m_pool.teamsTbl(), m_pool.playersTbl());
+    const analysis::PoolState state = analysis::poolState(m_pool.pool());
     const pool::PoolSettings settings = pool::loadPoolSettings(m_dataFolder.toStdString());
     QStringList names;
     for (const analysis::PlayerBracket &player : state.players) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/model.h"
-#include "pool/folderlock.h"
+#include "scoring/calcpoints.h"
 #include "ui/pooldata.h"
 
 #include <QMainWindow>
@@ -44,8 +44,8 @@ public:
     /// lock file could not be made or locked. This copy then ends without touching the pool.
     bool poolUnavailable() const { return m_poolUnavailable; }
 
-    /// Scores players against the master bracket: "All" for every player, any other text for the current.
-    void CalcPoints(const QString &scope);
+    /// Scores players against the master bracket, every player or the current one, and saves the players.
+    void CalcPoints(scoring::Scope scope);
     void ShowScores();
     void HideScores();
 
@@ -117,7 +117,6 @@ private:
     QScrollArea *m_scrollBox = nullptr;
     QLabel *m_email = nullptr;
     bool m_closeApproved = false;
-    pool::FolderLock m_folderLock;
     bool m_poolUnavailable = false;
     /// The model the last who-can-still-win report used, offered again for this session.
     analysis::WinModel m_oddsModel = analysis::WinModel::Seed;

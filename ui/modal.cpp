@@ -61,8 +61,3 @@ void Modal::setResponder(Responder newResponder)
 {
     responder() = std::move(newResponder);
 }
-
-bool Modal::hasResponder()
-{
-    return static_cast<bool>(responder());
-}

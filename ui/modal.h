@@ -42,7 +42,6 @@ public:
     static bool openUrl(const QUrl &url);
 
     static void setResponder(Responder responder);
-    static bool hasResponder();
 
     /// Text with the carriage returns of a stored message turned into line breaks.
     static QString withLineBreaks(QString text);

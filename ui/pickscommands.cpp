@@ -4,6 +4,8 @@
 #include "picks/exportpicks.h"
 #include "picks/importplan.h"
 #include "picks/picksfile.h"
+#include "picks/poolcommands.h"
+#include "picks/poolteams.h"
 #include "ui/application.h"
 #include "ui/filequestion.h"
 #include "ui/modal.h"
@@ -11,6 +13,7 @@
 #include "ui/pooldata.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,12 +27,14 @@ namespace pickscommands {
 namespace {
 
 const QString kImportFilters[] = {
-    QStringLiteral("Picks (*.csv *.txt *.tsv *.xlsx)"),
-    QStringLiteral("CSV files (*.csv)"),
-    QStringLiteral("Tab-separated text (*.txt *.tsv)"),
-    QStringLiteral("Excel workbooks (*.xlsx)"),
-    QStringLiteral("All files (*)"),
+    QStringLiteral("Picks (*.csv *.txt *.tsv *.xlsx *.ods)"), QStringLiteral("CSV files (*.csv)"),
+    QStringLiteral("Tab-separated text (*.txt *.tsv)"),       QStringLiteral("Excel workbooks (*.xlsx)"),
+    QStringLiteral("OpenDocument spreadsheets (*.ods)"),      QStringLiteral("All files (*)"),
 };
+
+const QString kHowToCopy =
+    QStringLiteral("In the spreadsheet, select the players' rows together with the header row (the row that "
+                   "names the columns), copy them, and choose Paste Picks again.");
 
 std::string fileSystemPath(const QString &path)
 {
@@ -41,23 +46,26 @@ void warn(QWidget *parent, const QString &text)
     Modal::message(parent, QMessageBox::Warning, Application::title(), text);
 }
 
-QString playersText(int count)
+QString fromUtf8(const std::string &text)
 {
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("player")
-                                                             : QStringLiteral("players"));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 /// Reads and checks the rows, shows the preview and imports what the organiser accepts. A source that
-/// cannot be read as picks at all is said in a message box; nothing changes then, nor on Cancel.
+/// cannot be read as picks at all is said in a message box, with `hint` after the reason; nothing changes
+/// then, nor on Cancel.
 bool importRows(PoolData &pool, QWidget *parent, const QString &source,
-                const std::function<picks::Sheet()> &readSheet)
+                const std::function<picks::Sheet()> &readSheet, const QString &hint = {})
 {
     std::optional<picks::ImportPlan> plan;
     try {
-        plan = picks::planImport(readSheet(), pool.teamsTbl(), pool.playersTbl());
+        plan = picks::planImport(readSheet(), pool.pool());
     } catch (const picks::PicksError &error) {
-        warn(parent, QStringLiteral("No picks can be imported from %1.\r\r%2")
-                         .arg(source, QString::fromUtf8(error.what())));
+        QString text = QStringLiteral("No picks can be imported from %1.\r\r%2")
+                           .arg(source, QString::fromUtf8(error.what()));
+        if (!hint.isEmpty())
+            text += QStringLiteral("\r\r") + hint;
+        warn(parent, text);
         return false;
     }
     const PicksImportChoice choice = askPicksImport(*plan, source, parent);
@@ -66,14 +74,17 @@ bool importRows(PoolData &pool, QWidget *parent, const QString &source,
     plan->setReplaceExisting(choice.replaceExisting);
     if (plan->counts().imported() == 0)
         return false;
-    const picks::ImportResult result =
-        picks::applyImport(*plan, {pool.playersTbl(), pool.masterTbl(), pool.pointsTbl()});
-    QString text = QStringLiteral("Imported %1").arg(playersText(result.added + result.replaced));
-    if (result.replaced > 0)
-        text += QStringLiteral(" (%1 replacing players with the same name)").arg(result.replaced);
+    const picks::ImportResult result = picks::importPicks(pool.pool(), *plan);
     Modal::message(parent, QMessageBox::Information, Application::title(),
-                   text + QStringLiteral("; every player has been scored."));
+                   fromUtf8(picks::describeResult(result)) +
+                       QStringLiteral("; every player has been scored."));
     return true;
+}
+
+void tellWritten(QWidget *parent, const QString &what, const QString &path)
+{
+    Modal::message(parent, QMessageBox::Information, Application::title(),
+                   QStringLiteral("Wrote %1 to %2.").arg(what, QDir::toNativeSeparators(path)));
 }
 
 QString askExportName(QWidget *parent, const QString &title, const char *objectName, QStringList filters,
@@ -105,25 +116,27 @@ bool importFromFile(PoolData &pool, QWidget *parent)
 
 bool importFromClipboard(PoolData &pool, QWidget *parent)
 {
-    static const QString kHowToCopy =
-        QStringLiteral("\r\rIn the spreadsheet, select the players' rows together with the header row, copy "
-                       "them, and choose Paste Picks again.");
+    const QString howToCopy = QStringLiteral("\r\r") + kHowToCopy;
     const QMimeData *content = QGuiApplication::clipboard()->mimeData();
     if (!content || content->formats().isEmpty()) {
-        warn(parent, QStringLiteral("The clipboard is empty.") + kHowToCopy);
+        warn(parent, QStringLiteral("The clipboard is empty.") + howToCopy);
         return false;
     }
     if (!content->hasText()) {
-        warn(parent, QStringLiteral("The clipboard holds no text.") + kHowToCopy);
+        warn(parent, QStringLiteral("The clipboard holds no text.") + howToCopy);
         return false;
     }
     const QString text = content->text();
     if (text.trimmed().isEmpty()) {
-        warn(parent, QStringLiteral("The clipboard holds only blanks.") + kHowToCopy);
+        warn(parent, QStringLiteral("The clipboard holds only blanks.") + howToCopy);
         return false;
     }
-    return importRows(pool, parent, QStringLiteral("the clipboard"),
-                      [&text] { return picks::readPicksText(text.toStdString()); });
+    const auto readRows = [&text] {
+        picks::Sheet sheet = picks::readPicksText(text.toStdString());
+        sheet.notes.push_back("Rows are numbered as in the pasted block: row 1 is its first line.");
+        return sheet;
+    };
+    return importRows(pool, parent, QStringLiteral("the clipboard"), readRows, kHowToCopy);
 }
 
 void exportPicks(PoolData &pool, QWidget *parent)
@@ -133,12 +146,25 @@ void exportPicks(PoolData &pool, QWidget *parent)
                       {QStringLiteral("CSV files (*.csv)"), QStringLiteral("Excel workbooks (*.xlsx)"),
                        QStringLiteral("Tab-separated text (*.txt)")},
                       QStringLiteral("Picks.csv"));
-    if (!path.isEmpty())
-        picks::exportPicks(fileSystemPath(path), pool.playersTbl());
+    if (path.isEmpty())
+        return;
+    picks::exportPicks(fileSystemPath(path), pool.pool());
+    const int players = pool.playersTbl().recordCount();
+    tellWritten(parent,
+                QStringLiteral("the picks of %1 %2")
+                    .arg(players)
+                    .arg(players == 1 ? QStringLiteral("player") : QStringLiteral("players")),
+                path);
 }
 
 void exportEntryForm(PoolData &pool, QWidget *parent)
 {
+    if (!picks::PoolTeams(pool.teamsTbl()).hasTeams()) {
+        warn(parent,
+             QStringLiteral("The pool has no teams yet, so the entry form would offer none. Enter the "
+                            "64 teams first (Options, Teams), then export the entry form."));
+        return;
+    }
     const QString path =
         askExportName(parent, QStringLiteral("Export Entry Form"), "ExportEntryFormDlg",
                       {QStringLiteral("Excel workbooks (*.xlsx)")}, QStringLiteral("Entry Form.xlsx"));
@@ -149,7 +175,8 @@ void exportEntryForm(PoolData &pool, QWidget *parent)
              QStringLiteral("The entry form is an Excel workbook: give the file a name ending in .xlsx."));
         return;
     }
-    picks::writeEntryForm(fileSystemPath(path), pool.teamsTbl(), pool.pointsTbl(), pool.setupTbl());
+    picks::writeEntryForm(fileSystemPath(path), pool.pool());
+    tellWritten(parent, QStringLiteral("the entry form"), path);
 }
 
 } // namespace pickscommands

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -46,6 +48,25 @@ QString ignoredText(const picks::ImportPlan &plan)
     return QStringLiteral("Ignored columns: ") + joined(ignored, ignored.size());
 }
 
+QString unrecognisedText(const picks::ImportPlan &plan)
+{
+    const auto &columns = plan.unrecognisedColumns();
+    if (columns.empty())
+        return {};
+    return QStringLiteral(
+               "Not recognised, though they look like names, a tie-breaker or picks: %1. Name them "
+               "as an export or the entry form does to import them.")
+        .arg(joined(columns, columns.size()));
+}
+
+QString notesText(const picks::ImportPlan &plan)
+{
+    QStringList notes;
+    for (const std::string &note : plan.notes())
+        notes << fromUtf8(note);
+    return notes.join(QLatin1Char(' '));
+}
+
 QString missingText(const picks::ImportPlan &plan)
 {
     const auto &missing = plan.missingColumns();
@@ -68,9 +89,37 @@ QLabel *summaryLabel(QWidget *panel, const char *objectName, const QString &text
     return label;
 }
 
+/// The rows of the preview. A problem's line reads across the whole width under its row, drawn here rather
+/// than by spanning columns, which would keep a persistent index for each of possibly hundreds of
+/// thousands of problems and search them on every layout.
+class PlanRowsView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const override
+    {
+        if (!ImportPlanModel::isProblem(index)) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        const QModelIndex line = index.siblingAtColumn(0);
+        QStyleOptionViewItem item = option;
+        const int left = header()->sectionViewportPosition(0) + indentation();
+        item.rect = QRect(left, option.rect.top(), viewport()->width() - left, option.rect.height());
+        item.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        if (selectionModel() && selectionModel()->isSelected(line))
+            item.state |= QStyle::State_Selected;
+        if (currentIndex().siblingAtColumn(0) == line)
+            item.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(line)->paint(painter, item, line);
+    }
+};
+
 } // namespace
 
-TPicksImportFrm::TPicksImportFrm(const picks::ImportPlan &plan, const QString &source, QWidget *parent)
+TPicksImportFrm::TPicksImportFrm(picks::ImportPlan &plan, const QString &source, QWidget *parent)
     : DialogFrame(parent, QStringLiteral("Import Picks from %1").arg(source), Border::Sizeable, kClientSize,
                   uiFont(Face::Sans, 11))
     , m_plan(plan)
@@ -95,7 +144,7 @@ TPicksImportFrm::~TPicksImportFrm() = default;
 void TPicksImportFrm::createRows()
 {
     m_model = new ImportPlanModel(m_plan, this);
-    m_rowsView = new QTreeView(this);
+    m_rowsView = new PlanRowsView(this);
     m_rowsView->setObjectName(QStringLiteral("RowsView"));
     m_rowsView->setModel(m_model);
     m_rowsView->setUniformRowHeights(true);
@@ -108,15 +157,9 @@ void TPicksImportFrm::createRows()
     m_rowsView->setColumnWidth(ImportPlanModel::RowColumn, kRowWidth);
     m_rowsView->setColumnWidth(ImportPlanModel::LastNameColumn, kNameWidth);
     m_rowsView->setColumnWidth(ImportPlanModel::FirstNameColumn, kNameWidth);
-    // Each problem reads across the whole width under its row, and rows with problems start open.
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex rowIndex = m_model->index(row, 0);
-        const int problems = m_model->rowCount(rowIndex);
-        for (int problem = 0; problem < problems; ++problem)
-            m_rowsView->setFirstColumnSpanned(problem, rowIndex, true);
-        if (problems > 0)
-            m_rowsView->expand(rowIndex);
-    }
+    // Rows with problems start open: only they have lines under them, so opening every row opens them, in
+    // one layout of the tree (one expand() per row would lay the whole tree out each time).
+    m_rowsView->expandAll();
     layout()->addWidget(m_rowsView);
 }
 
@@ -133,6 +176,8 @@ void TPicksImportFrm::createSummary(QWidget *panel)
                      QStringLiteral("Rows with errors are not imported: correct them in the file and "
                                     "import it again to add them."));
     panel->layout()->addWidget(m_errorsNote);
+    panel->layout()->addWidget(summaryLabel(panel, "NotesLbl", notesText(m_plan)));
+    panel->layout()->addWidget(summaryLabel(panel, "UnrecognisedLbl", unrecognisedText(m_plan)));
     panel->layout()->addWidget(summaryLabel(panel, "IgnoredLbl", ignoredText(m_plan)));
     panel->layout()->addWidget(summaryLabel(panel, "MissingLbl", missingText(m_plan)));
 }
@@ -192,7 +237,7 @@ void TPicksImportFrm::CancelBtnClick()
     reject();
 }
 
-PicksImportChoice askPicksImport(const picks::ImportPlan &plan, const QString &source, QWidget *parent)
+PicksImportChoice askPicksImport(picks::ImportPlan &plan, const QString &source, QWidget *parent)
 {
     TPicksImportFrm preview(plan, source, parent);
     const int result = Modal::exec(&preview);

@@ -17,14 +17,14 @@ struct PicksImportChoice {
 
 /// Shows what importing picks would do before anything changes: every row of the file with its status and
 /// its problems, the counts, the columns not read and not found, a check box to replace players with the
-/// same name, and Import / Cancel. Works on its own copy of the plan; the caller applies the choice to its
-/// plan.
+/// same name, and Import / Cancel. Works on the caller's plan, without a copy of what may be hundreds of
+/// thousands of problems: ticking the box settles its statuses anew.
 class TPicksImportFrm : public DialogFrame {
     Q_OBJECT
 
 public:
     /// `source` names where the rows come from: a file's name or "the clipboard".
-    TPicksImportFrm(const picks::ImportPlan &plan, const QString &source, QWidget *parent = nullptr);
+    TPicksImportFrm(picks::ImportPlan &plan, const QString &source, QWidget *parent = nullptr);
     ~TPicksImportFrm() override;
 
     QTreeView *rowsView() const { return m_rowsView; }
@@ -40,7 +40,7 @@ private:
     void createButtons(QWidget *panel);
     void showStatuses();
 
-    picks::ImportPlan m_plan;
+    picks::ImportPlan &m_plan;
     ImportPlanModel *m_model = nullptr;
     QTreeView *m_rowsView = nullptr;
     QLabel *m_counts = nullptr;
@@ -49,6 +49,6 @@ private:
     QPushButton *m_importBtn = nullptr;
 };
 
-/// Runs the import preview modally and returns the organiser's choice; Cancel or the close box import
-/// nothing.
-PicksImportChoice askPicksImport(const picks::ImportPlan &plan, const QString &source, QWidget *parent);
+/// Runs the import preview modally on the plan and returns the organiser's choice; Cancel or the close box
+/// import nothing.
+PicksImportChoice askPicksImport(picks::ImportPlan &plan, const QString &source, QWidget *parent);

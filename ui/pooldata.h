@@ -1,14 +1,14 @@
 #pragma once
 
-#include "pool/table.h"
+#include "pool/pool.h"
+#include "scoring/calcpoints.h"
 #include "ui/datasource.h"
 
 #include <QObject>
-#include <QString>
 
 #include <array>
 
-/// The five pool tables and their data sources, owned by the main window for the whole run; every
+/// The pool and the data sources over its five tables, owned by the main window for the whole run; every
 /// dialog and report reads and edits these same open tables.
 class PoolData : public QObject {
     Q_OBJECT
@@ -16,11 +16,13 @@ class PoolData : public QObject {
 public:
     explicit PoolData(QObject *parent = nullptr);
 
-    pool::Table &teamsTbl() { return m_teamsTbl; }
-    pool::Table &pointsTbl() { return m_pointsTbl; }
-    pool::Table &masterTbl() { return m_masterTbl; }
-    pool::Table &playersTbl() { return m_playersTbl; }
-    pool::Table &setupTbl() { return m_setupTbl; }
+    pool::Pool &pool() { return m_pool; }
+
+    pool::Table &teamsTbl() { return m_pool.teams(); }
+    pool::Table &pointsTbl() { return m_pool.points(); }
+    pool::Table &masterTbl() { return m_pool.master(); }
+    pool::Table &playersTbl() { return m_pool.players(); }
+    pool::Table &setupTbl() { return m_pool.setup(); }
 
     DataSource *teamsSrc() { return &m_teamsSrc; }
     DataSource *pointsSrc() { return &m_pointsSrc; }
@@ -29,17 +31,13 @@ public:
     DataSource *setupSrc() { return &m_setupSrc; }
 
     /// The tables in the order they open and close: master, points, teams, players, setup.
-    std::array<pool::Table *, 5> tablesInOpeningOrder();
+    std::array<pool::Table *, 5> tablesInOpeningOrder() { return m_pool.tables(); }
 
-    /// Scores players against the master bracket ("All" or the current player) and saves the players.
-    void CalcPoints(const QString &scope);
+    /// The program's scoring pass: scores players against the master bracket, then saves the players.
+    void CalcPoints(scoring::Scope scope);
 
 private:
-    pool::Table m_teamsTbl;
-    pool::Table m_pointsTbl;
-    pool::Table m_masterTbl;
-    pool::Table m_playersTbl;
-    pool::Table m_setupTbl;
+    pool::Pool m_pool;
     DataSource m_teamsSrc;
     DataSource m_pointsSrc;
     DataSource m_masterSrc;

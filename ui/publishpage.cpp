@@ -77,8 +77,7 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
         return;
     }
     const std::optional<pool::PrizeTable> prizes = pool::loadPoolSettings(fileSystemPath(poolFolder)).prizes;
-    const publish::PoolSnapshot snapshot = publish::snapshotOfTables(
-        {pool.masterTbl(), pool.pointsTbl(), pool.teamsTbl(), pool.playersTbl(), pool.setupTbl()});
+    const publish::PoolSnapshot snapshot = publish::snapshotOf(pool.pool());
     publish::PageInfo info;
     if (hasPlayers) {
         analysis::Options options = publish::oddsOptions(publish::OddsChoice::Auto, *model);

@@ -23,8 +23,6 @@ public:
 
     void CloseBtnClick();
 
-    const QList<DbEdit *> &teamBoxes() const { return m_teamBoxes; }
-
 private:
     struct RegionColumn;
 

@@ -5,9 +5,9 @@
 #include "analysis/engine.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "tests/analysis/poolstates.h"
 #include "tests/analysis/referenceodds.h"
 #include "tests/support/poolfixture.h"
+#include "tests/support/poolstates.h"
 
 #include <QTest>
 
@@ -283,8 +283,6 @@ void TestOutcomeEngine::seedModel()
             QCOMPARE(chance + winProbability(WinModel::Seed, b, a), 1.0);
         }
     }
-    for (const analysis::SeedPairing &pairing : analysis::seedPairingTable())
-        QCOMPARE(winProbability(WinModel::Seed, pairing.better, pairing.worse), pairing.share);
     // The formula for rare pairings: the better seed is the favourite, more so the wider the gap.
     QVERIFY(winProbability(WinModel::Seed, 11, 15) > 0.5);
     QVERIFY(winProbability(WinModel::Seed, 10, 16) > winProbability(WinModel::Seed, 10, 13));
@@ -292,15 +290,9 @@ void TestOutcomeEngine::seedModel()
 
 void TestOutcomeEngine::stateOfOpenTablesIsTheFilesState()
 {
-    poolgen::PoolRecipe recipe;
-    recipe.players = 30;
-    const auto folder = testsupport::PoolFolder::generated(recipe);
+    const auto folder = testsupport::PoolFolder::generated({.players = 30});
     const analysis::PoolState fromFiles = analysis::loadPoolState(folder->folder());
-    const auto master = folder->open(pool::masterTableDef());
-    const auto points = folder->open(pool::pointsTableDef());
-    const auto teams = folder->open(pool::teamsTableDef());
-    const auto players = folder->open(pool::playersTableDef());
-    const analysis::PoolState fromTables = analysis::poolStateFromTables(*master, *points, *teams, *players);
+    const analysis::PoolState fromTables = analysis::poolState(*folder->openPool());
 
     QCOMPARE(fromTables.teams, fromFiles.teams);
     QCOMPARE(fromTables.master, fromFiles.master);

@@ -6,8 +6,8 @@
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
-#include "tests/analysis/poolstates.h"
 #include "tests/analysis/referenceodds.h"
+#include "tests/support/poolstates.h"
 
 #include <algorithm>
 #include <cmath>

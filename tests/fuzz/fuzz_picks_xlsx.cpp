@@ -5,7 +5,7 @@
 
 #include "picks/xlsxsheet.h"
 #include "tests/fuzz/picksverify.h"
-#include "tests/picks/ziparchive.h"
+#include "tests/support/ziparchive.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // round values anywhere in 32 bits. After passes with "All" and "Current" every scored record must match a
 // word-for-word reading of the rules and keep the invariants below.
 
+#include "pool/pool.h"
 #include "pool/poolfiles.h"
 #include "pool/slotmodel.h"
 #include "pool/table.h"
@@ -38,28 +39,19 @@ using Bracket = std::vector<std::string>; ///< 63 picks in canonical order
     std::abort();
 }
 
-/// The three tables the pass uses, in a scratch folder made once for the process.
+/// The pool whose tables the pass uses, in a scratch folder made once for the process.
 struct Tables {
-    std::unique_ptr<Table> players;
-    std::unique_ptr<Table> master;
-    std::unique_ptr<Table> points;
-
     Tables()
     {
         const std::string &folder = fuzzsupport::scratchFolder();
         pool::createMissingPoolFiles(folder);
-        players = open(pool::playersTableDef(), folder);
-        master = open(pool::masterTableDef(), folder);
-        points = open(pool::pointsTableDef(), folder);
+        whole.openTables(folder, pool::Access::ReadWrite);
     }
 
-    static std::unique_ptr<Table> open(const pool::TableDef &def, const std::string &folder)
-    {
-        auto table = std::make_unique<Table>(def);
-        table->setFileName(pool::poolFilePath(folder, def.fileName));
-        table->open();
-        return table;
-    }
+    pool::Pool whole;
+    Table *players = &whole.players();
+    Table *master = &whole.master();
+    Table *points = &whole.points();
 };
 
 Tables &tables()
@@ -306,14 +298,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (t.players->recordCount() > 0)
         t.players->moveTo(input.ConsumeIntegralInRange(0, t.players->recordCount() - 1));
     const std::uint64_t shown = t.players->recordIdAt(t.players->currentRow());
-    scoring::calcPoints({*t.players, *t.master, *t.points}, "All");
+    scoring::calcPoints(t.whole, scoring::Scope::All);
     if (t.players->recordIdAt(t.players->currentRow()) != shown)
         finding("a pass over all players does not leave the player it started on current");
     t.players->setIndex(0);
     for (int row = 0; row < t.players->recordCount(); ++row)
         checkRow(row, master, values);
 
-    // Scope "Current" with other round values scores the current player alone.
+    // A pass over the current player with other round values scores that player alone.
     if (t.players->recordCount() == 0)
         return 0;
     const int current = input.ConsumeIntegralInRange(0, t.players->recordCount() - 1);
@@ -324,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     t.points->post();
     std::vector<ScoredRecord> before = storedScores();
     t.players->moveTo(current);
-    scoring::calcPoints({*t.players, *t.master, *t.points}, input.ConsumeBool() ? "Current" : "all");
+    scoring::calcPoints(t.whole, scoring::Scope::Current);
     if (t.players->currentRow() != current)
         finding("a pass over the current player moves to another");
     before[static_cast<std::size_t>(current)] = checkRow(current, master, values);

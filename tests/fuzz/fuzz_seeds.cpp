@@ -1,6 +1,7 @@
 // fuzz_seeds DIR: writes seed table files for fuzz_tablefile into DIR: each of the five tables empty and
 // holding a small scored pool, with 512-byte pages so that the fuzzer's inputs stay small.
 
+#include "pool/pool.h"
 #include "pool/poolfiles.h"
 #include "pool/table.h"
 #include "pool/tabledefs.h"
@@ -31,17 +32,10 @@ void run(const std::string &path, const char *sql)
 /// Scores the generated players, so that their team lists are filled as in a pool in use.
 void score(const std::string &folder)
 {
-    const auto open = [&folder](const pool::TableDef &def) {
-        auto table = std::make_unique<pool::Table>(def);
-        table->setFileName(pool::poolFilePath(folder, def.fileName));
-        table->open();
-        return table;
-    };
-    auto players = open(pool::playersTableDef());
-    const auto master = open(pool::masterTableDef());
-    const auto points = open(pool::pointsTableDef());
-    scoring::calcPoints({*players, *master, *points}, "All");
-    players->close();
+    pool::Pool scored;
+    scored.openTables(folder, pool::Access::ReadWrite);
+    scoring::calcPoints(scored, scoring::Scope::All);
+    scored.close();
 }
 
 /// Copies the five files of a folder into `out` with small pages, named "<stem>-<file>".
@@ -49,8 +43,7 @@ void copySmall(const std::string &folder, const std::string &stem, const fs::pat
 {
     for (const pool::TableDef *def : pool::poolTableDefs()) {
         const fs::path target = out / (stem + "-" + def->fileName);
-        fs::copy_file(pool::poolFilePath(folder, def->fileName), target,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(pool::Pool::filePath(folder, *def), target, fs::copy_options::overwrite_existing);
         run(target.string(), "PRAGMA page_size = 512; VACUUM;");
     }
 }
@@ -73,9 +66,7 @@ int main(int argc, char **argv)
         pool::createMissingPoolFiles((work / "empty").string());
         copySmall((work / "empty").string(), "empty", out);
 
-        poolgen::PoolRecipe recipe;
-        recipe.players = 3;
-        poolgen::writePool(poolgen::generatePool(recipe), (work / "pool").string());
+        poolgen::writePool(poolgen::generatePool({.players = 3}), (work / "pool").string());
         score((work / "pool").string());
         copySmall((work / "pool").string(), "pool", out);
         fs::remove_all(work);

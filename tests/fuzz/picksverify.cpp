@@ -8,6 +8,7 @@
 #include "poolgen/poolgenerator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,7 +30,9 @@ void require(bool holds, const std::string &what)
         finding(what);
 }
 
-const picks::PlayerNames kPoolPlayers{{"Adams", "Ann"}, {"Brown", ""}, {"Łódź", "Zoë"}};
+using picks::PlayerNames;
+
+const PlayerNames kPoolPlayers{{"Adams", "Ann"}, {"Brown", ""}, {"Łódź", "Zoë"}};
 
 std::string trimmed(std::string_view text)
 {
@@ -55,6 +58,38 @@ std::string trimmed(std::string_view text)
         text.remove_suffix(cut);
     }
     return std::string(text);
+}
+
+/// The cell without a seed written before or after the team: "(1) Ashford", "Ashford (1)", "1. Ashford",
+/// "#1 Ashford"; its inner runs of blanks made one.
+std::string withoutSeed(const std::string &cell)
+{
+    std::string text = cell;
+    const auto digitsAt = [&text](std::size_t at) {
+        std::size_t end = at;
+        while (end < text.size() && end - at < 2 && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        return end - at;
+    };
+    if (!text.empty() && (text[0] == '(' || text[0] == '#') && digitsAt(1) > 0) {
+        const std::size_t after = 1 + digitsAt(1) + (text[0] == '(' ? 1 : 0);
+        if (text[0] == '#' || (after <= text.size() && text[after - 1] == ')'))
+            text = trimmed(text.substr(after));
+    } else if (digitsAt(0) > 0 && digitsAt(0) < text.size() && text[digitsAt(0)] == '.') {
+        text = trimmed(text.substr(digitsAt(0) + 1));
+    } else if (text.size() > 3 && text.back() == ')') {
+        const std::size_t open = text.rfind('(');
+        if (open != std::string::npos && open > 0 && text.size() - open - 2 > 0 &&
+            digitsAt(open + 1) == text.size() - open - 2)
+            text = trimmed(text.substr(0, open));
+    }
+    std::string single;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+        if (!blank || single.empty() || single.back() != ' ')
+            single += blank ? ' ' : c;
+    }
+    return single;
 }
 
 std::string asciiLower(std::string text)
@@ -136,8 +171,10 @@ void verifyCells(const picks::SheetRow &header, const picks::SheetRow &source,
     if (const auto column = columnOfField(header, "LastName"))
         require(trimmed(source.cell(*column)) == entry.lastName, row + ": the last name is not the cell's");
     if (const auto column = columnOfField(header, "TieBreaker")) {
-        // Digits only, leading zeros allowed.
-        const std::string cell = trimmed(source.cell(*column));
+        // Digits only, leading zeros allowed; minus zero is zero.
+        std::string cell = trimmed(source.cell(*column));
+        if (cell.size() > 1 && cell[0] == '-' && cell.find_first_not_of('0', 1) == std::string::npos)
+            cell = "0";
         const std::size_t significant = std::min(cell.find_first_not_of('0'), cell.size());
         const std::string digits = significant == cell.size() ? "0" : cell.substr(significant);
         require(std::to_string(entry.tieBreaker) == digits, row + ": the tie-breaker is not the cell's");
@@ -156,7 +193,7 @@ void verifyCells(const picks::SheetRow &header, const picks::SheetRow &source,
         require(std::find(teams.begin(), teams.end(), cell) == teams.end(),
                 row + ": " + slots[i] + " holds '" + pick + "' for the team '" + cell + "'");
         if (isAscii(cell) && isAscii(pick))
-            require(asciiLower(cell) == asciiLower(pick),
+            require(asciiLower(cell) == asciiLower(pick) || asciiLower(withoutSeed(cell)) == asciiLower(pick),
                     row + ": " + slots[i] + " holds '" + pick + "' for '" + cell + "'");
     }
 }
@@ -173,14 +210,20 @@ void verifyPicksImport(const picks::Sheet &sheet, bool replace)
         return; // no header, no last-name column, a field twice or no players
     }
     const picks::ImportPlan &plan = *planned;
-    require(sheet.rows.size() >= 2, "a sheet without players was planned");
-    require(plan.rows().size() + 1 == sheet.rows.size(), "the plan does not have one row per player row");
+    const std::size_t header = plan.headerIndex();
+    require(header < 5, "the header row was looked for below the top five rows");
+    require(sheet.rows.size() >= header + 2, "a sheet without players was planned");
+    require(plan.rows().size() + header + 1 == sheet.rows.size(),
+            "the plan does not have one row per player row");
 
+    PlayerNames inThePool;
+    for (const auto &[last, first] : kPoolPlayers)
+        inThePool.insert(picks::nameKey(last, first));
     std::map<std::pair<std::string, std::string>, int> names;
     picks::PlanCounts counts;
     for (std::size_t i = 0; i < plan.rows().size(); ++i) {
         const picks::PlanRow &row = plan.rows()[i];
-        const picks::SheetRow &source = sheet.rows[i + 1];
+        const picks::SheetRow &source = sheet.rows[i + header + 1];
         const std::string where = "row " + std::to_string(row.row);
         require(row.row == source.number, where + " is not numbered as the sheet numbers it");
         for (const picks::Problem &problem : row.problems)
@@ -188,9 +231,9 @@ void verifyPicksImport(const picks::Sheet &sheet, bool replace)
         require((row.status == picks::RowStatus::Error) == !row.problems.empty(),
                 where + ": status and problems");
         require(row.blankPicks == row.entry.blankPicks(), where + ": the count of blank picks");
-        const bool inPool = kPoolPlayers.count({row.entry.lastName, row.entry.firstName}) > 0;
+        const bool inPool = inThePool.count(picks::nameKey(row.entry.lastName, row.entry.firstName)) > 0;
         if (!row.entry.lastName.empty())
-            ++names[{row.entry.lastName, row.entry.firstName}];
+            ++names[picks::nameKey(row.entry.lastName, row.entry.firstName)];
         ++(row.status == picks::RowStatus::NewPlayer  ? counts.newPlayers
            : row.status == picks::RowStatus::Replaces ? counts.replacing
            : row.status == picks::RowStatus::Skipped  ? counts.skipped
@@ -208,11 +251,11 @@ void verifyPicksImport(const picks::Sheet &sheet, bool replace)
         requireGoodName(row.entry.firstName, where + "'s first name");
         require(row.entry.tieBreaker >= 0, where + " has a tie-breaker below 0");
         verifyBracket(row.entry, where);
-        verifyCells(sheet.rows.front(), source, row.entry);
+        verifyCells(sheet.rows[header], source, row.entry);
     }
     for (const picks::PlanRow &row : plan.rows()) {
         if (row.status != picks::RowStatus::Error)
-            require(names[{row.entry.lastName, row.entry.firstName}] == 1,
+            require(names[picks::nameKey(row.entry.lastName, row.entry.firstName)] == 1,
                     "row " + std::to_string(row.row) + " is accepted with a name another row has too");
     }
     const picks::PlanCounts &reported = plan.counts();

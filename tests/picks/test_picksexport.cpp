@@ -11,21 +11,21 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
-#include "tests/picks/openpool.h"
-#include "tests/picks/picksfixture.h"
-#include "tests/picks/ziparchive.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/openpool.h"
+#include "tests/support/picksfixture.h"
 #include "tests/support/poolfixture.h"
 #include "tests/support/sqlitefile.h"
+#include "tests/support/ziparchive.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-using picksfixture::OpenPool;
+using testsupport::OpenPool;
 
 QStringList rowsOf(const picks::Sheet &sheet)
 {
@@ -55,6 +55,14 @@ std::string withFirstSheet(const std::string &workbook, const std::string &name)
     return ziparchive::pack(entries);
 }
 
+QStringList texts(const std::vector<picks::Problem> &problems)
+{
+    QStringList list;
+    for (const picks::Problem &problem : problems)
+        list << QString::fromStdString(problem.text());
+    return list;
+}
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -71,8 +79,10 @@ private slots:
     void textAsWritten();
     void failedExportLeavesTheFileAsItWas_data();
     void failedExportLeavesTheFileAsItWas();
-    void unknownExtension();
+    void unknownExtensionOrAFolder_data();
+    void unknownExtensionOrAFolder();
     void entryFormOffersTheTeamsOfEachGame();
+    void entryFormNeedsTeams();
     void filledEntryFormImports();
 
 private:
@@ -97,19 +107,24 @@ void TestPicksExport::roundTripIntoAnEmptyPool()
     partial[picksfixture::slotIndex("B4_R2_08")].clear();
     testsupport::addRecord(*source.players, {{"LastName", "Smith, Jr."}, {"FirstName", "Quincy \"Q\""}});
     testsupport::addRecord(*source.players, {{"LastName", "O'Neill; Ávila"}, {"FirstName", "Zoë"}});
+    // Names a spreadsheet would run as formulas or read as numbers.
+    testsupport::addRecord(*source.players, {{"LastName", "=HYPERLINK(\"x\")"}, {"FirstName", "@Sum"}});
+    testsupport::addRecord(*source.players, {{"LastName", "-Dash"}, {"FirstName", "007"}});
+    testsupport::addRecord(*source.players, {{"LastName", "+1"}, {"FirstName", "=\"\""}});
     source.players->edit();
     for (std::size_t i = 0; i < partial.size(); ++i)
         source.players->setText(picks::bracketSlots()[i].field, partial[i]);
     source.players->post();
-    scoring::calcPoints(source.tables(), "All");
+    scoring::calcPoints(source.tables(), scoring::Scope::All);
     const std::string path = QDir(m_dir.path()).filePath(fileName).toStdString();
     picks::exportPicks(path, *source.players);
 
     OpenPool target(0);
     const picks::ImportPlan plan =
         picks::planImport(picks::readPicksFile(path), *target.teams, *target.players);
-    QCOMPARE(plan.counts().newPlayers, 42);
-    QCOMPARE(plan.counts().incomplete, 2);
+    QCOMPARE(texts(plan.problems()), QStringList());
+    QCOMPARE(plan.counts().newPlayers, 45);
+    QCOMPARE(plan.counts().incomplete, 5);
     picks::applyImport(plan, target.tables());
     QVERIFY(testsupport::sortedRecords(*target.players) == testsupport::sortedRecords(*source.players));
 }
@@ -132,6 +147,14 @@ void TestPicksExport::textAsWritten()
     const std::string path = QDir(m_dir.path()).filePath("exact.csv").toStdString();
     picks::exportPicks(path, *pool.players);
     QCOMPARE(testsupport::readBytes(path), "\xEF\xBB\xBF" + csv);
+
+    // What a spreadsheet would run or read as a number is written as a formula of its text.
+    const std::string guarded =
+        picks::delimitedText({{"=1+1", "+SUM(A1)", "-2", "@x", "007", "0", "1-2", "a=b", "=\"q\""}}, ',');
+    QCOMPARE(
+        QString::fromStdString(guarded),
+        "\"=\"\"=1+1\"\"\",\"=\"\"+SUM(A1)\"\"\",\"=\"\"-2\"\"\",\"=\"\"@x\"\"\",\"=\"\"007\"\"\",0,1-2,a=b,"
+        "\"=\"\"=\"\"\"\"q\"\"\"\"\"\"\"\r\n");
 }
 
 void TestPicksExport::failedExportLeavesTheFileAsItWas_data()
@@ -159,17 +182,31 @@ void TestPicksExport::failedExportLeavesTheFileAsItWas()
     QCOMPARE(filesIn(folder.path()), QStringList{fileName});
 }
 
-void TestPicksExport::unknownExtension()
+void TestPicksExport::unknownExtensionOrAFolder_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saying");
+    QTest::newRow("unknown extension") << "picks.pdf"
+                                       << "name it .csv, .xlsx, or .txt";
+    QTest::newRow("a folder named as a file") << "folder.csv"
+                                              << "is a folder: give the name of the file to write in it";
+}
+
+void TestPicksExport::unknownExtensionOrAFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, saying);
     OpenPool pool(1);
-    const std::string path = QDir(m_dir.path()).filePath("picks.pdf").toStdString();
+    const QString path = QDir(m_dir.path()).filePath(name);
+    if (name.startsWith("folder"))
+        QVERIFY(QDir().mkpath(path));
     try {
-        picks::exportPicks(path, *pool.players);
+        picks::exportPicks(path.toStdString(), *pool.players);
         QFAIL("exported");
     } catch (const picks::PicksError &error) {
-        QVERIFY2(QString(error.what()).contains("name it .csv, .xlsx, or .txt"), error.what());
+        QVERIFY2(QString(error.what()).contains(saying), error.what());
     }
-    QVERIFY(!QFile::exists(QString::fromStdString(path)));
+    QCOMPARE(QFileInfo(path).isFile(), false);
 }
 
 void TestPicksExport::entryFormOffersTheTeamsOfEachGame()
@@ -215,17 +252,23 @@ void TestPicksExport::entryFormOffersTheTeamsOfEachGame()
     const QStringList howTo = rowsOf(howToSheet);
     QCOMPARE(howTo.front(), "Entry form, 2026");
     QCOMPARE(howTo.mid(howTo.size() - 7),
-             QStringList({"Round", "Round 2", "Round 3", "Round 4", "Round 5", "Round 6", "Champion"}));
-    const auto howToPart = std::find_if(parts.begin(), parts.end(), [](const auto &part) {
-        return part.first == "xl/worksheets/sheet3.xml";
-    });
-    QVERIFY(howToPart != parts.end());
-    const QString points = QString::fromStdString(howToPart->second);
-    int row = howToSheet.rows[std::size_t(howTo.indexOf("Round 2"))].number;
-    for (int value : {1, 2, 4, 8, 16, 32}) {
-        const QRegularExpression cell(QStringLiteral("<c r=\"B%1\"[^>]*><v>%2</v>").arg(row++).arg(value));
-        QVERIFY2(points.contains(cell), qPrintable(cell.pattern()));
+             QStringList({"Round|Points for each correct pick", "Round 2|1", "Round 3|2", "Round 4|4",
+                          "Round 5|8", "Round 6|16", "Champion|32"}));
+}
+
+void TestPicksExport::entryFormNeedsTeams()
+{
+    OpenPool pool(0);
+    pool.teams->first();
+    pool.teams->remove();
+    const std::string path = QDir(m_dir.path()).filePath("noteams.xlsx").toStdString();
+    try {
+        picks::writeEntryForm(path, *pool.teams, *pool.points, *pool.setup);
+        QFAIL("written");
+    } catch (const picks::PicksError &error) {
+        QVERIFY2(QString(error.what()).startsWith("The pool has no teams yet"), error.what());
     }
+    QVERIFY(!QFile::exists(QString::fromStdString(path)));
 }
 
 void TestPicksExport::filledEntryFormImports()
@@ -235,9 +278,11 @@ void TestPicksExport::filledEntryFormImports()
     picks::writeEntryForm(path, *pool.teams, *pool.points, *pool.setup);
     // As the player fills in row 2.
     picks::Sheet sheet = picks::readPicksFile(path);
-    sheet.rows.push_back(picks::SheetRow{
-        2, picksfixture::playerRow("Adams", "Ann", "145",
-                                   picksfixture::upperBracket(picks::PoolTeams(*pool.teams)))});
+    sheet.rows.push_back(
+        picks::SheetRow{2,
+                        picksfixture::playerRow("Adams", "Ann", "145",
+                                                picksfixture::upperBracket(picks::PoolTeams(*pool.teams))),
+                        {}});
     const picks::ImportPlan plan = picks::planImport(sheet, *pool.teams, *pool.players);
     QVERIFY(plan.problems().empty());
     QVERIFY(plan.ignoredColumns().empty());

@@ -8,9 +8,9 @@
 #include "pool/table.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
-#include "tests/picks/openpool.h"
-#include "tests/picks/picksfixture.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/openpool.h"
+#include "tests/support/picksfixture.h"
 #include "tests/support/poolfixture.h"
 
 #include <QTest>
@@ -77,7 +77,7 @@ bool operator==(const picks::PlayerEntry &a, const picks::PlayerEntry &b)
            a.picks == b.picks;
 }
 
-using picksfixture::OpenPool;
+using testsupport::OpenPool;
 
 std::vector<std::string> playerRow(const std::string &last, const std::string &first,
                                    const std::string &tieBreaker)
@@ -98,8 +98,11 @@ private slots:
     void caseIgnoredMatchesMoreThanOneTeam();
     void headerLayouts_data();
     void headerLayouts();
+    void titleRowsAboveTheHeader();
+    void dateInTheTieBreakerIsRefused();
     void sheetsThatCannotBeImported_data();
     void sheetsThatCannotBeImported();
+    void poolWithoutTeams();
     void namesTwiceInTheFile();
     void playersAlreadyInThePoolAreSkippedOrReplaced();
 
@@ -130,49 +133,74 @@ void TestPicksImport::rowChecks_data()
                                          << 0;
     QTest::newRow("tie-breaker with decimals")
         << Cells{{"TieBreaker", "12.5"}} << QStringList{"row 2, TieBreaker: '12.5" + notWhole} << 0;
-    QTest::newRow("tie-breaker below 0")
-        << Cells{{"TieBreaker", "-3"}} << QStringList{"row 2, TieBreaker: '-3" + notWhole} << 0;
-    QTest::newRow("tie-breaker too large") << Cells{{"TieBreaker", "4294967296"}}
-                                           << QStringList{"row 2, TieBreaker: '4294967296" + notWhole} << 0;
+    QTest::newRow("tie-breaker below 0") << Cells{{"TieBreaker", "-3"}}
+                                         << QStringList{"row 2, TieBreaker: '-3' is below 0: the tie-breaker "
+                                                        "must be 0 or more"}
+                                         << 0;
+    QTest::newRow("tie-breaker too large")
+        << Cells{{"TieBreaker", "4294967296"}}
+        << QStringList{"row 2, TieBreaker: '4294967296' is too large for a tie-breaker (at most 2147483647)"}
+        << 0;
+    QTest::newRow("tie-breaker far too large for any number")
+        << Cells{{"TieBreaker", QString(30, '9')}}
+        << QStringList{"row 2, TieBreaker: '" + QString(30, '9') +
+                       "' is too large for a tie-breaker (at most 2147483647)"}
+        << 0;
+    QTest::newRow("tie-breaker the largest") << Cells{{"TieBreaker", "2147483647"}} << QStringList{} << 0;
+    QTest::newRow("tie-breaker minus zero") << Cells{{"TieBreaker", "-0"}} << QStringList{} << 0;
     QTest::newRow("tie-breaker blank") << Cells{{"TieBreaker", " "}} << QStringList{} << 0;
-    QTest::newRow("not a team") << Cells{{"B1_R2_01", "Nowhere"}}
-                                << QStringList{"row 2, B1_R2_01: 'Nowhere' is not a team of this pool"} << 0;
+    QTest::newRow("not a team, nothing like it")
+        << Cells{{"B1_R2_01", "Nowhere"}}
+        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Nowhere' is not a team of this pool"}
+        << 0;
+    QTest::newRow("a team misspelt: the closest of the game")
+        << Cells{{"B1_R2_01", "Ashfrod"}}
+        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Ashfrod' is not a team of this "
+                       "pool; "
+                       "did you mean 'Ashford'?"}
+        << 0;
+    QTest::newRow("a team misspelt where the player's earlier picks leave the game open")
+        << Cells{{"B1_R2_01", ""}, {"B1_R2_02", ""}, {"B1_R3_01", "Harlow Stat"}}
+        << QStringList{"row 2, column L (Round 3: ? v ?): 'Harlow Stat' is not a team of this pool; did you "
+                       "mean 'Harlow State'?"}
+        << 2;
     QTest::newRow("a team of another game") << Cells{{"B1_R2_01", "Harlow State"}}
-                                            << QStringList{"row 2, B1_R2_01: 'Harlow State' did not play in "
-                                                           "this game; it can only be 'Ashford' or "
-                                                           "'Pinecrest'"}
+                                            << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): "
+                                                           "'Harlow State' did not play in this game; it can "
+                                                           "only be 'Ashford' or 'Pinecrest'"}
                                             << 0;
     QTest::newRow("a team the player's earlier picks put out")
         << Cells{{"B3_R3_04", "Upland"}}
-        << QStringList{"row 2, B3_R3_04: 'Upland' did not play in this game; it can only be 'Newhaven' or "
-                       "'Islington'"}
+        << QStringList{"row 2, column AS (Round 3: Newhaven v Islington): 'Upland' did not play in this "
+                       "game; "
+                       "it can only be 'Newhaven' or 'Islington'"}
         << 0;
     QTest::newRow("a team out in the player's semifinal")
         << Cells{{"Champion", "Islington"}}
-        << QStringList{"row 2, Champion: 'Islington' did not play in this game; it can only be 'Ashford' or "
-                       "'Hawthorne'"}
+        << QStringList{"row 2, column BN (Champion: Ashford v Hawthorne): 'Islington' did not play in this "
+                       "game; it can only be 'Ashford' or 'Hawthorne'"}
         << 0;
-    QTest::newRow("an earlier pick blank") << Cells{{"B1_R2_02", ""}, {"B1_R3_01", "Harlow State"}}
-                                           << QStringList{"row 2, B1_R3_01: 'Harlow State' did not play in "
-                                                          "this game; it can only be 'Ashford' (the "
-                                                          "pick for B1_R2_02 is blank)"}
-                                           << 1;
-    QTest::newRow("both earlier picks blank") << Cells{{"B1_R2_01", ""}, {"B1_R2_02", ""}}
-                                              << QStringList{"row 2, B1_R3_01: 'Ashford' did not play in "
-                                                             "this game; the picks for B1_R2_01 and B1_R2_02 "
-                                                             "are blank"}
-                                              << 2;
+    QTest::newRow("an earlier pick blank")
+        << Cells{{"B1_R2_02", ""}, {"B1_R3_01", "Harlow State"}}
+        << QStringList{"row 2, column L (Round 3: Ashford v ?): 'Harlow State' did not play in this game; it "
+                       "can only be 'Ashford' (no team is picked in Round 2: Harlow State v Ironvale)"}
+        << 1;
+    QTest::newRow("both earlier picks blank")
+        << Cells{{"B1_R2_01", ""}, {"B1_R2_02", ""}}
+        << QStringList{"row 2, column L (Round 3: ? v ?): 'Ashford' did not play in this game; no teams are "
+                       "picked in Round 2: Ashford v Pinecrest and Round 2: Harlow State v Ironvale"}
+        << 2;
     QTest::newRow("a wrong pick is blamed once, not in every later game")
         << Cells{{"B1_R2_01", "Harlow State"}}
-        << QStringList{"row 2, B1_R2_01: 'Harlow State' did not play in this game; it can only be 'Ashford' "
-                       "or "
-                       "'Pinecrest'"}
+        << QStringList{"row 2, column D (Round 2: Ashford v Pinecrest): 'Harlow State' did not play in this "
+                       "game; it can only be 'Ashford' or 'Pinecrest'"}
         << 0;
     QTest::newRow("blank picks are allowed") << Cells{{"R6_02", ""}, {"B4_R2_08", " "}} << QStringList{} << 2;
     QTest::newRow("every problem of the row, in column order")
         << Cells{{"LastName", ""}, {"TieBreaker", "many"}, {"B2_R2_01", "Nowhere"}}
         << QStringList{"row 2, LastName: a last name is required", "row 2, TieBreaker: 'many" + notWhole,
-                       "row 2, B2_R2_01: 'Nowhere' is not a team of this pool"}
+                       "row 2, column S (Round 2: Quarry Falls v Granite City): 'Nowhere' is not a team of "
+                       "this pool"}
         << 0;
 }
 
@@ -195,8 +223,11 @@ void TestPicksImport::rowChecks()
 
 void TestPicksImport::picksAreStoredAsTheTeamsTableSpellsThem()
 {
+    // Case, blanks, seeds written with the team, and accents typed as a letter and a combining mark.
     const picks::Sheet sheet = sheetWith({{"B1_R2_01", " ashFORD "},
-                                          {"B3_R2_03", "ŁÓDŹ tech"},
+                                          {"B1_R2_02", "(8) Harlow  State"},
+                                          {"B1_R2_03", "Elm Ridge (5)"},
+                                          {"B3_R2_03", "ŁO\u0301DZ\u0301 tech"},
                                           {"R6_02", "hawthorne"},
                                           {"LastName", " Adams\u00A0"},
                                           {"TieBreaker", " 145 "}});
@@ -215,10 +246,10 @@ void TestPicksImport::caseIgnoredMatchesMoreThanOneTeam()
         sheetOf({{"LastName", "B1_R2_01", "B1_R2_02"}, {"Adams", "ashford", "ASHFORD"}}), teams, {});
     QCOMPARE(
         texts(plan.problems()),
-        QStringList({"row 2, B1_R2_01: 'ashford' matches several teams when case is ignored ('Ashford', "
-                     "'ASHFORD'); write it as the teams table does",
-                     "row 2, B1_R2_02: 'ASHFORD' did not play in this game; it can only be 'Harlow State' or "
-                     "'Ironvale'"}));
+        QStringList({"row 2, column B (Round 2: Ashford v ASHFORD): 'ashford' matches several teams when "
+                     "case is ignored ('Ashford', 'ASHFORD'); write it as the teams table does",
+                     "row 2, column C (Round 2: Harlow State v Ironvale): 'ASHFORD' did not play in this "
+                     "game; it can only be 'Harlow State' or 'Ironvale'"}));
 }
 
 void TestPicksImport::headerLayouts_data()
@@ -226,6 +257,7 @@ void TestPicksImport::headerLayouts_data()
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QStringList>("fields"); ///< what each column holds; empty for a column of no field
     QTest::addColumn<QStringList>("ignored");
+    QTest::addColumn<QStringList>("unrecognised");
     QTest::addColumn<int>("missing");
     const QStringList fieldNames = qlist(picksfixture::fieldHeader());
     QStringList reversed = fieldNames;
@@ -233,22 +265,46 @@ void TestPicksImport::headerLayouts_data()
     QStringList readable{"Last Name", "First Name", "Tie Breaker: points scored in the final"};
     QStringList keysOnly = readable;
     QStringList loose{" LASTNAME ", "firstname", "tiebreaker\t"};
+    QStringList variants{"Surname", "Given name", "Tiebreaker (total points in the final)"};
+    QStringList spelt{"last_name", "FIRST-NAME", "Tie-breaker"};
+    QStringList games{"Last Name", "First Name", "Tie Breaker"};
     for (const picks::BracketSlot &slot : picks::bracketSlots()) {
         readable << QString::fromStdString(picks::readableHeader(slot, picksfixture::sampleTeams()));
         keysOnly << QString::fromStdString(slot.headerKey) + " : the teams have other names now";
         loose << " " + QString::fromStdString(slot.field).toLower() + " ";
+        variants << QString::fromStdString(slot.field);
+        spelt << QString::fromStdString(slot.headerKey).toUpper().replace(' ', '_').remove('#');
+        games << QString::fromStdString(
+            picks::slotName(std::size_t(&slot - &picks::bracketSlots()[0]), &picksfixture::sampleTeams()));
     }
-    QTest::newRow("field names") << fieldNames << fieldNames << QStringList{} << 0;
-    QTest::newRow("any order") << reversed << reversed << QStringList{} << 0;
-    QTest::newRow("the entry form's headers") << readable << fieldNames << QStringList{} << 0;
+    // A first-round game named by its round and its teams, seeds or not.
+    games[3] = "Round 2: (1) Ashford v (16) Pinecrest";
+    QVERIFY(games[4] == "Round 2: Harlow State v Ironvale");
+    QTest::newRow("field names") << fieldNames << fieldNames << QStringList{} << QStringList{} << 0;
+    QTest::newRow("any order") << reversed << reversed << QStringList{} << QStringList{} << 0;
+    QTest::newRow("the entry form's headers")
+        << readable << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("the entry form's headers, teams renamed since")
-        << keysOnly << fieldNames << QStringList{} << 0;
-    QTest::newRow("case and blanks ignored") << loose << fieldNames << QStringList{} << 0;
+        << keysOnly << fieldNames << QStringList{} << QStringList{} << 0;
+    QTest::newRow("case and blanks ignored") << loose << fieldNames << QStringList{} << QStringList{} << 0;
+    QTest::newRow("common names of the fields, and what follows a parenthesis")
+        << variants << fieldNames << QStringList{} << QStringList{} << 0;
+    QTest::newRow("hyphens, underscores and punctuation ignored")
+        << spelt << fieldNames << QStringList{} << QStringList{} << 0;
+    QTest::newRow("games named by their round and teams")
+        << games << fieldNames << QStringList{} << QStringList{} << 0;
     QTest::newRow("other columns") << QStringList{"Timestamp"} + fieldNames + QStringList{"", "E-mail", ""}
                                    << QStringList{""} + fieldNames + QStringList{"", "", "-"}
-                                   << QStringList{"Timestamp", "E-mail", "column BR"} << 0;
-    QTest::newRow("names only") << QStringList{"LastName", "FirstName"}
-                                << QStringList{"LastName", "FirstName"} << QStringList{} << 64;
+                                   << QStringList{"Timestamp", "E-mail", "column BR"} << QStringList{} << 0;
+    QTest::newRow("columns that look meant but match nothing")
+        << fieldNames.mid(0, 2) +
+               QStringList{"Tie breaker?", "Tiebraker", "Name", "Game 1: Ashford v Pinecrest", "B1_R2_1"} +
+               fieldNames.mid(3)
+        << fieldNames.mid(0, 2) + QStringList{"TieBreaker", "", "", "", ""} + fieldNames.mid(3)
+        << QStringList{} << QStringList{"Tiebraker", "Name", "Game 1: Ashford v Pinecrest", "B1_R2_1"} << 0;
+    QTest::newRow("names and some picks")
+        << QStringList{"LastName", "FirstName", "B1_R2_01"}
+        << QStringList{"LastName", "FirstName", "B1_R2_01"} << QStringList{} << QStringList{} << 63;
 }
 
 void TestPicksImport::headerLayouts()
@@ -256,6 +312,7 @@ void TestPicksImport::headerLayouts()
     QFETCH(QStringList, headers);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, ignored);
+    QFETCH(QStringList, unrecognised);
     QFETCH(int, missing);
     const std::map<std::string, std::string> values = validRow();
     std::vector<std::string> header;
@@ -268,12 +325,39 @@ void TestPicksImport::headerLayouts()
     const picks::ImportPlan plan = picks::planImport(sheetOf({header, row}), picksfixture::sampleTeams(), {});
     QCOMPARE(texts(plan.problems()), QStringList());
     QCOMPARE(qlist(plan.ignoredColumns()), ignored);
+    QCOMPARE(qlist(plan.unrecognisedColumns()), unrecognised);
     QCOMPARE(int(plan.missingColumns().size()), missing);
     const picks::PlayerEntry &entry = plan.rows().front().entry;
     if (missing == 0)
         QVERIFY(entry == validEntry());
     else
-        QCOMPARE(entry.blankPicks(), pool::kSlotCount);
+        QCOMPARE(entry.blankPicks(), pool::kSlotCount - 1);
+}
+
+void TestPicksImport::titleRowsAboveTheHeader()
+{
+    const picks::Sheet sheet{{{1, {"Office pool 2027"}, {}},
+                              {2, {"Entries as of 20 March"}, {}},
+                              {4, picksfixture::fieldHeader(), {}},
+                              {5, playerRow("Adams", "Ann", "145"), {}}},
+                             {}};
+    const picks::ImportPlan plan = picks::planImport(sheet, picksfixture::sampleTeams(), {});
+    QCOMPARE(texts(plan.problems()), QStringList());
+    QCOMPARE(plan.rows().size(), std::size_t(1));
+    QCOMPARE(plan.rows().front().row, 5);
+    QVERIFY(plan.rows().front().entry == validEntry());
+    QCOMPARE(qlist(plan.notes()), QStringList{"Rows 1 to 3, above the header row, were skipped."});
+}
+
+void TestPicksImport::dateInTheTieBreakerIsRefused()
+{
+    picks::Sheet sheet = sheetWith({{"TieBreaker", "2027-04-05"}});
+    sheet.rows[1].dateColumns = {2};
+    const picks::ImportPlan plan = picks::planImport(sheet, picksfixture::sampleTeams(), {});
+    QCOMPARE(
+        texts(plan.problems()),
+        QStringList{"row 2, TieBreaker: the cell holds a date (2027-04-05), not a number: format the cell "
+                    "as a number and enter the points scored in the final"});
 }
 
 void TestPicksImport::sheetsThatCannotBeImported_data()
@@ -290,7 +374,16 @@ void TestPicksImport::sheetsThatCannotBeImported_data()
                                    << "The header row (row 1) names LastName twice: in columns A and C.";
     QTest::newRow("a field and its entry-form header")
         << picks::TextRows{{"LastName", "B1_R2_01", "Top Left Round 2 #1: winner of ..."}, {"Adams", "", ""}}
-        << "The header row (row 1) names B1_R2_01 twice: in columns B and C.";
+        << "The header row (row 1) names the pick of Top Left Round 2 #1 twice: in columns B and C.";
+    QTest::newRow("names only")
+        << picks::TextRows{{"LastName", "FirstName"}, {"Adams", "Ann"}}
+        << "No column of picks was recognised in the header row (row 1), so no pick could be read. The "
+           "columns found are 'LastName', 'FirstName'.";
+    QTest::newRow("a form's questions as headers")
+        << picks::TextRows{{"Timestamp", "Last name", "Game 1: Who wins?", "Game 2: Who wins?"},
+                           {"2027/03/14 9:02", "Adams", "(1) Ashford", "(8) Harlow State"}}
+        << "No column of picks was recognised in the header row (row 1), so no pick could be read. The "
+           "columns found are 'Timestamp', 'Last name', 'Game 1', 'Game 2'.";
 }
 
 void TestPicksImport::sheetsThatCannotBeImported()
@@ -305,27 +398,45 @@ void TestPicksImport::sheetsThatCannotBeImported()
     }
 }
 
+void TestPicksImport::poolWithoutTeams()
+{
+    const picks::PoolTeams noTeams(std::vector<std::string>(64));
+    try {
+        picks::planImport(sheetWith({}), noTeams, {});
+        QFAIL("imported");
+    } catch (const picks::PicksError &error) {
+        QVERIFY2(QString(error.what()).startsWith("The pool has no teams yet"), error.what());
+    }
+}
+
 void TestPicksImport::namesTwiceInTheFile()
 {
     const picks::ImportPlan plan = picks::planImport(
         sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "1"),
                  playerRow(" Adams", "Ann ", "2"), playerRow("Adams", "Bo", "3"),
-                 playerRow("Adams", "Ann", "4"), playerRow("Brown", "", "5"), playerRow("Brown", "", "6")}),
+                 playerRow("ADAMS", "ann", "4"), playerRow("Brown", "", "5"), playerRow("Brown", "", "6"),
+                 playerRow("Mu\u0308ller", "Jo", "7"), playerRow("Müller", "Jo", "8"),
+                 playerRow("Van  der Berg", "Al", "9"), playerRow("van der berg", "Al", "10")}),
         picksfixture::sampleTeams(), {});
-    QCOMPARE(texts(plan.problems()),
-             QStringList({"row 2, LastName: 'Ann Adams' is in the file more than once: on rows 3 and 5 too",
-                          "row 3, LastName: 'Ann Adams' is in the file more than once: on rows 2 and 5 too",
-                          "row 5, LastName: 'Ann Adams' is in the file more than once: on rows 2 and 3 too",
-                          "row 6, LastName: 'Brown' is in the file more than once: on row 7 too",
-                          "row 7, LastName: 'Brown' is in the file more than once: on row 6 too"}));
+    QCOMPARE(
+        texts(plan.problems()),
+        QStringList({"row 2, LastName: 'Ann Adams' is in the file more than once: on rows 3 and 5 too",
+                     "row 3, LastName: 'Ann Adams' is in the file more than once: on rows 2 and 5 too",
+                     "row 5, LastName: 'ann ADAMS' is in the file more than once: on rows 2 and 3 too",
+                     "row 6, LastName: 'Brown' is in the file more than once: on row 7 too",
+                     "row 7, LastName: 'Brown' is in the file more than once: on row 6 too",
+                     "row 8, LastName: 'Jo Mu\u0308ller' is in the file more than once: on row 9 too",
+                     "row 9, LastName: 'Jo Müller' is in the file more than once: on row 8 too",
+                     "row 10, LastName: 'Al Van  der Berg' is in the file more than once: on row 11 too",
+                     "row 11, LastName: 'Al van der berg' is in the file more than once: on row 10 too"}));
     QCOMPARE(plan.rows()[2].status, picks::RowStatus::NewPlayer);
-    QCOMPARE(plan.counts().errors, 5);
+    QCOMPARE(plan.counts().errors, 9);
 }
 
 void TestPicksImport::playersAlreadyInThePoolAreSkippedOrReplaced()
 {
     picks::ImportPlan plan =
-        picks::planImport(sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "1"),
+        picks::planImport(sheetOf({picksfixture::fieldHeader(), playerRow("adams", " ANN", "1"),
                                    playerRow("Brown", "Bo", "2"), playerRow("Clark", "Cy", "x")}),
                           picksfixture::sampleTeams(), {{"Adams", "Ann"}, {"Clark", "Cy"}, {"Adams", "Bo"}});
     const auto statuses = [&plan] {
@@ -353,10 +464,12 @@ void TestPicksImport::importAddsReplacesScoresAndSaves()
     pool::Table &players = *pool.players;
     const std::string existingLast = players.textAt(0, players.fieldIndex("LastName"));
     const std::string existingFirst = players.textAt(0, players.fieldIndex("FirstName"));
-    const picks::ImportPlan plan = picks::planImport(
-        sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "140"),
-                 playerRow(existingLast, existingFirst, "150"), playerRow("Brown", "Bo", "")}),
-        *pool.teams, players, true);
+    // The pool's player named as the file's author typed it: in capitals.
+    const std::string typedLast = QString::fromStdString(existingLast).toUpper().toStdString();
+    const picks::ImportPlan plan =
+        picks::planImport(sheetOf({picksfixture::fieldHeader(), playerRow("Adams", "Ann", "140"),
+                                   playerRow(typedLast, existingFirst, "150"), playerRow("Brown", "Bo", "")}),
+                          *pool.teams, players, true);
     QCOMPARE(plan.counts().replacing, 1);
 
     const picks::ImportResult result = picks::applyImport(plan, pool.tables());
@@ -365,11 +478,12 @@ void TestPicksImport::importAddsReplacesScoresAndSaves()
     QCOMPARE(players.recordCount(), 4);
     QVERIFY(players.locate("LastName;FirstName", {existingLast, existingFirst}));
     QCOMPARE(players.number("TieBreaker"), 150);
+    QVERIFY(!players.locate("LastName;FirstName", {typedLast, existingFirst}));
     QCOMPARE(QString::fromStdString(players.text("Champion")), "Ashford");
     QVERIFY(!players.hasUnsavedChanges());
     // Scored: a second scoring pass changes nothing, and the file holds what the table holds.
     const testsupport::Rows imported = testsupport::sortedRecords(players);
-    scoring::calcPoints(pool.tables(), "All");
+    scoring::calcPoints(pool.tables(), scoring::Scope::All);
     QVERIFY(testsupport::sortedRecords(players) == imported);
     QVERIFY(testsupport::sortedRecords(*pool.folder->open(pool::playersTableDef())) == imported);
 }

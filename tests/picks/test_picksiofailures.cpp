@@ -8,9 +8,9 @@
 #include "picks/importplan.h"
 #include "picks/picksfile.h"
 #include "pool/tabledefs.h"
-#include "tests/picks/openpool.h"
-#include "tests/picks/picksfixture.h"
 #include "tests/support/iofaults.h"
+#include "tests/support/openpool.h"
+#include "tests/support/picksfixture.h"
 #include "tests/support/sqlitefile.h"
 
 #include <QTest>
@@ -64,7 +64,7 @@ std::string rowsText(const picks::Sheet &sheet)
 }
 
 /// Thirty new players, each with a complete bracket, into a pool of kPoolPlayers: one save of the players
-/// table, at the end of the scoring pass.
+/// table, after the scoring pass.
 class ImportSave : public SaveUnderTest {
 public:
     ImportSave()
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    picksfixture::OpenPool m_pool{kPoolPlayers};
+    testsupport::OpenPool m_pool{kPoolPlayers};
     picks::ImportPlan m_plan;
 };
 
@@ -97,7 +97,7 @@ std::string earlierExport(const std::string &fileName)
     static std::map<std::string, std::string> bytes;
     std::string &made = bytes[fileName];
     if (made.empty()) {
-        const auto folder = testsupport::PoolFolder::generated(picksfixture::OpenPool::recipeOf(3));
+        const auto folder = testsupport::PoolFolder::generated(poolgen::PoolRecipe{.players = 3});
         const std::string path = folder->folder() + "/" + fileName;
         picks::exportPicks(path, *folder->open(pool::playersTableDef()));
         made = testsupport::readBytes(path);
@@ -124,7 +124,7 @@ public:
 
 private:
     std::unique_ptr<testsupport::PoolFolder> m_folder =
-        testsupport::PoolFolder::generated(picksfixture::OpenPool::recipeOf(kExportedPlayers));
+        testsupport::PoolFolder::generated(poolgen::PoolRecipe{.players = kExportedPlayers});
     std::unique_ptr<pool::Table> m_players = m_folder->open(pool::playersTableDef());
     std::string m_fileName;
     std::string m_path;

@@ -115,7 +115,7 @@ void reshuffleThePlayers(pool::Table &players, TableSave &)
                                {{"LastName", "Newcomer " + std::to_string(added)}, {"FirstName", "Ann"}});
 }
 
-/// The scoring pass over everyone with new round values, which it saves at its end: every record changes.
+/// The scoring pass over everyone with new round values before the save: every record changes.
 void scoreWithNewRoundValues(pool::Table &players, TableSave &save)
 {
     auto master = save.folder().open(pool::masterTableDef());
@@ -126,7 +126,7 @@ void scoreWithNewRoundValues(pool::Table &players, TableSave &save)
     points->post();
     save.setBeforeSave([&players, master = std::shared_ptr<pool::Table>(std::move(master)),
                         points = std::shared_ptr<pool::Table>(std::move(points))] {
-        scoring::calcPoints({players, *master, *points}, "All");
+        scoring::calcPoints({players, *master, *points}, scoring::Scope::All);
     });
 }
 

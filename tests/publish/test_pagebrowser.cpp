@@ -2,10 +2,9 @@
 // in order, a chosen player's bracket in the board's colours, the pool's picks, the race's lines, no script
 // error and no request for any URL. Skipped, saying why, where Chromium is not installed.
 
-#include "pool/poolfiles.h"
+#include "pool/pool.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
-#include "pool/tablefile.h"
 #include "scoring/calcpoints.h"
 #include "scoring/pickmark.h"
 #include "tests/publish/domtree.h"
@@ -128,25 +127,25 @@ Pool scoredCopy(const QString &poolFolder)
 {
     const auto copy = PoolFolder::empty();
     for (const pool::TableDef *def : pool::poolTableDefs())
-        std::filesystem::copy_file(pool::poolFilePath(poolFolder.toStdString(), def->fileName),
+        std::filesystem::copy_file(pool::Pool::filePath(poolFolder.toStdString(), *def),
                                    copy->file(def->fileName),
                                    std::filesystem::copy_options::overwrite_existing);
-    auto master = copy->open(pool::masterTableDef());
-    auto points = copy->open(pool::pointsTableDef());
-    auto players = copy->open(pool::playersTableDef());
-    scoring::calcPoints({*players, *master, *points}, "All");
+    const auto whole = copy->openPool();
+    scoring::calcPoints(*whole, scoring::Scope::All);
+    const pool::Table &master = whole->master();
+    const pool::Table &players = whole->players();
     Pool scored;
     for (const std::string &slot : pool::canonicalSlots())
-        scored.master.push_back(master->recordCount() > 0 ? master->text(slot) : std::string());
-    // The players in the order of their file's rows, which is the order the page numbers them in.
-    const pool::TableDef &def = pool::playersTableDef();
-    for (const pool::FileRow &row : pool::tablefile::loadReadOnly(def, copy->file(def.fileName)).rows) {
+        scored.master.push_back(master.recordCount() > 0 ? master.text(slot) : std::string());
+    // The players in the order of the table's rows, which is the order the page numbers them in.
+    for (int row = 0; row < players.recordCount(); ++row) {
         const auto value = [&](std::string_view field) {
-            return row.values[std::size_t(def.fieldIndex(field))];
+            return players.valueAt(row, players.fieldIndex(field));
         };
         const auto text = [&](std::string_view field) {
-            const auto *held = std::get_if<std::string>(&row.values[std::size_t(def.fieldIndex(field))]);
-            return held ? *held : std::string();
+            const pool::Value held = value(field);
+            const auto *texts = std::get_if<std::string>(&held);
+            return texts ? *texts : std::string();
         };
         ScoredPlayer player;
         player.lastName = text(pool::fields::kLastName);
@@ -276,7 +275,7 @@ void TestPageBrowser::pageInTheBrowser_data()
     QTest::addColumn<int>("chosen"); ///< the player the page is opened on, by position in the pool; -1 none
     QTest::addColumn<bool>("raceLines");
     QTest::newRow("empty pool") << PoolKind::Empty << -1 << false;
-    QTest::newRow("sample pool") << PoolKind::Sample << 10 << true;
+    QTest::newRow("sample pool") << PoolKind::Sample << 5 << true;
     QTest::newRow("hostile names") << PoolKind::HostileNames << 1 << true;
     QTest::newRow("1,000 players") << PoolKind::Large << 777 << true;
 }

@@ -4,7 +4,6 @@
 
 #include "pool/folderlock.h"
 #include "pool/tabledefs.h"
-#include "pool/tablefile.h"
 #include "publish/bracketscore.h"
 #include "publish/escape.h"
 #include "publish/odds.h"
@@ -74,11 +73,6 @@ void addOddPicks(const PoolFolder &folder)
     players->SaveTable();
 }
 
-std::vector<pool::FileRow> fileRows(const PoolFolder &folder, const pool::TableDef &def)
-{
-    return pool::tablefile::loadReadOnly(def, folder.file(def.fileName)).rows;
-}
-
 std::string textOf(const pool::Value &value)
 {
     const auto *text = std::get_if<std::string>(&value);
@@ -98,23 +92,23 @@ std::map<std::string, std::int32_t> scoringPassPoints(const PoolFolder &original
     for (const pool::TableDef *def : pool::poolTableDefs())
         std::filesystem::copy_file(original.file(def->fileName), folder->file(def->fileName),
                                    std::filesystem::copy_options::overwrite_existing);
-    auto master = folder->open(pool::masterTableDef());
-    auto points = folder->open(pool::pointsTableDef());
-    auto players = folder->open(pool::playersTableDef());
+    const auto whole = folder->openPool();
+    pool::Table &master = whole->master();
+    pool::Table &players = whole->players();
     if (lastRound > 0) {
-        master->edit();
+        master.edit();
         for (const std::string &slot : pool::canonicalSlots()) {
             if (pool::roundOfSlotField(slot) > lastRound)
-                master->setText(slot, "");
+                master.setText(slot, "");
         }
-        master->post();
+        master.post();
     }
-    scoring::calcPoints({*players, *master, *points}, "All");
+    scoring::calcPoints(*whole, scoring::Scope::All);
     std::map<std::string, std::int32_t> byName;
-    for (int row = 0; row < players->recordCount(); ++row)
-        byName[players->textAt(row, players->fieldIndex(pool::fields::kLastName)) + "," +
-               players->textAt(row, players->fieldIndex(pool::fields::kFirstName))] =
-            std::get<std::int32_t>(players->valueAt(row, players->fieldIndex(pool::fields::kPoints)));
+    for (int row = 0; row < players.recordCount(); ++row)
+        byName[players.textAt(row, players.fieldIndex(pool::fields::kLastName)) + "," +
+               players.textAt(row, players.fieldIndex(pool::fields::kFirstName))] =
+            std::get<std::int32_t>(players.valueAt(row, players.fieldIndex(pool::fields::kPoints)));
     return byName;
 }
 
@@ -201,7 +195,6 @@ private slots:
     void sourcesFitThePolicy();
     void pagePathProblems_data();
     void pagePathProblems();
-    void poolFolderProblems();
 };
 
 void TestPublishPage::scoresAsTheScoringPass_data()
@@ -223,23 +216,18 @@ void TestPublishPage::scoresAsTheScoringPass()
     if (oddPicks)
         addOddPicks(*folder);
     const publish::PoolSnapshot snapshot = publish::readPoolFolder(folder->folder());
-    {
-        auto master = folder->open(pool::masterTableDef());
-        auto points = folder->open(pool::pointsTableDef());
-        auto players = folder->open(pool::playersTableDef());
-        scoring::calcPoints({*players, *master, *points}, "All");
-    }
-    const std::vector<pool::FileRow> scored = fileRows(*folder, pool::playersTableDef());
-    const pool::TableDef &def = pool::playersTableDef();
-    QCOMPARE(scored.size(), snapshot.players.size());
-    for (std::size_t i = 0; i < scored.size(); ++i) {
+    const scoring::PointsRule rule = publish::pointsRule(snapshot);
+    const auto whole = folder->openPool();
+    scoring::calcPoints(*whole, scoring::Scope::All);
+    const pool::Table &scored = whole->players();
+    QCOMPARE(std::size_t(scored.recordCount()), snapshot.players.size());
+    for (std::size_t i = 0; i < snapshot.players.size(); ++i) {
         const auto field = [&](std::string_view name) {
-            return scored[i].values[std::size_t(def.fieldIndex(name))];
+            return scored.valueAt(int(i), scored.fieldIndex(name));
         };
         const publish::PlayerEntry &player = snapshot.players[i];
         QCOMPARE(textOf(field(pool::fields::kLastName)), player.lastName);
-        const publish::ScoredBracket mine =
-            publish::scoreBracket(snapshot.master, snapshot.roundValues, player.picks);
+        const publish::ScoredBracket mine = publish::scoreBracket(snapshot.master, rule, player.picks);
         QCOMPARE(mine.points, numberOf(field(pool::fields::kPoints)));
         QCOMPARE(mine.possiblePoints, numberOf(field(pool::fields::kPossiblePoints)));
         QCOMPARE(mine.teamsLeft, textOf(field(pool::fields::kTeamsLeft)));
@@ -253,11 +241,9 @@ void TestPublishPage::scoresAsTheScoringPass()
                                            player.picks[slot], mine.teamsLeft)));
     }
     if (oddPicks)
-        QVERIFY(
-            std::any_of(snapshot.players.begin(), snapshot.players.end(), [&snapshot](const auto &player) {
-                return publish::scoreBracket(snapshot.master, snapshot.roundValues, player.picks)
-                           .teamsLeft4.size() == 100;
-            }));
+        QVERIFY(std::any_of(snapshot.players.begin(), snapshot.players.end(), [&](const auto &player) {
+            return publish::scoreBracket(snapshot.master, rule, player.picks).teamsLeft4.size() == 100;
+        }));
 }
 
 void TestPublishPage::placesRoundByRound()
@@ -510,17 +496,6 @@ void TestPublishPage::pagePathProblems()
     QCOMPARE(found.has_value(), !problem.isEmpty());
     if (found)
         QVERIFY2(QString::fromStdString(*found).contains(problem), found->c_str());
-}
-
-void TestPublishPage::poolFolderProblems()
-{
-    const auto folder = PoolFolder::empty();
-    QVERIFY(!publish::poolFolderProblem(folder->folder()));
-    QVERIFY(QFile::remove(QString::fromStdString(folder->file("setup.cds"))));
-    const auto missing = publish::poolFolderProblem(folder->folder());
-    QVERIFY(missing && missing->find("has no setup.cds") != std::string::npos);
-    const auto notAFolder = publish::poolFolderProblem(folder->folder() + "/nowhere");
-    QVERIFY(notAFolder && notAFolder->find("is not a folder") != std::string::npos);
 }
 
 QTEST_GUILESS_MAIN(TestPublishPage)

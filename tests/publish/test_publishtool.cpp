@@ -71,6 +71,8 @@ private slots:
     void writesThePage();
     void refusesAndWritesNothing_data();
     void refusesAndWritesNothing();
+    void refusesABadCommandLine_data();
+    void refusesABadCommandLine();
 };
 
 void TestPublishTool::writesThePage_data()
@@ -142,7 +144,7 @@ void TestPublishTool::refusesAndWritesNothing_data()
                                                      << "/proc";
     QTest::newRow("a pool folder missing a file") << "OUT/page.html"
                                                   << "teams.cds"
-                                                  << "has no teams.cds";
+                                                  << "is missing teams.cds";
     QTest::newRow("a pool file") << "POOL/players.cds"
                                  << ""
                                  << "is the pool's own file players.cds";
@@ -173,6 +175,31 @@ void TestPublishTool::refusesAndWritesNothing()
     QVERIFY(folderContent(pool->path()) == poolBefore);
     QVERIFY(folderContent(out.path()).empty());
     QVERIFY(!QFile::exists(QStringLiteral("/proc/page.html")));
+}
+
+void TestPublishTool::refusesABadCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); ///< OUT and POOL as above
+    QTest::newRow("an unknown way to find the odds")
+        << QStringList{"--odds", "guess", "OUT/page.html", "POOL"};
+    QTest::newRow("an unknown model") << QStringList{"--model", "coin", "OUT/page.html", "POOL"};
+    QTest::newRow("no pool folder") << QStringList{"OUT/page.html"};
+}
+
+void TestPublishTool::refusesABadCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    const auto pool = PoolFolder::generated(fewGamesLeft());
+    QTemporaryDir out;
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("POOL"), pool->path()).replace(QStringLiteral("OUT"), out.path());
+
+    const Run run = publish(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("usage: tarvesta-pool")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("publish [--odds auto|exact|sampled|none]")),
+             qPrintable(run.err));
+    QVERIFY(folderContent(out.path()).empty());
 }
 
 QTEST_GUILESS_MAIN(TestPublishTool)

@@ -1,7 +1,10 @@
 #include "tests/support/modalrecorder.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
+#include <QTest>
 
 namespace testsupport {
 
@@ -54,6 +57,20 @@ int ModalRecorder::respond(const Modal::Step &step)
     if (step.kind == Modal::Kind::OpenUrl)
         return 1;
     return QDialog::Rejected;
+}
+
+void answerFileDialog(ModalRecorder &modal, const QString &path)
+{
+    modal.answerNext([path](const Modal::Step &step) {
+        auto *dialog = qobject_cast<QFileDialog *>(step.widget);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->selectFile(path);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QPushButton *accept = buttons->button(QDialogButtonBox::Open);
+        QTest::mouseClick(accept ? accept : buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        return dialog->result();
+    });
 }
 
 } // namespace testsupport

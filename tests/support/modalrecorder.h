@@ -36,4 +36,7 @@ private:
     QList<Modal::Step> m_steps;
 };
 
+/// Answers the next file dialog by choosing a path and pressing its accept button (Open or Save).
+void answerFileDialog(ModalRecorder &modal, const QString &path);
+
 } // namespace testsupport

@@ -22,8 +22,7 @@ namespace {
 /// times; copies of files made once per test program are as good to a test and much quicker.
 std::unique_ptr<PoolFolder> copyOf(const PoolFolder &original, std::unique_ptr<PoolFolder> folder)
 {
-    for (const pool::TableDef *def : pool::poolTableDefs())
-        std::filesystem::copy_file(original.file(def->fileName), folder->file(def->fileName));
+    pool::copyPoolFiles(original.folder(), folder->folder());
     return folder;
 }
 
@@ -71,6 +70,13 @@ std::unique_ptr<pool::Table> PoolFolder::open(const pool::TableDef &def) const
     table->setFileName(file(def.fileName));
     table->open();
     return table;
+}
+
+std::unique_ptr<pool::Pool> PoolFolder::openPool(pool::Access access) const
+{
+    auto opened = std::make_unique<pool::Pool>();
+    opened->openTables(folder(), access);
+    return opened;
 }
 
 void addRecord(pool::Table &table, const std::vector<std::pair<std::string, std::string>> &fields)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pool/table.h"
+#include "pool/pool.h"
 #include "poolgen/poolgenerator.h"
 
 #include <QString>
@@ -23,8 +23,11 @@ public:
     QString path() const { return m_dir.path(); }
     std::string folder() const { return m_dir.path().toStdString(); }
     std::string file(const std::string &fileName) const;
-    /// The table's file in this folder, opened.
+    /// The table's file in this folder, opened as the next start of the program would read it.
     std::unique_ptr<pool::Table> open(const pool::TableDef &def) const;
+    /// The pool in this folder, its tables opened as the program's start-up opens them but without the
+    /// lock, so that a test may start a window or a tool on the same folder.
+    std::unique_ptr<pool::Pool> openPool(pool::Access access = pool::Access::ReadWrite) const;
 
 private:
     PoolFolder();

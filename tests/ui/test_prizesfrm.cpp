@@ -2,7 +2,7 @@
 // the settings file as it was.
 
 #include "pool/poolsettings.h"
-#include "tests/dialogs/dialogkit.h"
+#include "tests/support/dialogkit.h"
 #include "tests/support/mainwindowfixture.h"
 
 #include <QDialog>

@@ -1,0 +1,127 @@
+// odds (tarvesta-odds): who can still win the pool in a folder, with what chances, and whom each player
+// should cheer for. Reads the pool's files without writing or locking anything, so the program may have it
+// open.
+
+#include "analysis/engine.h"
+#include "analysis/guide.h"
+#include "analysis/poolstate.h"
+#include "pool/poolsettings.h"
+#include "tools/commands.h"
+#include "tools/oddsoutput.h"
+#include "tools/terminalprogress.h"
+
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+struct OddsOptions {
+    bool json = false;
+    bool csv = false;
+    std::string model = "seed";
+    std::uint64_t samples = 0;
+    std::uint64_t randomSeed = 0;
+    CLI::Option *randomSeedOption = nullptr;
+    int threads = 0;
+    std::vector<std::string> how;
+    std::string folder;
+};
+
+/// The largest number of samples the engine draws.
+constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
+
+/// The players each --how names, in the pool's order; a name no player has is an error, before any work.
+std::vector<int> playersAskedFor(const OddsOptions &options, const analysis::PoolState &state)
+{
+    std::vector<int> asked;
+    for (const std::string &name : options.how) {
+        const std::size_t before = asked.size();
+        for (std::size_t i = 0; i < state.players.size(); ++i) {
+            if (analysis::nameReads(state.players[i].lastName, state.players[i].firstName, name))
+                asked.push_back(int(i));
+        }
+        if (asked.size() == before)
+            throw std::runtime_error("--how: no player of the pool is named \"" + name +
+                                     "\" (write the name as the table shows it: LAST, FIRST)");
+    }
+    return asked;
+}
+
+std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const analysis::Analysis &result,
+                                         const std::vector<int> &asked)
+{
+    std::vector<analysis::HowToWin> how;
+    for (const int player : asked)
+        how.push_back(analysis::howToWin(state, result, player));
+    return how;
+}
+
+int writeOdds(const OddsOptions &options)
+{
+    const analysis::PoolState state = analysis::loadPoolState(options.folder);
+    const std::vector<int> asked = playersAskedFor(options, state);
+    analysis::Options engine;
+    engine.prizes = pool::loadPoolSettings(options.folder).prizes;
+    engine.model = *analysis::modelFromName(options.model);
+    engine.samples = options.samples;
+    if (options.randomSeedOption->count() > 0)
+        engine.randomSeed = options.randomSeed;
+    engine.threads = options.threads;
+    TerminalProgress bar;
+    const auto result = analysis::analyse(
+        state, engine, [&bar](const analysis::Progress &progress) { bar.update(progress); });
+    bar.clear();
+    if (options.json)
+        oddsoutput::writeJson(std::cout, *result);
+    else if (options.csv)
+        oddsoutput::writeCsv(std::cout, *result);
+    else
+        oddsoutput::writeTable(std::cout, *result, howToWin(state, *result, asked));
+    return std::cout.good() ? 0 : 1;
+}
+
+Run defineOdds(CLI::App &app)
+{
+    auto options = std::make_shared<OddsOptions>();
+    auto *json = app.add_flag("--json", options->json, "Write one JSON object");
+    auto *csv = app.add_flag("--csv", options->csv, "Write CSV, one row per player");
+    json->excludes(csv);
+    app.add_option("--model", options->model,
+                   "How likely each team is to win: seed (by past results of seeds) "
+                   "or even (every game 50/50)")
+        ->check(CLI::IsMember({"seed", "even"}));
+    app.add_option("--samples", options->samples, "Sample N outcomes instead of counting them all")
+        ->check(CLI::Range(std::uint64_t(1), kMostSamples));
+    options->randomSeedOption =
+        app.add_option("--random-seed", options->randomSeed, "Make a sampled run repeatable");
+    app.add_option("--threads", options->threads, "Worker threads (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--how", options->how,
+                   "Show how the player named \"LAST, FIRST\" (or LAST alone) can still win: the games that "
+                   "matter in one outcome that puts them first; may be given several times")
+        ->excludes(json)
+        ->excludes(csv);
+    app.add_option("DIR", options->folder, "The pool's folder")->required();
+    return [options] { return writeOdds(*options); };
+}
+
+} // namespace
+
+const Command oddsCommand{
+    "odds",
+    "[--json | --csv] [--model seed|even] [--samples N] [--random-seed S] [--threads N] [--how \"LAST, "
+    "FIRST\"]... "
+    "DIR",
+    "Who can still win, with what chances, and whom each player should cheer for",
+    "Who can still win the pool in DIR: every player's points, best and worst place, wins and win "
+    "probability over the ways the open games can go, and each player's chances as the games whose teams "
+    "are known go one way or the other. Counts every outcome when that takes at most about 30 seconds, and "
+    "samples outcomes otherwise.",
+    defineOdds};
+
+} // namespace cli
