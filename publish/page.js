@@ -432,6 +432,8 @@
 
     var RACE = {width: 900, height: 420, left: 56, right: 24, top: 16, bottom: 40};
     var raceLines = [];
+    // The legend's entry of each leader, by player.
+    var raceLegend = {};
 
     function raceX(checkpoint) {
         var count = data.checkpoints.length;
@@ -508,10 +510,11 @@
         });
         frame.appendChild(chart);
         frame.appendChild(el('div', {class: 'chart-legend'}, leaders.map(function (index, rank) {
-            return el('span', {class: 'leader-' + rank}, [
+            raceLegend[index] = el('span', {class: 'leader-' + rank}, [
                 svg('svg', {viewBox: '0 0 24 10', 'aria-hidden': 'true'}, [svg('line', {x1: 0, x2: 24, y1: 5, y2: 5})]),
                 playerLink(index)
             ]);
+            return raceLegend[index];
         })));
     }
 
@@ -526,6 +529,10 @@
             line.classList.add('chosen');
             line.parentNode.appendChild(line);
         }
+        // The legend's swatch turns black with the chosen player's line.
+        Object.keys(raceLegend).forEach(function (key) {
+            raceLegend[key].classList.toggle('chosen', Number(key) === index);
+        });
     }
 
     // --- start ---

@@ -408,6 +408,12 @@ void TestPageBrowser::pageInTheBrowser()
         QCOMPARE(chosenLines.size(), 1);
         QCOMPARE(chosenLines.first()->attribute(QStringLiteral("data-player")).toInt(), chosen);
         QCOMPARE(chosenLines.first()->textContent(), player.name);
+        // The legend's swatch is black for the chosen player when they are among the leaders.
+        const bool chosenLeads = std::any_of(leaders.begin(), leaders.end(), [chosen](const auto *line) {
+            return line->attribute(QStringLiteral("data-player")).toInt() == chosen;
+        });
+        QCOMPARE(dom.all(DomTree::tagged(QStringLiteral("span"), QStringLiteral("chosen")), chart).size(),
+                 qsizetype(chosenLeads ? 1 : 0));
     }
 }
 
