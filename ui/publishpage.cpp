@@ -61,10 +61,12 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
     const bool hasPlayers = pool.playersTbl().recordCount() > 0;
     std::optional<analysis::WinModel> model;
     if (hasPlayers) {
-        const auto choice = TOddsOptionsFrm::ask(lastModel, {}, parent);
-        if (!choice)
+        // The odds report's model dialog, asking for the model alone, under this command's title.
+        TOddsOptionsFrm dialog(lastModel, {}, parent);
+        dialog.setWindowTitle(kTitle);
+        if (Modal::exec(&dialog) != QDialog::Accepted)
             return;
-        model = choice->model;
+        model = dialog.choice().model;
         lastModel = *model;
     }
     const QString path = askPagePath(pool, parent);

@@ -92,7 +92,8 @@ QStringList &dialogsMet()
 void answerModel(ModalRecorder &modal, const QString &radio, const QString &button)
 {
     modal.answerNext([=](const Modal::Step &step) {
-        dialogsMet() << step.widget->objectName();
+        // Titled for the command it serves.
+        dialogsMet() << step.widget->objectName() + QStringLiteral(": ") + step.widget->windowTitle();
         if (!radio.isEmpty())
             QTest::mouseClick(step.widget->findChild<QRadioButton *>(radio), Qt::LeftButton, {},
                               QPoint(6, 9));
@@ -193,7 +194,7 @@ void TestPublishCommand::writesThePage()
 
     QStringList expected{QStringLiteral("PublishPoolPageDlg"), QStringLiteral("message: Publish Pool Page")};
     if (players)
-        expected.prepend(QStringLiteral("OddsOptionsFrm"));
+        expected.prepend(QStringLiteral("OddsOptionsFrm: Publish Pool Page"));
     if (open == QMessageBox::Yes)
         expected << QStringLiteral("open pool.html");
     QCOMPARE(stepNames(fixture.modal), expected);
