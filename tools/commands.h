@@ -18,6 +18,7 @@ extern const Command scoreCommand;
 extern const Command oddsCommand;
 extern const Command prizesCommand;
 extern const Command ruleCommand;
+extern const Command publishCommand;
 /// Only where the report library is built (TARVESTA_GUI).
 extern const Command sheetsCommand;
 

@@ -13,8 +13,8 @@ namespace {
 
 /// The commands of tarvesta-pool, in the order its --help lists them.
 const Command *const kCommands[] = {
-    &newCommand,       &sampleCommand, &generateCommand, &importCommand, &exportCommand,
-    &entryFormCommand, &scoreCommand,  &oddsCommand,     &prizesCommand, &ruleCommand,
+    &newCommand,    &sampleCommand, &generateCommand, &importCommand, &exportCommand,  &entryFormCommand,
+    &scoreCommand,  &oddsCommand,   &prizesCommand,   &ruleCommand,   &publishCommand,
 #ifdef TARVESTA_SHEETS
     &sheetsCommand,
 #endif

@@ -10,6 +10,7 @@ packages=(
     fonts-liberation poppler-utils unzip
     qt6-qpa-plugins desktop-file-utils appstream help2man lintian
     clang libclang-rt-14-dev clang-format
+    chromium
 )
 
 missing=()

@@ -28,6 +28,7 @@
 #include "ui/playerslist.h"
 #include "ui/pointsfrm.h"
 #include "ui/prizesfrm.h"
+#include "ui/publishpage.h"
 #include "ui/reportpreview.h"
 #include "ui/scoringrulefrm.h"
 #include "ui/setupfrm.h"
@@ -122,6 +123,7 @@ const MenuItem kMenuItems[] = {
     {"Reports1", "Standings", "&Standings", &TMainFrm::StandingsClick},
     {"Reports1"},
     {"Reports1", "WhoCanStillWin", "&Who Can Still Win", &TMainFrm::WhoCanStillWinClick},
+    {"Reports1", "PublishPoolPage", "P&ublish Pool Page…", &TMainFrm::PublishPoolPageClick},
     {"Help1", "HowToUse1", "&How To Use", &TMainFrm::HowToUse1Click},
     {"Help1", "Email1", "&Email ?", &TMainFrm::Email1Click},
 };
@@ -738,6 +740,13 @@ void TMainFrm::WhoCanStillWinClick()
         howToWin.push_back(analysis::howToWin(state, *result, choice->player));
     const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
     report::showPreview(report::oddsReport(*result, year, QDateTime::currentDateTime(), howToWin), this);
+}
+
+/// Like the odds report, it reads the open tables as they stand and leaves them, the board and the files
+/// as they were.
+void TMainFrm::PublishPoolPageClick()
+{
+    publishPoolPage(m_pool, m_dataFolder, m_oddsModel, this);
 }
 
 // --- help ---

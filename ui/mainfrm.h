@@ -74,6 +74,7 @@ public:
     void PlayersBracketClick();
     void StandingsClick();
     void WhoCanStillWinClick();
+    void PublishPoolPageClick();
     void HowToUse1Click();
     void Email1Click();
 

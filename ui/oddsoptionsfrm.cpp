@@ -83,6 +83,9 @@ void TOddsOptionsFrm::createControls(QWidget *panel, analysis::WinModel initial,
     });
     for (const int index : order)
         m_player->addItem(players.at(index), index);
+    // Asked without players (as the pool page asks), only the model is chosen.
+    label->setVisible(!players.isEmpty());
+    m_player->setVisible(!players.isEmpty());
     m_okBtn = placed(new QPushButton(QStringLiteral("&OK"), panel), "OKBtn",
                      QRect(kClientSize.width() - 2 * 75 - 2 * kLeft, kButtonTop, 75, 25));
     m_okBtn->setDefault(true);

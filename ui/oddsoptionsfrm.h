@@ -24,7 +24,8 @@ public:
             -1; ///< the player whose winning outcome the report shows, by position in the names; -1 none
     };
 
-    /// `players`: the names ("Last, First") in the pool's order; the list offers them alphabetically.
+    /// `players`: the names ("Last, First") in the pool's order; the list offers them alphabetically. Without
+    /// names the dialog asks for the model alone.
     TOddsOptionsFrm(analysis::WinModel initial, const QStringList &players, QWidget *parent = nullptr);
 
     /// Runs the dialog through the modal seam: the choice made, or nothing on Cancel.

@@ -94,7 +94,8 @@ void TestMainWindow::menuHoldsEveryItemInOrder()
           QStringLiteral("Scoring &Rule\u2026")}},
         {QStringLiteral("&Reports"),
          {QStringLiteral("&Master Bracket"), QStringLiteral("&Player(s) Bracket"),
-          QStringLiteral("&Standings"), QStringLiteral("-"), QStringLiteral("&Who Can Still Win")}},
+          QStringLiteral("&Standings"), QStringLiteral("-"), QStringLiteral("&Who Can Still Win"),
+          QStringLiteral("P&ublish Pool Page\u2026")}},
         {QStringLiteral("&Help"), {QStringLiteral("&How To Use"), QStringLiteral("&Email ?")}},
     };
     const QList<QAction *> menus = fixture.window->menuBar()->actions();

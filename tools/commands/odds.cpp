@@ -8,17 +8,15 @@
 #include "pool/poolsettings.h"
 #include "tools/commands.h"
 #include "tools/oddsoutput.h"
+#include "tools/terminalprogress.h"
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -40,61 +38,6 @@ struct OddsOptions {
 
 /// The largest number of samples the engine draws.
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
-
-/// A bar on standard error while the engine works, when standard error is a terminal.
-class ProgressBar {
-public:
-    ProgressBar()
-        : m_shown(isatty(STDERR_FILENO) == 1)
-    {
-    }
-    ~ProgressBar() { clear(); }
-
-    void update(const analysis::Progress &progress)
-    {
-        if (!m_shown)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (progress.stage == m_stage && now - m_last < std::chrono::milliseconds(100))
-            return;
-        m_last = now;
-        m_stage = progress.stage;
-        const int width = 30;
-        const int filled = int(progress.fraction * width + 0.5);
-        std::fprintf(stderr, "\r[%s%s] %3d%% %-9s", std::string(std::size_t(filled), '#').c_str(),
-                     std::string(std::size_t(width - filled), '.').c_str(),
-                     int(progress.fraction * 100 + 0.5), stageName(progress.stage));
-        m_drawn = true;
-    }
-
-    void clear()
-    {
-        if (m_drawn)
-            std::fprintf(stderr, "\r%50s\r", "");
-        m_drawn = false;
-    }
-
-private:
-    static const char *stageName(analysis::Progress::Stage stage)
-    {
-        switch (stage) {
-        case analysis::Progress::Stage::Counting:
-            return "counting";
-        case analysis::Progress::Stage::Sampling:
-            return "sampling";
-        case analysis::Progress::Stage::Placing:
-            return "places";
-        case analysis::Progress::Stage::Deciding:
-            return "first";
-        }
-        return "";
-    }
-
-    bool m_shown;
-    bool m_drawn = false;
-    analysis::Progress::Stage m_stage = analysis::Progress::Stage::Counting;
-    std::chrono::steady_clock::time_point m_last;
-};
 
 /// Set by Ctrl+C while the engine works; the progress callback turns it into a stop request, since a signal
 /// handler may do no more than set a flag.
@@ -166,7 +109,7 @@ int writeOdds(const OddsOptions &options)
     if (options.randomSeedOption->count() > 0)
         engine.randomSeed = options.randomSeed;
     engine.threads = options.threads;
-    ProgressBar bar;
+    TerminalProgress bar;
     const auto onProgress = [&](const analysis::Progress &progress) {
         bar.update(progress);
         if (interrupt.requested())
