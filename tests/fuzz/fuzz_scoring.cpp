@@ -204,6 +204,9 @@ void fillTeams(FuzzedDataProvider &input, const std::vector<std::string> &names)
     for (std::size_t i = 0; i < t.teamNames.size(); ++i)
         t.teams->setText(pool::firstRoundFields()[i], t.teamNames[i]);
     t.teams->post();
+    // The pass reads the names as the table holds them, cut to the field's size: so does the reference.
+    for (std::size_t i = 0; i < t.teamNames.size(); ++i)
+        t.teamNames[i] = t.teams->text(pool::firstRoundFields()[i]);
 }
 
 void fillTables(FuzzedDataProvider &input, const std::vector<std::string> &names, const Values &values)
