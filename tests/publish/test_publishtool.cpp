@@ -4,10 +4,10 @@
 #include "pool/folderlock.h"
 #include "pool/poolsettings.h"
 #include "tests/support/poolfixture.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,27 +17,12 @@ using testsupport::PoolFolder;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ToolRun;
 
 Run publish(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TARVESTA_POOL_TOOL), QStringList{QStringLiteral("publish")} + arguments);
-    Run run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = QStringLiteral("did not finish");
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return testsupport::runProgram(QStringLiteral(TARVESTA_POOL_TOOL),
+                                   QStringList{QStringLiteral("publish")} + arguments);
 }
 
 /// Every entry of a folder, hidden ones included, with the bytes of each file.
@@ -115,7 +100,7 @@ void TestPublishTool::writesThePage()
     const auto before = folderContent(pool->path());
 
     const Run run = publish(options + QStringList{page, pool->path()});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY2(run.out.startsWith(QStringLiteral("Wrote the pool page of 12 players to %1.\n").arg(page)),
              qPrintable(run.out));
     QVERIFY2(run.out.contains(said), qPrintable(run.out));
@@ -182,7 +167,7 @@ void TestPublishTool::refusesAndWritesNothing()
     const auto poolBefore = folderContent(pool->path());
 
     const Run run = publish({path, pool->path()});
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("Nothing was written.")), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
@@ -209,7 +194,7 @@ void TestPublishTool::refusesABadCommandLine()
         argument.replace(QStringLiteral("POOL"), pool->path()).replace(QStringLiteral("OUT"), out.path());
 
     const Run run = publish(arguments);
-    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(QStringLiteral("usage: tarvesta-pool")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("publish [--odds auto|exact|sampled|none]")),
              qPrintable(run.err));

@@ -5,11 +5,11 @@
 
 #include "analysis/guide.h"
 #include "pool/poolsettings.h"
+#include "tests/support/toolrun.h"
 #include "tools/oddsoutput.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,20 +131,11 @@ analysis::ScenarioGame scenarioGame(const std::string &slot, const std::string &
     return {int(std::find(fields.begin(), fields.end(), slot) - fields.begin()), slot, winner, matters};
 }
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ToolRun;
 
 Run runTool(const char *tool, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QString::fromUtf8(tool), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return testsupport::runProgram(QString::fromUtf8(tool), arguments);
 }
 
 } // namespace

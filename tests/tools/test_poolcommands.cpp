@@ -9,10 +9,10 @@
 #include "tests/support/picksfixture.h"
 #include "tests/support/poolfixture.h"
 #include "tests/support/sqlitefile.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,21 +21,8 @@
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using Run = testsupport::ToolRun;
+using testsupport::runProgram;
 
 Run runTool(const QStringList &arguments)
 {

@@ -3,10 +3,10 @@
 
 #include "pool/folderlock.h"
 #include "pool/poolsettings.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,20 +17,11 @@ Q_DECLARE_METATYPE(PoolSettings)
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::ToolRun;
 
 Run runTool(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(TARVESTA_POOL_TOOL), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return testsupport::runProgram(QStringLiteral(TARVESTA_POOL_TOOL), arguments);
 }
 
 PoolSettings prizes(pool::Cents fee, PrizeTable::Kind kind, std::vector<std::int64_t> places,
