@@ -4,7 +4,13 @@
 #include "tests/support/poolfixture.h"
 #include "ui/mainfrm.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,5 +26,20 @@ struct MainWindowFixture {
     ModalRecorder modal;
     std::unique_ptr<TMainFrm> window;
 };
+
+/// Everything a command that only reads the pool must leave alone: the folder's files, the tables in
+/// memory and whether they hold unsaved changes, the current player and what the board shows.
+struct WindowState {
+    std::map<QString, QByteArray> files;
+    std::vector<Rows> tables;
+    std::vector<bool> unsaved;
+    int currentPlayer = -1;
+    QString boardTitle;
+    QStringList cells;
+
+    bool operator==(const WindowState &) const = default;
+};
+
+WindowState windowState(MainWindowFixture &fixture);
 
 } // namespace testsupport

@@ -46,39 +46,6 @@ poolgen::PoolRecipe longRun()
     return {.players = 200, .fullRounds = 1, .extraGames = 0, .seed = 5};
 }
 
-/// Everything a run must leave alone: the files' bytes, the tables in memory, the current record and what
-/// the board shows.
-struct PoolSnapshot {
-    std::map<QString, QByteArray> files;
-    std::vector<testsupport::Rows> tables;
-    std::vector<bool> unsaved;
-    int currentPlayer = -1;
-    QString boardTitle;
-    QStringList cells;
-
-    bool operator==(const PoolSnapshot &) const = default;
-};
-
-PoolSnapshot snapshot(MainWindowFixture &fixture)
-{
-    PoolSnapshot shot;
-    const QDir folder(fixture.folder->path());
-    for (const QString &name : folder.entryList(QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            shot.files[name] = file.readAll();
-    }
-    for (pool::Table *table : fixture.window->pool().tablesInOpeningOrder()) {
-        shot.tables.push_back(testsupport::sortedRecords(*table));
-        shot.unsaved.push_back(table->hasUnsavedChanges());
-    }
-    shot.currentPlayer = fixture.window->pool().playersTbl().currentRow();
-    shot.boardTitle = fixture.window->board()->playerName()->text();
-    for (const DbEdit *cell : fixture.window->board()->cells())
-        shot.cells << cell->text();
-    return shot;
-}
-
 /// Chooses "&Who Can Still Win" under "&Reports" with the mouse; returns when the command has ended.
 void chooseWhoCanStillWin(TMainFrm &window)
 {
@@ -171,13 +138,13 @@ void TestOddsCommand::noPlayersSaysSo()
 void TestOddsCommand::cancelledOptionsOpenNothing()
 {
     MainWindowFixture fixture(PoolFolder::generated(fewGamesLeft()));
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     QStringList opened;
     answerOptions(fixture.modal, opened, {}, QStringLiteral("CancelBtn"));
     chooseWhoCanStillWin(*fixture.window);
 
     QCOMPARE(stepNames(fixture.modal, opened), QStringList{QStringLiteral("OddsOptionsFrm")});
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 }
 
 void TestOddsCommand::reportMatchesTheEngine_data()
@@ -193,7 +160,7 @@ void TestOddsCommand::reportMatchesTheEngine()
     const analysis::WinModel model = radio.isEmpty() ? analysis::WinModel::Seed : analysis::WinModel::Even;
     MainWindowFixture fixture(PoolFolder::generated(fewGamesLeft()));
     PoolData &data = fixture.window->pool();
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     report::ReportDocument seen;
     QStringList opened;
     answerOptions(fixture.modal, opened, radio, QStringLiteral("OKBtn"));
@@ -208,7 +175,7 @@ void TestOddsCommand::reportMatchesTheEngine()
     // A run this short shows no progress dialog.
     QCOMPARE(stepNames(fixture.modal, opened),
              (QStringList{QStringLiteral("OddsOptionsFrm"), QStringLiteral("ReportPreview")}));
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 
     analysis::Options options;
     options.model = model;
@@ -264,7 +231,7 @@ void TestOddsCommand::reportMatchesTheEngine()
 void TestOddsCommand::cancelStopsALongRunAndChangesNothing()
 {
     MainWindowFixture fixture(PoolFolder::generated(longRun()));
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     QStringList opened;
     bool progressShown = false;
     bool barMoved = false;
@@ -305,7 +272,7 @@ void TestOddsCommand::cancelStopsALongRunAndChangesNothing()
     qInfo("Cancel returned after %lld ms", afterCancel);
     QCOMPARE(stepNames(fixture.modal, opened),
              (QStringList{QStringLiteral("OddsOptionsFrm"), QStringLiteral("OddsProgress")}));
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 }
 
 void TestOddsCommand::reportShowsThePrizesAndTheOutcomeAskedFor()
@@ -379,13 +346,13 @@ void TestOddsCommand::aSettingsFileThatCannotBeReadStopsTheReport()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("entry-fee = 5\n");
     file.close();
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     chooseWhoCanStillWin(*fixture.window);
     QCOMPARE(fixture.modal.steps().size(), 1);
     QVERIFY2(fixture.modal.steps().first().text.contains(
                  QStringLiteral("pool-settings.ini: entry-fee is set without")),
              qPrintable(fixture.modal.steps().first().text));
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 }
 
 QTEST_MAIN(TestOddsCommand)

@@ -49,38 +49,6 @@ poolgen::PoolRecipe longRun()
     return recipe;
 }
 
-/// Everything publishing must leave alone: the files, the tables in memory, the current player and the board.
-struct PoolSnapshot {
-    std::map<QString, QByteArray> files;
-    std::vector<testsupport::Rows> tables;
-    std::vector<bool> unsaved;
-    int currentPlayer = -1;
-    QString boardTitle;
-    QStringList cells;
-
-    bool operator==(const PoolSnapshot &) const = default;
-};
-
-PoolSnapshot snapshot(MainWindowFixture &fixture)
-{
-    PoolSnapshot shot;
-    const QDir folder(fixture.folder->path());
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            shot.files[name] = file.readAll();
-    }
-    for (pool::Table *table : fixture.window->pool().tablesInOpeningOrder()) {
-        shot.tables.push_back(testsupport::sortedRecords(*table));
-        shot.unsaved.push_back(table->hasUnsavedChanges());
-    }
-    shot.currentPlayer = fixture.window->pool().playersTbl().currentRow();
-    shot.boardTitle = fixture.window->board()->playerName()->text();
-    for (const DbEdit *cell : fixture.window->board()->cells())
-        shot.cells << cell->text();
-    return shot;
-}
-
 /// The object names of the dialogs the answers below met, recorded while the dialogs lived.
 QStringList &dialogsMet()
 {
@@ -185,7 +153,7 @@ void TestPublishCommand::writesThePage()
         table.post();
         answerModel(fixture.modal, QStringLiteral("EvenRadio"), QStringLiteral("OKBtn"));
     }
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     QTemporaryDir out;
     const QString page = out.filePath(QStringLiteral("pool.html"));
     answerFile(fixture.modal, page);
@@ -209,7 +177,7 @@ void TestPublishCommand::writesThePage()
     } else {
         QVERIFY(html.contains(QStringLiteral("There are no players in the pool yet.")));
     }
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 }
 
 void TestPublishCommand::cancelWritesNothing_data()
@@ -225,7 +193,7 @@ void TestPublishCommand::cancelWritesNothing()
     QFETCH(QString, where);
     MainWindowFixture fixture(
         PoolFolder::generated(where == QLatin1String("progress") ? longRun() : fewGamesLeft()));
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     QTemporaryDir out;
     const QString page = out.filePath(QStringLiteral("pool.html"));
     answerModel(fixture.modal, {},
@@ -244,13 +212,13 @@ void TestPublishCommand::cancelWritesNothing()
     QCOMPARE(progressShown, where == QLatin1String("progress"));
     QVERIFY(fixture.modal.messages().isEmpty());
     QVERIFY(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 }
 
 void TestPublishCommand::refusesThePoolsOwnFile()
 {
     MainWindowFixture fixture(PoolFolder::generated(fewGamesLeft()));
-    const PoolSnapshot before = snapshot(fixture);
+    const testsupport::WindowState before = testsupport::windowState(fixture);
     answerModel(fixture.modal, {}, QStringLiteral("OKBtn"));
     answerFile(fixture.modal, fixture.folder->path() + QStringLiteral("/players.cds"));
     // The file dialog's question whether to replace the file is answered yes; the command still refuses.
@@ -262,7 +230,7 @@ void TestPublishCommand::refusesThePoolsOwnFile()
     QCOMPARE(messages.last().icon, QMessageBox::Warning);
     QVERIFY2(messages.last().text.contains(QStringLiteral("is the pool's own file players.cds")),
              qPrintable(messages.last().text));
-    QVERIFY(snapshot(fixture) == before);
+    QVERIFY(testsupport::windowState(fixture) == before);
 }
 
 QTEST_MAIN(TestPublishCommand)
