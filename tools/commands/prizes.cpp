@@ -2,7 +2,6 @@
 // the new table against the pool and writes the pool's settings file, refusing while the program holds the
 // pool. Bad input is one line on the error stream and writes nothing.
 
-#include "pool/folderlock.h"
 #include "pool/pool.h"
 #include "pool/poolfiles.h"
 #include "pool/poolsettings.h"
@@ -82,34 +81,15 @@ void describe(std::ostream &out, const std::optional<pool::PrizeTable> &prizes, 
         out << "  " << line << "\n";
 }
 
-/// Takes the pool's lock for a write; false, having said why, while the program holds the pool.
-bool lockForWriting(pool::FolderLock &lock, const std::string &folder, std::ostream &err)
-{
-    switch (lock.acquire(folder)) {
-    case pool::FolderLock::Outcome::Taken:
-        return true;
-    case pool::FolderLock::Outcome::HeldElsewhere:
-        err << kName << ": the pool in " << folder << " is open in Tarvesta (it holds "
-            << pool::FolderLock::kFileName << "); close it there and try again. Nothing was written.\n";
-        return false;
-    case pool::FolderLock::Outcome::Failed:
-        break;
-    }
-    err << kName << ": " << lock.failure() << ". Nothing was written.\n";
-    return false;
-}
-
-int change(const Request &request, pool::PoolSettings settings, int players, std::ostream &out,
-           std::ostream &err)
+int change(const Request &request, pool::PoolSettings settings, int players, std::ostream &out)
 {
     const std::optional<pool::PrizeTable> table = requestedTable(request, settings.prizes);
     if (table) {
         if (const auto problem = pool::prizeTableProblem(*table, players))
             throw pool::PoolSettingsError(*problem);
     }
-    pool::FolderLock lock;
-    if (!lockForWriting(lock, request.folder, err))
-        return 1;
+    pool::Pool lockHolder;
+    lockFolder(lockHolder, request.folder);
     settings.prizes = table;
     pool::savePoolSettings(request.folder, settings);
     out << "Saved the prize table of the pool in " << request.folder << " ("
@@ -125,7 +105,7 @@ int run(const Request &request, std::ostream &out, std::ostream &err)
         const int players = playerCount(request.folder);
         const pool::PoolSettings settings = pool::loadPoolSettings(request.folder);
         if (changes(request))
-            return change(request, settings, players, out, err);
+            return change(request, settings, players, out);
         out << "Prize table of the pool in " << request.folder << ":\n";
         describe(out, settings.prizes, players);
         return 0;
