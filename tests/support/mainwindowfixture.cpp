@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 namespace testsupport {
 
@@ -45,6 +48,19 @@ WindowState windowState(MainWindowFixture &fixture)
     for (const DbEdit *cell : fixture.window->board()->cells())
         state.cells << cell->text();
     return state;
+}
+
+void chooseMenuItem(TMainFrm &window, const QString &menuName, const QString &itemName)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QMenuBar *bar = window.menuBar();
+    auto *menu = window.findChild<QMenu *>(menuName);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QVERIFY(menu->isVisible());
+    QAction *item = window.action(itemName);
+    QVERIFY(item->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 } // namespace testsupport

@@ -42,4 +42,8 @@ struct WindowState {
 
 WindowState windowState(MainWindowFixture &fixture);
 
+/// Chooses an item of one of the window's menus with the mouse, as the organiser does: the menu and the item
+/// by their object names ("Reports1", "Standings"); returns when the command the item runs has ended.
+void chooseMenuItem(TMainFrm &window, const QString &menuName, const QString &itemName);
+
 } // namespace testsupport

@@ -49,14 +49,7 @@ poolgen::PoolRecipe longRun()
 /// Chooses "&Who Can Still Win" under "&Reports" with the mouse; returns when the command has ended.
 void chooseWhoCanStillWin(TMainFrm &window)
 {
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMenuBar *bar = window.menuBar();
-    auto *reports = window.findChild<QMenu *>(QStringLiteral("Reports1"));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(reports->menuAction()).center());
-    QVERIFY(reports->isVisible());
-    QAction *item = window.action(QStringLiteral("WhoCanStillWin"));
-    QTest::mouseClick(reports, Qt::LeftButton, {}, reports->actionGeometry(item).center());
+    testsupport::chooseMenuItem(window, QStringLiteral("Reports1"), QStringLiteral("WhoCanStillWin"));
 }
 
 /// Answers the model dialog: clicks the named radio button when given, then the named push button.

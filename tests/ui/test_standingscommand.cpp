@@ -52,15 +52,7 @@ Scores freshScores()
 /// Chooses "&Standings" under "&Reports" with the mouse, as the organiser does.
 void chooseStandings(TMainFrm &window)
 {
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMenuBar *bar = window.menuBar();
-    auto *reports = window.findChild<QMenu *>(QStringLiteral("Reports1"));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(reports->menuAction()).center());
-    QVERIFY(reports->isVisible());
-    QAction *standings = window.action(QStringLiteral("Standings"));
-    QVERIFY(standings->isEnabled());
-    QTest::mouseClick(reports, Qt::LeftButton, {}, reports->actionGeometry(standings).center());
+    testsupport::chooseMenuItem(window, QStringLiteral("Reports1"), QStringLiteral("Standings"));
 }
 
 /// Answers the selection dialog: clicks the named options, then OK.
