@@ -81,6 +81,16 @@ BracketScorer::BracketScorer(const SlotTexts &master, const scoring::TracedBrack
         m_values[i] = rule.pointsOf(scoring::Game{slotRounds()[i], traced.seed[i], traced.loserSeed[i]});
 }
 
+std::int32_t BracketScorer::points(const SlotTexts &picks) const
+{
+    std::int64_t points = 0;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        if (scoring::isHit(picks[i], m_master[i]))
+            points += m_values[i];
+    }
+    return clampedToField(points);
+}
+
 ScoredBracket BracketScorer::score(const SlotTexts &picks)
 {
     TeamList teamsLeft(pool::fields::kTeamsLeft);

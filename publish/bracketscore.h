@@ -39,6 +39,8 @@ public:
                   const scoring::PointsRule &rule);
 
     ScoredBracket score(const SlotTexts &picks);
+    /// The points alone, as score() gives them, for the places of a round gone by.
+    std::int32_t points(const SlotTexts &picks) const;
 
 private:
     SlotTexts m_master;

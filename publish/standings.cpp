@@ -42,11 +42,11 @@ std::vector<int> placesOf(const std::vector<std::int32_t> &points)
 std::vector<int> placesAt(const PoolSnapshot &snapshot, const scoring::PointsRule &rule,
                           const SlotTexts &master)
 {
-    BracketScorer scorer(snapshot.teams, master, rule);
+    const BracketScorer scorer(snapshot.teams, master, rule);
     std::vector<std::int32_t> points;
     points.reserve(snapshot.players.size());
     for (const PlayerEntry &player : snapshot.players)
-        points.push_back(scorer.score(player.picks).points);
+        points.push_back(scorer.points(player.picks));
     return placesOf(points);
 }
 

@@ -248,6 +248,7 @@ void TestPublishPage::scoresAsTheScoringPass()
         QCOMPARE(textOf(field(pool::fields::kLastName)), player.lastName);
         const publish::ScoredBracket mine = scorer.score(player.picks);
         QCOMPARE(mine.points, numberOf(field(pool::fields::kPoints)));
+        QCOMPARE(scorer.points(player.picks), mine.points);
         QCOMPARE(mine.possiblePoints, numberOf(field(pool::fields::kPossiblePoints)));
         QCOMPARE(mine.teamsLeft, textOf(field(pool::fields::kTeamsLeft)));
         QCOMPARE(mine.teamsLeft4, textOf(field(pool::fields::kTeamsLeft4)));
