@@ -65,7 +65,33 @@ const std::array<int, pool::kSlotCount> &slotRounds()
 
 } // namespace
 
-ScoredBracket scoreBracket(const SlotTexts &master, const scoring::PointsRule &rule, const SlotTexts &picks)
+BracketScorer::BracketScorer(const scoring::FirstRoundTeams &teams, const SlotTexts &master,
+                             const scoring::PointsRule &rule)
+    : BracketScorer(master, scoring::traceBracket(teams, master), rule)
+{
+}
+
+BracketScorer::BracketScorer(const SlotTexts &master, const scoring::TracedBracket &traced,
+                             const scoring::PointsRule &rule)
+    : m_master(master)
+    , m_byOutcomes(rule.rule() != pool::ScoringRule::Round)
+    , m_openBracket(traced, rule)
+{
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        m_values[i] = rule.pointsOf(scoring::Game{slotRounds()[i], traced.seed[i], traced.loserSeed[i]});
+}
+
+std::int32_t BracketScorer::points(const SlotTexts &picks) const
+{
+    std::int64_t points = 0;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        if (scoring::isHit(picks[i], m_master[i]))
+            points += m_values[i];
+    }
+    return clampedToField(points);
+}
+
+ScoredBracket BracketScorer::score(const SlotTexts &picks)
 {
     TeamList teamsLeft(pool::fields::kTeamsLeft);
     std::array<TeamList, 3> finalLists{TeamList(pool::fields::kTeamsLeft4),
@@ -76,12 +102,12 @@ ScoredBracket scoreBracket(const SlotTexts &master, const scoring::PointsRule &r
     std::int64_t possible = 0;
     for (std::size_t i = 0; i < picks.size(); ++i) {
         const int round = slotRounds()[i];
-        const std::int64_t value = rule.pointsOf(scoring::Game{round});
+        const std::int64_t value = m_values[i];
         const std::string_view name = scoring::trimmedPick(picks[i]);
         TeamList *finalList = round >= 5 ? &finalLists[std::size_t(round - 5)] : nullptr;
         const bool isOut = out.holds(name);
-        if (scoring::isDecided(master[i])) {
-            if (scoring::isHit(picks[i], master[i])) {
+        if (scoring::isDecided(m_master[i])) {
+            if (scoring::isHit(picks[i], m_master[i])) {
                 if (finalList)
                     finalList->append(name);
                 points += value;
@@ -96,6 +122,12 @@ ScoredBracket scoreBracket(const SlotTexts &master, const scoring::PointsRule &r
             possible += value;
         }
     }
+    if (m_byOutcomes) {
+        scoring::OpenBracket::Picks stored;
+        for (std::size_t i = 0; i < picks.size(); ++i)
+            stored[i] = picks[i];
+        possible = points + m_openBracket.mostStillToEarn(stored);
+    }
     ScoredBracket scored;
     scored.points = clampedToField(points);
     scored.possiblePoints = clampedToField(possible);
@@ -105,7 +137,7 @@ ScoredBracket scoreBracket(const SlotTexts &master, const scoring::PointsRule &r
     scored.teamsLeft1 = std::move(finalLists[2].text());
     for (std::size_t i = 0; i < picks.size(); ++i)
         scored.marks[i] =
-            scoring::pickMark(scoring::Played::WhenDecided, master[i], picks[i], scored.teamsLeft);
+            scoring::pickMark(scoring::Played::WhenDecided, m_master[i], picks[i], scored.teamsLeft);
     return scored;
 }
 

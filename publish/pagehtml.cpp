@@ -55,7 +55,8 @@ std::string fact(std::string_view term, const std::string &html)
     return "<div><dt>" + std::string(term) + "</dt><dd>" + html + "</dd></div>";
 }
 
-/// The scoring in force, as the points per round say it.
+/// The scoring in force, as the points per round say it, after the rule when it is not the round's points
+/// alone.
 std::string scoringText(const PoolSnapshot &snapshot)
 {
     const scoring::PointsRule rule = pointsRule(snapshot);
@@ -65,7 +66,17 @@ std::string scoringText(const PoolSnapshot &snapshot)
             text += " \u00b7 ";
         text += pool::roundLabel(round) + ": " + std::to_string(rule.roundValue(round));
     }
-    return "points for a right pick, " + text;
+    if (snapshot.rule == pool::ScoringRule::Round)
+        return "points for a right pick, " + text;
+    return scoring::describeRule(snapshot.rule) + "; points of each round, " + text;
+}
+
+/// Where the page prints points under a rule other than the round's points alone, it says which.
+std::string ruleNoteHtml(const PoolSnapshot &snapshot)
+{
+    if (snapshot.rule == pool::ScoringRule::Round)
+        return {};
+    return "<p class=\"note rule\">Scored by " + htmlText(scoring::describeRule(snapshot.rule)) + ".</p>";
 }
 
 std::string championCell(const PoolSnapshot &snapshot, const Standing &row)
@@ -272,8 +283,9 @@ std::string standingsHtml(const PageFigures &figures)
 {
     const PoolSnapshot &snapshot = figures.snapshot;
     if (snapshot.players.empty())
-        return "<p>There are no players in the pool yet.</p>";
+        return ruleNoteHtml(snapshot) + "<p>There are no players in the pool yet.</p>";
     std::string html =
+        ruleNoteHtml(snapshot) +
         "<div class=\"table-frame\"><table class=\"standings\"><thead><tr><th class=\"number\">Place</th>"
         "<th>Player</th><th class=\"number\">Points</th><th class=\"number\">Most possible</th>"
         "<th class=\"number\">Teams left</th><th>Champion pick</th><th class=\"number\">Tie-breaker</th>"
@@ -296,10 +308,13 @@ std::string oddsHtml(const PageFigures &figures)
         return html + "<p>There are no players in the pool yet.</p></section>" +
                "<section id=\"cheer\"><h2>Whom to cheer for</h2><p>There are no players in the pool yet.</p>"
                "</section>";
-    if (!figures.odds)
-        return html + "<p>The chances were not worked out for this page.</p></section>" +
-               "<section id=\"cheer\"><h2>Whom to cheer for</h2><p>The chances were not worked out for this "
-               "page.</p></section>";
+    if (!figures.odds) {
+        const std::string why = figures.oddsUnavailable.empty()
+                                    ? std::string("The chances were not worked out for this page.")
+                                    : htmlText(figures.oddsUnavailable);
+        return html + "<p>" + why + "</p></section><section id=\"cheer\"><h2>Whom to cheer for</h2><p>" +
+               why + "</p></section>";
+    }
     const analysis::Analysis &odds = *figures.odds;
     html += "<p class=\"note method\">" + htmlText(methodLine(odds)) + "</p><p class=\"note\">" +
             htmlText(modelLine(odds.model)) + "</p>";

@@ -96,23 +96,25 @@ PoolSnapshot readPoolFolder(const std::string &folder)
 
 PoolSnapshot snapshotOf(const pool::Pool &pool)
 {
-    return snapshotFrom(
+    PoolSnapshot snapshot = snapshotFrom(
         Readers{{pool.master()}, {pool.points()}, {pool.teams()}, {pool.players()}, {pool.setup()}});
+    if (!pool.folder().empty())
+        snapshot.rule = pool::loadPoolSettings(pool.folder()).scoringRule;
+    return snapshot;
 }
 
 scoring::PointsRule pointsRule(const PoolSnapshot &snapshot)
 {
     scoring::PointsRule::RoundValues values{};
     std::copy(snapshot.roundValues.begin(), snapshot.roundValues.end(), values.begin());
-    return scoring::PointsRule(values);
+    return scoring::PointsRule(values, snapshot.rule);
 }
 
-std::optional<std::string> ruleProblem(pool::ScoringRule rule)
+std::optional<std::string> ruleProblem(const PoolSnapshot &snapshot)
 {
-    if (rule == pool::ScoringRule::Round)
-        return std::nullopt;
-    return "the pool page cannot show the " + std::string(pool::scoringRuleName(rule)) +
-           " rule yet: it scores every pick by the points of its round alone";
+    if (const auto problem = pointsRule(snapshot).overflowProblem())
+        return "the pool page cannot show its points: " + *problem;
+    return std::nullopt;
 }
 
 analysis::PoolState oddsState(const PoolSnapshot &snapshot)
@@ -121,6 +123,7 @@ analysis::PoolState oddsState(const PoolSnapshot &snapshot)
     state.teams = snapshot.teams;
     state.master = snapshot.master;
     state.roundValues = snapshot.roundValues;
+    state.rule = snapshot.rule;
     state.players.reserve(snapshot.players.size());
     for (const PlayerEntry &entry : snapshot.players)
         state.players.push_back({entry.lastName, entry.firstName, entry.picks});

@@ -49,23 +49,26 @@ struct PoolSnapshot {
     std::array<std::int32_t, analysis::kRoundValueCount> roundValues{};
     /// In the order the players table holds them.
     std::vector<PlayerEntry> players;
+    /// How a correct pick is worth its points: the rule of the pool's settings file.
+    pool::ScoringRule rule = pool::ScoringRule::Round;
 };
 
 /// Reads the pool in a folder, opened read-only (see pool::Pool::open): nothing is written, created or
 /// locked, so the program may have the pool open meanwhile. Fails with a pool::PoolError naming the folder
-/// or the files it lacks, or a pool::TableError naming the file at fault.
+/// or the files it lacks, a pool::TableError naming the file at fault, or a pool::PoolSettingsError for a
+/// settings file that cannot be read.
 PoolSnapshot readPoolFolder(const std::string &folder);
 
 /// The pool's tables as they stand in memory (an edit not yet posted as it stands, a player being added
-/// left out), players in the tables' row order.
+/// left out), players in the tables' row order, with the rule of the settings file in its folder.
 PoolSnapshot snapshotOf(const pool::Pool &pool);
 
-/// The rule every figure of the page is scored by; one place, so that a pool's own rule can be passed here.
+/// The rule every figure of the page is scored by: the pool's own, with its points per round.
 scoring::PointsRule pointsRule(const PoolSnapshot &snapshot);
 
-/// Why the page cannot be made for a pool that plays by `rule`, or nothing: the page scores by points per
-/// round alone so far, and shows no figure it cannot stand behind.
-std::optional<std::string> ruleProblem(pool::ScoringRule rule);
+/// Why the page cannot be made for the pool's rule, or nothing: the scoring pass refuses a rule whose
+/// totals the players' figures cannot hold, and the page shows no figure it cannot stand behind either.
+std::optional<std::string> ruleProblem(const PoolSnapshot &snapshot);
 
 /// What the outcome analysis reads of the snapshot.
 analysis::PoolState oddsState(const PoolSnapshot &snapshot);

@@ -42,10 +42,11 @@ std::vector<int> placesOf(const std::vector<std::int32_t> &points)
 std::vector<int> placesAt(const PoolSnapshot &snapshot, const scoring::PointsRule &rule,
                           const SlotTexts &master)
 {
+    const BracketScorer scorer(snapshot.teams, master, rule);
     std::vector<std::int32_t> points;
     points.reserve(snapshot.players.size());
     for (const PlayerEntry &player : snapshot.players)
-        points.push_back(scoreBracket(master, rule, player.picks).points);
+        points.push_back(scorer.points(player.picks));
     return placesOf(points);
 }
 
@@ -88,11 +89,12 @@ Standings standings(const PoolSnapshot &snapshot)
         placesByCheckpoint.push_back(placesAt(snapshot, rule, master));
     }
 
+    BracketScorer scorer(snapshot.teams, snapshot.master, rule);
     std::vector<std::int32_t> points;
     result.rows.resize(snapshot.players.size());
     for (std::size_t i = 0; i < snapshot.players.size(); ++i) {
         result.rows[i].player = int(i);
-        result.rows[i].scored = scoreBracket(snapshot.master, rule, snapshot.players[i].picks);
+        result.rows[i].scored = scorer.score(snapshot.players[i].picks);
         points.push_back(result.rows[i].scored.points);
     }
     const std::vector<int> placesNow = placesOf(points);

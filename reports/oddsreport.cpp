@@ -3,6 +3,7 @@
 #include "pool/poolsettings.h"
 #include "pool/slotmodel.h"
 #include "reports/bandlayout.h"
+#include "reports/rulenote.h"
 #include "reports/standingsreport.h"
 #include "reports/textmetrics.h"
 
@@ -453,7 +454,8 @@ void addBar(Band &band, const PlayerOdds &odds, qreal barLeft, double scale)
             box(QStringLiteral("WinBar"), QRectF(barLeft, kBarTop, width, kBarHeight), kBarColor));
 }
 
-Section playersSection(const QString &title, const Analysis &analysis, const std::vector<int> &order)
+Section playersSection(const QString &title, const QString &subtitle, const Analysis &analysis,
+                       const std::vector<int> &order)
 {
     const bool sampled = sampledRun(analysis);
     const double scale = barScale(analysis);
@@ -472,7 +474,7 @@ Section playersSection(const QString &title, const Analysis &analysis, const std
     const QList<Note> notes{{QStringLiteral("MethodLabel"), methodText(analysis)},
                             {QStringLiteral("ModelLabel"), modelText(analysis.model)}};
     qreal top = 0;
-    section.header = pageTop(title, QStringLiteral("Who Can Still Win"), notes, top);
+    section.header = pageTop(title, subtitle, notes, top);
     const QFont headingFont = reportFont(kFigurePoints, true);
     section.header.items.append(
         label(QStringLiteral("WinBarHeading"), barHeading(scale),
@@ -501,7 +503,7 @@ Section playersSection(const QString &title, const Analysis &analysis, const std
         table.bars.append(drawn ? odds.winProbability / scale : -1);
         table.rows[r].append(odds.eliminated ? QStringLiteral("eliminated") : QString());
     }
-    section.reading = {block(ReadingBlock::Kind::Section, QStringLiteral("Who Can Still Win")),
+    section.reading = {block(ReadingBlock::Kind::Section, subtitle),
                        block(ReadingBlock::Kind::Paragraph, notes.at(0).text),
                        block(ReadingBlock::Kind::Paragraph, notes.at(1).text), tableBlock(table)};
     for (const QString &line : legend(analysis, scale))
@@ -828,10 +830,11 @@ Section rootingSection(const QString &title, const Analysis &analysis, const std
 
 // --- the data exports ---
 
-DataTable dataTable(const Analysis &analysis, const QString &title, const std::vector<int> &order)
+DataTable dataTable(const Analysis &analysis, const QString &title, const QString &subtitle,
+                    const std::vector<int> &order)
 {
     DataTable table;
-    table.title = title + QStringLiteral(" - Who Can Still Win");
+    table.title = title + QStringLiteral(" - ") + subtitle;
     table.headers = {QStringLiteral("Last Name"),     QStringLiteral("First Name"),
                      QStringLiteral("Points"),        QStringLiteral("Max Points"),
                      QStringLiteral("Best Place"),    QStringLiteral("Worst Place"),
@@ -919,17 +922,19 @@ void appendSection(ReportDocument &document, const Section &section, const QDate
 } // namespace
 
 ReportDocument oddsReport(const Analysis &analysis, const QString &tournamentYear, const QDateTime &printedAt,
-                          const std::vector<analysis::HowToWin> &howToWin)
+                          const std::vector<analysis::HowToWin> &howToWin, pool::ScoringRule rule)
 {
     const QString title = standingsTitle(tournamentYear);
+    // Where the players' points are printed, the rule they were scored by is named, as in the standings.
+    const QString subtitle = QStringLiteral("Who Can Still Win") + ruleNote(rule);
     const std::vector<int> order = analysis::rankedPlayers(analysis);
 
     ReportDocument document;
     document.title = QStringLiteral("Who Can Still Win");
     document.pageLayout = oddsPage();
-    document.data = dataTable(analysis, title, order);
+    document.data = dataTable(analysis, title, subtitle, order);
     document.reading.append(block(ReadingBlock::Kind::Title, title));
-    appendSection(document, playersSection(title, analysis, order), printedAt);
+    appendSection(document, playersSection(title, subtitle, analysis, order), printedAt);
     if (analysis.prizes)
         appendSection(document, prizesSection(title, analysis, order), printedAt);
     for (const analysis::HowToWin &how : howToWin)

@@ -2,6 +2,7 @@
 
 #include "analysis/engine.h"
 #include "analysis/guide.h"
+#include "pool/poolsettings.h"
 #include "reports/reportdocument.h"
 
 #include <QDateTime>
@@ -26,8 +27,10 @@ constexpr int kMostPlayersPerGame = 12;
 /// teams are known, two side by side, each with the players its result moves.
 /// The text and HTML exports carry the same sections; the data table holds one row per player in the same
 /// order with every figure, then two columns per game of the rooting guide: the player's win probability if
-/// the one team wins and if the other does, in percent.
+/// the one team wins and if the other does, in percent. Under a rule other than the round's points the
+/// players' section and the data table name it in their headings, as the standings do.
 ReportDocument oddsReport(const analysis::Analysis &analysis, const QString &tournamentYear,
-                          const QDateTime &printedAt, const std::vector<analysis::HowToWin> &howToWin = {});
+                          const QDateTime &printedAt, const std::vector<analysis::HowToWin> &howToWin = {},
+                          pool::ScoringRule rule = pool::ScoringRule::Round);
 
 } // namespace report

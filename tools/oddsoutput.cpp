@@ -365,12 +365,13 @@ std::string jsonScenario(const PlayerOdds &odds)
 
 } // namespace
 
-void writeJson(std::ostream &out, const Analysis &analysis)
+void writeJson(std::ostream &out, const Analysis &analysis, pool::ScoringRule rule)
 {
     out << "{\"games_left\": " << analysis.gamesLeft << ", \"outcomes\": \"" << analysis.outcomes
         << "\", \"method\": " << jsonString(analysis::methodName(analysis.method))
         << ", \"samples\": " << analysis.samples
         << ", \"model\": " << jsonString(analysis::modelName(analysis.model))
+        << ", \"scoring_rule\": " << jsonString(pool::scoringRuleName(rule))
         << ", \"paid_places\": " << analysis.paidPlaces << ", \"prizes\": " << jsonPrizes(analysis)
         << ",\n \"players\": [";
     const std::vector<int> order = analysis::rankedPlayers(analysis);
@@ -412,7 +413,7 @@ void writeJson(std::ostream &out, const Analysis &analysis)
     out << "]}\n";
 }
 
-void writeCsv(std::ostream &out, const Analysis &analysis)
+void writeCsv(std::ostream &out, const Analysis &analysis, pool::ScoringRule rule)
 {
     const std::size_t paidPlaces = analysis.prizes ? analysis.prizes->places.size() : 0;
     const bool money = analysis.prizes && pool::paysMoney(*analysis.prizes);
@@ -428,7 +429,7 @@ void writeCsv(std::ostream &out, const Analysis &analysis)
         for (const std::string &team : game.teams)
             out << "," << csvField(game.slotName + " if " + team + " wins");
     }
-    out << "\r\n";
+    out << ",scoring_rule\r\n";
     const auto figure = [](const std::vector<double> &figures, std::size_t at) {
         return at < figures.size() ? csvNumber(figures[at]) : std::string();
     };
@@ -452,7 +453,7 @@ void writeCsv(std::ostream &out, const Analysis &analysis)
             for (const double chance : game.winProbability[std::size_t(index)])
                 out << "," << csvNumber(chance);
         }
-        out << "\r\n";
+        out << "," << pool::scoringRuleName(rule) << "\r\n";
     }
 }
 

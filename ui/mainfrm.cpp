@@ -739,7 +739,8 @@ void TMainFrm::WhoCanStillWinClick()
     if (choice->player >= 0)
         howToWin.push_back(analysis::howToWin(state, *result, choice->player));
     const QString year = QString::fromStdString(m_pool.setupTbl().text(pool::fields::kTournamentYear));
-    report::showPreview(report::oddsReport(*result, year, QDateTime::currentDateTime(), howToWin), this);
+    report::showPreview(report::oddsReport(*result, year, QDateTime::currentDateTime(), howToWin, state.rule),
+                        this);
 }
 
 /// Like the odds report, it reads the open tables as they stand and leaves them, the board and the files

@@ -1,5 +1,6 @@
 #include "ui/publishpage.h"
 
+#include "analysis/problem.h"
 #include "pool/poolsettings.h"
 #include "pool/safefile.h"
 #include "pool/tabledefs.h"
@@ -58,16 +59,19 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
                      QWidget *parent)
 {
     const pool::PoolSettings settings = pool::loadPoolSettings(fileSystemPath(poolFolder));
-    if (const auto problem = publish::ruleProblem(settings.scoringRule)) {
+    const publish::PoolSnapshot snapshot = publish::snapshotOf(pool.pool());
+    if (const auto problem = publish::ruleProblem(snapshot)) {
         Modal::message(
             parent, QMessageBox::Warning, Application::title(),
             QStringLiteral("The pool page cannot be written: %1.").arg(QString::fromStdString(*problem)));
         return;
     }
-    // A pool without players has no odds to work out, and no model to ask for.
+    // A pool without players has no odds to work out, and no model to ask for; nor has a pool whose rule
+    // the outcome engine does not work out.
     const bool hasPlayers = pool.playersTbl().recordCount() > 0;
+    const bool oddsWorkedOut = hasPlayers && settings.scoringRule != pool::ScoringRule::UpsetBonus;
     std::optional<analysis::WinModel> model;
-    if (hasPlayers) {
+    if (oddsWorkedOut) {
         // The odds report's model dialog, asking for the model alone, under this command's title.
         TOddsOptionsFrm dialog(lastModel, {}, parent);
         dialog.setWindowTitle(kTitle);
@@ -85,16 +89,20 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
             QStringLiteral("The pool page cannot be written: %1.").arg(QString::fromStdString(*problem)));
         return;
     }
-    const std::optional<pool::PrizeTable> prizes = settings.prizes;
-    const publish::PoolSnapshot snapshot = publish::snapshotOf(pool.pool());
     publish::PageInfo info;
     if (hasPlayers) {
-        analysis::Options options = publish::oddsOptions(publish::OddsChoice::Auto, *model);
-        options.prizes = prizes;
-        info.odds = runOddsAnalysis(publish::oddsState(snapshot), options, parent);
-        // Cancelled: nothing is written.
-        if (!info.odds)
-            return;
+        analysis::Options options =
+            publish::oddsOptions(publish::OddsChoice::Auto, model.value_or(lastModel));
+        options.prizes = settings.prizes;
+        try {
+            info.odds = runOddsAnalysis(publish::oddsState(snapshot), options, parent);
+            // Cancelled: nothing is written.
+            if (!info.odds)
+                return;
+        } catch (const analysis::UnsupportedRuleError &error) {
+            // The engine refuses at once, before any dialog shows; the page says why there are no odds.
+            info.oddsUnavailable = error.what();
+        }
     }
     info.madeAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     pool::writeFileSafely(fileSystemPath(path), publish::poolPage(snapshot, info));

@@ -3,10 +3,12 @@
 // error and no request for any URL. Skipped, saying why, where Chromium is not installed.
 
 #include "pool/pool.h"
+#include "pool/poolsettings.h"
 #include "pool/slotmodel.h"
 #include "pool/tabledefs.h"
 #include "scoring/calcpoints.h"
 #include "scoring/pickmark.h"
+#include "scoring/rule.h"
 #include "tests/publish/domtree.h"
 #include "tests/support/poolfixture.h"
 
@@ -31,11 +33,12 @@ using testsupport::PoolFolder;
 
 namespace {
 
-enum class PoolKind { Empty, Sample, HostileNames, Large };
+enum class PoolKind { Empty, Sample, Generated, HostileNames, Large };
 
 } // namespace
 
 Q_DECLARE_METATYPE(PoolKind)
+Q_DECLARE_METATYPE(pool::ScoringRule)
 
 namespace {
 
@@ -47,6 +50,7 @@ struct ScoredPlayer {
     std::string firstName;
     QString name;
     std::int32_t points = 0;
+    std::int32_t possiblePoints = 0;
     std::string teamsLeft;
     std::vector<std::string> picks;
 };
@@ -130,6 +134,7 @@ Pool scoredCopy(const QString &poolFolder)
         std::filesystem::copy_file(pool::Pool::filePath(poolFolder.toStdString(), *def),
                                    copy->file(def->fileName),
                                    std::filesystem::copy_options::overwrite_existing);
+    pool::savePoolSettings(copy->folder(), pool::loadPoolSettings(poolFolder.toStdString()));
     const auto whole = copy->openPool();
     scoring::calcPoints(*whole, scoring::Scope::All);
     const pool::Table &master = whole->master();
@@ -152,6 +157,7 @@ Pool scoredCopy(const QString &poolFolder)
         player.firstName = text(pool::fields::kFirstName);
         player.name = displayName(player.lastName, player.firstName);
         player.points = std::get<std::int32_t>(value(pool::fields::kPoints));
+        player.possiblePoints = std::get<std::int32_t>(value(pool::fields::kPossiblePoints));
         player.teamsLeft = text(pool::fields::kTeamsLeft);
         for (const std::string &slot : pool::canonicalSlots())
             player.picks.push_back(text(slot));
@@ -274,10 +280,16 @@ void TestPageBrowser::pageInTheBrowser_data()
     QTest::addColumn<PoolKind>("kind");
     QTest::addColumn<int>("chosen"); ///< the player the page is opened on, by position in the pool; -1 none
     QTest::addColumn<bool>("raceLines");
-    QTest::newRow("empty pool") << PoolKind::Empty << -1 << false;
-    QTest::newRow("sample pool") << PoolKind::Sample << 5 << true;
-    QTest::newRow("hostile names") << PoolKind::HostileNames << 1 << true;
-    QTest::newRow("1,000 players") << PoolKind::Large << 777 << true;
+    QTest::addColumn<pool::ScoringRule>("rule");
+    using pool::ScoringRule;
+    QTest::newRow("empty pool") << PoolKind::Empty << -1 << false << ScoringRule::Round;
+    QTest::newRow("sample pool") << PoolKind::Sample << 5 << true << ScoringRule::Round;
+    QTest::newRow("hostile names") << PoolKind::HostileNames << 1 << true << ScoringRule::Round;
+    QTest::newRow("1,000 players") << PoolKind::Large << 777 << true << ScoringRule::Round;
+    QTest::newRow("seed bonus") << PoolKind::Generated << 1 << true << ScoringRule::SeedBonus;
+    QTest::newRow("upset bonus, no odds") << PoolKind::Generated << 1 << true << ScoringRule::UpsetBonus;
+    QTest::newRow("seed multiplier, hostile names")
+        << PoolKind::HostileNames << 2 << true << ScoringRule::SeedMultiplier;
 }
 
 void TestPageBrowser::pageInTheBrowser()
@@ -285,6 +297,7 @@ void TestPageBrowser::pageInTheBrowser()
     QFETCH(PoolKind, kind);
     QFETCH(int, chosen);
     QFETCH(bool, raceLines);
+    QFETCH(pool::ScoringRule, rule);
     QTemporaryDir work;
     QString poolPath = work.filePath(QStringLiteral("pool"));
     std::unique_ptr<PoolFolder> generated;
@@ -301,6 +314,8 @@ void TestPageBrowser::pageInTheBrowser()
             makeNamesHostile(*generated);
         poolPath = generated->path();
     }
+    if (rule != pool::ScoringRule::Round)
+        pool::savePoolSettings(poolPath.toStdString(), {rule, std::nullopt});
     const QString page = work.filePath(QStringLiteral("page.html"));
     QVERIFY2(runTool({QStringLiteral("publish"), page, poolPath}, &error), qPrintable(error));
     QVERIFY(QFileInfo(page).size() <= kMostPageBytes);
@@ -336,12 +351,29 @@ void TestPageBrowser::pageInTheBrowser()
         QCOMPARE(cells[0]->textContent().toLongLong(), qlonglong(1 + above));
         QCOMPARE(cells[1]->textContent(), order[r]->name);
         QCOMPARE(cells[2]->textContent().toInt(), points);
+        QCOMPARE(cells[3]->textContent().toInt(), order[r]->possiblePoints);
     }
+    // The rule the points were scored by, named under the standings heading when it is not the round's.
+    const QString ruleNote =
+        QStringLiteral("Scored by %1.").arg(QString::fromStdString(scoring::describeRule(rule)));
+    QCOMPARE(dom.byId(QStringLiteral("standings"))->textContent().contains(ruleNote),
+             rule != pool::ScoringRule::Round);
+    QCOMPARE(dom.byId(QStringLiteral("standings"))->textContent().contains(QStringLiteral("Scored by")),
+             rule != pool::ScoringRule::Round);
     if (pool.players.empty()) {
         for (const char *section : {"standings", "odds", "cheer"})
             QVERIFY(dom.byId(QLatin1String(section))->textContent().contains(QStringLiteral("no players")));
         return;
     }
+
+    // The odds as the engine gives them; under a rule it does not work out, the page says so instead.
+    const bool oddsRefused = rule == pool::ScoringRule::UpsetBonus;
+    QCOMPARE(dom.byId(QStringLiteral("odds"))
+                 ->textContent()
+                 .contains(QStringLiteral("cannot work out the upset-bonus rule")),
+             oddsRefused);
+    QCOMPARE(dom.all(DomTree::tagged(QStringLiteral("table"), QStringLiteral("odds"))).size(),
+             qsizetype(oddsRefused ? 0 : 1));
 
     // The chosen player's bracket, in the board's colours.
     const ScoredPlayer &player = pool.players[std::size_t(chosen)];

@@ -34,6 +34,7 @@
 using testsupport::PoolFolder;
 
 Q_DECLARE_METATYPE(poolgen::PoolRecipe)
+Q_DECLARE_METATYPE(pool::ScoringRule)
 
 namespace {
 
@@ -92,6 +93,7 @@ std::map<std::string, std::int32_t> scoringPassPoints(const PoolFolder &original
     for (const pool::TableDef *def : pool::poolTableDefs())
         std::filesystem::copy_file(original.file(def->fileName), folder->file(def->fileName),
                                    std::filesystem::copy_options::overwrite_existing);
+    pool::savePoolSettings(folder->folder(), pool::loadPoolSettings(original.folder()));
     const auto whole = folder->openPool();
     pool::Table &master = whole->master();
     pool::Table &players = whole->players();
@@ -185,7 +187,10 @@ class TestPublishPage : public QObject {
 private slots:
     void scoresAsTheScoringPass_data();
     void scoresAsTheScoringPass();
+    void placesRoundByRound_data();
     void placesRoundByRound();
+    void namesTheRule_data();
+    void namesTheRule();
     void checkpoints_data();
     void checkpoints();
     void pickShares();
@@ -201,22 +206,36 @@ void TestPublishPage::scoresAsTheScoringPass_data()
 {
     QTest::addColumn<poolgen::PoolRecipe>("made");
     QTest::addColumn<bool>("oddPicks");
-    QTest::newRow("nothing played") << recipe(12, 0, 0) << false;
-    QTest::newRow("round 1 and games of round 2") << recipe(40, 1, 5, 7) << false;
-    QTest::newRow("into round 4") << recipe(40, 3, 2, 8) << false;
-    QTest::newRow("every game played") << recipe(12, 6, 0) << false;
-    QTest::newRow("padded, wrong-case, blank and comma picks; long names") << recipe(12, 2, 4) << true;
+    QTest::addColumn<pool::ScoringRule>("rule");
+    using pool::ScoringRule;
+    QTest::newRow("nothing played") << recipe(12, 0, 0) << false << ScoringRule::Round;
+    QTest::newRow("round 1 and games of round 2") << recipe(40, 1, 5, 7) << false << ScoringRule::Round;
+    QTest::newRow("into round 4") << recipe(40, 3, 2, 8) << false << ScoringRule::Round;
+    QTest::newRow("every game played") << recipe(12, 6, 0) << false << ScoringRule::Round;
+    QTest::newRow("padded, wrong-case, blank and comma picks; long names")
+        << recipe(12, 2, 4) << true << ScoringRule::Round;
+    QTest::newRow("seed bonus, nothing played") << recipe(12, 0, 0) << false << ScoringRule::SeedBonus;
+    QTest::newRow("seed bonus, into round 4") << recipe(40, 3, 2, 8) << false << ScoringRule::SeedBonus;
+    QTest::newRow("upset bonus, games of round 2") << recipe(40, 1, 5, 7) << false << ScoringRule::UpsetBonus;
+    QTest::newRow("upset bonus, odd picks") << recipe(12, 2, 4) << true << ScoringRule::UpsetBonus;
+    QTest::newRow("seed multiplier, into round 4")
+        << recipe(40, 3, 2, 9) << false << ScoringRule::SeedMultiplier;
+    QTest::newRow("seed multiplier, every game played")
+        << recipe(12, 6, 0) << false << ScoringRule::SeedMultiplier;
 }
 
 void TestPublishPage::scoresAsTheScoringPass()
 {
     QFETCH(poolgen::PoolRecipe, made);
     QFETCH(bool, oddPicks);
+    QFETCH(pool::ScoringRule, rule);
     const auto folder = PoolFolder::generated(made);
     if (oddPicks)
         addOddPicks(*folder);
+    pool::savePoolSettings(folder->folder(), {rule, std::nullopt});
     const publish::PoolSnapshot snapshot = publish::readPoolFolder(folder->folder());
-    const scoring::PointsRule rule = publish::pointsRule(snapshot);
+    QCOMPARE(snapshot.rule, rule);
+    publish::BracketScorer scorer(snapshot.teams, snapshot.master, publish::pointsRule(snapshot));
     const auto whole = folder->openPool();
     scoring::calcPoints(*whole, scoring::Scope::All);
     const pool::Table &scored = whole->players();
@@ -227,8 +246,9 @@ void TestPublishPage::scoresAsTheScoringPass()
         };
         const publish::PlayerEntry &player = snapshot.players[i];
         QCOMPARE(textOf(field(pool::fields::kLastName)), player.lastName);
-        const publish::ScoredBracket mine = publish::scoreBracket(snapshot.master, rule, player.picks);
+        const publish::ScoredBracket mine = scorer.score(player.picks);
         QCOMPARE(mine.points, numberOf(field(pool::fields::kPoints)));
+        QCOMPARE(scorer.points(player.picks), mine.points);
         QCOMPARE(mine.possiblePoints, numberOf(field(pool::fields::kPossiblePoints)));
         QCOMPARE(mine.teamsLeft, textOf(field(pool::fields::kTeamsLeft)));
         QCOMPARE(mine.teamsLeft4, textOf(field(pool::fields::kTeamsLeft4)));
@@ -242,14 +262,25 @@ void TestPublishPage::scoresAsTheScoringPass()
     }
     if (oddPicks)
         QVERIFY(std::any_of(snapshot.players.begin(), snapshot.players.end(), [&](const auto &player) {
-            return publish::scoreBracket(snapshot.master, rule, player.picks).teamsLeft4.size() == 100;
+            return scorer.score(player.picks).teamsLeft4.size() == 100;
         }));
+}
+
+void TestPublishPage::placesRoundByRound_data()
+{
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::newRow("round") << pool::ScoringRule::Round;
+    QTest::newRow("seed bonus") << pool::ScoringRule::SeedBonus;
+    QTest::newRow("upset bonus") << pool::ScoringRule::UpsetBonus;
+    QTest::newRow("seed multiplier") << pool::ScoringRule::SeedMultiplier;
 }
 
 void TestPublishPage::placesRoundByRound()
 {
+    QFETCH(pool::ScoringRule, rule);
     // Rounds 2 and 3 complete and three games of round 4: the race shows both rounds and now.
     const auto folder = PoolFolder::generated(recipe(30, 2, 3, 11));
+    pool::savePoolSettings(folder->folder(), {rule, std::nullopt});
     const publish::PoolSnapshot snapshot = publish::readPoolFolder(folder->folder());
     const publish::Standings standings = publish::standings(snapshot);
     QCOMPARE(int(standings.checkpoints.size()), 3);
@@ -284,6 +315,49 @@ void TestPublishPage::placesRoundByRound()
         }
     }
     QVERIFY(someTie);
+}
+
+void TestPublishPage::namesTheRule_data()
+{
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::addColumn<QString>("note");    ///< under the standings heading; none under the round rule
+    QTest::addColumn<QString>("scoring"); ///< the header's Scoring fact, up to the points of each round
+    QTest::newRow("round") << pool::ScoringRule::Round << QString() << "points for a right pick, Round 2: ";
+    QTest::newRow("seed bonus")
+        << pool::ScoringRule::SeedBonus
+        << "Scored by seed-bonus: a correct pick earns its round&#39;s points plus the winner&#39;s seed."
+        << "seed-bonus: a correct pick earns its round&#39;s points plus the winner&#39;s seed; points of "
+           "each round, Round 2: ";
+    QTest::newRow("upset bonus")
+        << pool::ScoringRule::UpsetBonus
+        << "Scored by upset-bonus: a correct pick earns its round&#39;s points, plus "
+           "the seed difference when the worse seed wins."
+        << "upset-bonus: a correct pick earns";
+    QTest::newRow("seed multiplier")
+        << pool::ScoringRule::SeedMultiplier
+        << "Scored by seed-multiplier: a correct pick earns its round&#39;s points times the winner&#39;s "
+           "seed."
+        << "seed-multiplier: a correct pick earns";
+}
+
+void TestPublishPage::namesTheRule()
+{
+    QFETCH(pool::ScoringRule, rule);
+    QFETCH(QString, note);
+    QFETCH(QString, scoring);
+    const auto folder = PoolFolder::generated(recipe(8, 2, 3));
+    pool::savePoolSettings(folder->folder(), {rule, std::nullopt});
+    const QString page =
+        QString::fromStdString(publish::poolPage(publish::readPoolFolder(folder->folder()), {}));
+    const QString standings = between(page, QStringLiteral("<section id=\"standings\">"),
+                                      QStringLiteral("<table class=\"standings\">"));
+    if (note.isEmpty())
+        QVERIFY2(!page.contains(QStringLiteral("Scored by")), qPrintable(standings));
+    else
+        QVERIFY2(
+            standings.contains(QStringLiteral("<p class=\"note rule\">") + note + QStringLiteral("</p>")),
+            qPrintable(standings));
+    QVERIFY2(page.contains(QStringLiteral("<dt>Scoring</dt><dd>") + scoring), qPrintable(page.left(3000)));
 }
 
 void TestPublishPage::checkpoints_data()

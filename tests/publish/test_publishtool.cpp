@@ -3,6 +3,8 @@
 
 #include "pool/folderlock.h"
 #include "pool/poolsettings.h"
+#include "pool/slotmodel.h"
+#include "pool/tabledefs.h"
 #include "tests/support/poolfixture.h"
 #include "tests/support/toolrun.h"
 
@@ -63,35 +65,47 @@ private slots:
 void TestPublishTool::writesThePage_data()
 {
     QTest::addColumn<bool>("prizes"); ///< the pool pays: a fee of 10 and half, a third and a sixth of the pot
+    QTest::addColumn<QString>("rule"); ///< the pool's scoring rule
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("said");      ///< how the odds were found, as printed
     QTest::addColumn<QString>("onThePage"); ///< and as the page says it
     QTest::newRow("the engine's choice")
-        << false << QStringList() << "Odds: Exact: every one of the 256 outcomes"
+        << false << "round" << QStringList() << "Odds: Exact: every one of the 256 outcomes"
         << "Exact: every one of the 256 outcomes of the 8 games left counted.";
-    QTest::newRow("exact, even") << false << QStringList{"--odds", "exact", "--model", "even"}
+    QTest::newRow("exact, even") << false << "round" << QStringList{"--odds", "exact", "--model", "even"}
                                  << "Model: even"
                                  << "Model: even, every game is 50/50";
-    QTest::newRow("sampled") << false << QStringList{"--odds", "sampled"}
+    QTest::newRow("sampled") << false << "round" << QStringList{"--odds", "sampled"}
                              << "Odds: Sampled: 1,000,000 of the 256 outcomes"
                              << "Sampled: 1,000,000 of the 256 outcomes";
-    QTest::newRow("none") << false << QStringList{"--odds", "none"} << "not worked out (--odds none)"
+    QTest::newRow("none") << false << "round" << QStringList{"--odds", "none"}
+                          << "not worked out (--odds none)"
                           << "The chances were not worked out for this page.";
-    QTest::newRow("a pool that pays") << true << QStringList() << "Odds: Exact:"
+    QTest::newRow("a pool that pays") << true << "round" << QStringList() << "Odds: Exact:"
                                       << "<th class=\"number\">Expected prize</th>";
+    QTest::newRow("a pool under the seed bonus")
+        << false << "seed-bonus" << QStringList() << "Odds: Exact: every one of the 256 outcomes"
+        << "<p class=\"note rule\">Scored by seed-bonus: a correct pick earns";
+    QTest::newRow("a pool under the upset bonus, whose odds the engine does not work out")
+        << true << "upset-bonus" << QStringList()
+        << "Who can still win cannot work out the upset-bonus rule yet"
+        << "<section id=\"odds\"><h2>Who can still win</h2><p>Who can still win cannot work out the "
+           "upset-bonus rule yet";
 }
 
 void TestPublishTool::writesThePage()
 {
     QFETCH(bool, prizes);
+    QFETCH(QString, rule);
     QFETCH(QStringList, options);
     QFETCH(QString, said);
     QFETCH(QString, onThePage);
     const auto pool = PoolFolder::generated(fewGamesLeft());
+    std::optional<pool::PrizeTable> prizeTable;
     if (prizes)
-        pool::savePoolSettings(pool->folder(),
-                               {pool::ScoringRule::Round,
-                                pool::PrizeTable{1000, pool::PrizeTable::Kind::Shares, {5000, 3333, 1667}}});
+        prizeTable = pool::PrizeTable{1000, pool::PrizeTable::Kind::Shares, {5000, 3333, 1667}};
+    if (prizes || rule != QStringLiteral("round"))
+        pool::savePoolSettings(pool->folder(), {*pool::scoringRuleFromName(rule.toStdString()), prizeTable});
     QTemporaryDir out;
     const QString page = out.filePath(QStringLiteral("pool page.html"));
     // The program has the pool open: the page is written all the same, and the pool is not touched.
@@ -110,7 +124,8 @@ void TestPublishTool::writesThePage()
     const QString html = QString::fromUtf8(written.readAll());
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     QVERIFY(html.contains(onThePage));
-    QCOMPARE(html.contains(QStringLiteral("Expected prize")), prizes);
+    QCOMPARE(html.contains(QStringLiteral("Expected prize")),
+             prizes && rule != QStringLiteral("upset-bonus"));
     // Nothing but the page in its folder: the safe writer's new file was renamed over it.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("pool page.html")});
@@ -142,10 +157,11 @@ void TestPublishTool::refusesAndWritesNothing_data()
                                     << ""
                                     << ""
                                     << "name ending in .html";
-    QTest::newRow("a pool under a seed rule") << "OUT/page.html"
-                                              << ""
-                                              << "seed-bonus"
-                                              << "cannot show the seed-bonus rule yet";
+    QTest::newRow("points a seed multiplier takes past what a player's points hold")
+        << "OUT/page.html"
+        << ""
+        << "seed-multiplier"
+        << "under the seed-multiplier rule a player's points could reach";
 }
 
 void TestPublishTool::refusesAndWritesNothing()
@@ -158,9 +174,16 @@ void TestPublishTool::refusesAndWritesNothing()
     QTemporaryDir out;
     if (!removed.isEmpty())
         QVERIFY(QFile::remove(QDir(pool->path()).filePath(removed)));
-    if (!rule.isEmpty())
+    if (!rule.isEmpty()) {
         pool::savePoolSettings(pool->folder(),
                                {*pool::scoringRuleFromName(rule.toStdString()), std::nullopt});
+        // Round values the round rule takes as they are, and a seed rule multiplies past 32 bits.
+        auto points = pool->open(pool::pointsTableDef());
+        points->edit();
+        points->setNumber(pool::pointsFieldOfRound(2), 100'000'000);
+        points->post();
+        points->SaveTable();
+    }
     const QString path = QString(page)
                              .replace(QStringLiteral("POOL"), pool->path())
                              .replace(QStringLiteral("OUT"), out.path());

@@ -16,6 +16,7 @@ using analysis::RootingGame;
 using namespace report;
 
 Q_DECLARE_METATYPE(Analysis)
+Q_DECLARE_METATYPE(pool::ScoringRule)
 Q_DECLARE_METATYPE(std::vector<analysis::HowToWin>)
 
 namespace {
@@ -204,6 +205,8 @@ private slots:
     void howAPlayerCanStillWin();
     void textAndHtmlCarryTheReport();
     void dataTableForTheExports();
+    void headingsNameTheRule_data();
+    void headingsNameTheRule();
 };
 
 void TestOddsReport::rowsFollowTheRanking_data()
@@ -725,6 +728,29 @@ void TestOddsReport::dataTableForTheExports()
     const QByteArray csv = toCsv(table);
     QVERIFY(csv.contains("R6_01 if Beta wins (Win %)\r\nAb,Bob,30,70,"));
     QVERIFY(!toXlsx(table).isEmpty());
+}
+
+void TestOddsReport::headingsNameTheRule_data()
+{
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("round: as it always was") << pool::ScoringRule::Round << "Who Can Still Win";
+    QTest::newRow("seed multiplier") << pool::ScoringRule::SeedMultiplier
+                                     << "Who Can Still Win (seed-multiplier rule)";
+}
+
+void TestOddsReport::headingsNameTheRule()
+{
+    QFETCH(pool::ScoringRule, rule);
+    QFETCH(QString, heading);
+    const ReportDocument document = oddsReport(fourPlayers(), QStringLiteral("2026"), {}, {}, rule);
+    QCOMPARE(itemOn(document.pages.first(), QStringLiteral("ReportLabel"))->text, heading);
+    QCOMPARE(document.data.title, QStringLiteral("2026 Kestra Basketball Tournament - ") + heading);
+    const QStringList lines =
+        QString::fromUtf8(exportedBytes(document, ExportFormat::Text)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.count(heading), 1);
+    const QString html = QString::fromUtf8(exportedBytes(document, ExportFormat::Html));
+    QVERIFY(html.contains(QStringLiteral("<h2>%1</h2>").arg(heading)));
 }
 
 QTEST_MAIN(TestOddsReport)

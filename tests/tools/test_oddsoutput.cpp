@@ -21,6 +21,7 @@ using analysis::Analysis;
 using analysis::PlayerOdds;
 
 Q_DECLARE_METATYPE(Analysis)
+Q_DECLARE_METATYPE(pool::ScoringRule)
 
 namespace {
 
@@ -103,10 +104,10 @@ QString table(const Analysis &analysis, const std::vector<analysis::HowToWin> &h
     return QString::fromStdString(out.str());
 }
 
-QString csv(const Analysis &analysis)
+QString csv(const Analysis &analysis, pool::ScoringRule rule = pool::ScoringRule::Round)
 {
     std::ostringstream out;
-    oddsoutput::writeCsv(out, analysis);
+    oddsoutput::writeCsv(out, analysis, rule);
     return QString::fromStdString(out.str());
 }
 
@@ -149,6 +150,7 @@ private slots:
     void manyPaidPlacesShareTheLastColumn();
     void rootingGuideListsOnlyThePlayersAGameMoves();
     void winningOutcomeNamesTheGamesThatMatter();
+    void csvKeepsEveryFigure_data();
     void csvKeepsEveryFigure();
     void toolReadsThePrizeTableAndTheNamesAskedFor();
 };
@@ -317,12 +319,22 @@ void TestOddsOutput::winningOutcomeNamesTheGamesThatMatter()
     QVERIFY(!printed.contains(QLatin1String("B1_R")));
 }
 
+void TestOddsOutput::csvKeepsEveryFigure_data()
+{
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::addColumn<QString>("named"); ///< the last column of every row
+    QTest::newRow("round rule") << pool::ScoringRule::Round << "round";
+    QTest::newRow("upset-bonus rule") << pool::ScoringRule::UpsetBonus << "upset-bonus";
+}
+
 void TestOddsOutput::csvKeepsEveryFigure()
 {
+    QFETCH(pool::ScoringRule, rule);
+    QFETCH(QString, named);
     Analysis analysis = sampled(withPrizes(threePlayers()));
     analysis.rooting.push_back(championship({{0.2, 0.6}, {0.8, 0.4}, {0, NAN}}));
     analysis.players[2].lastName = "Cole, \"Jr\"";
-    const QStringList lines = csv(analysis).split(QStringLiteral("\r\n"));
+    const QStringList lines = csv(analysis, rule).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.at(0),
              QStringLiteral("last_name,first_name,points,max_points,best_place,worst_place,best_place_exact,"
@@ -330,11 +342,13 @@ void TestOddsOutput::csvKeepsEveryFigure()
                             "best_place_low,best_place_high,worst_place_low,worst_place_high,"
                             "place_1_probability,place_1_standard_error,place_2_probability,"
                             "place_2_standard_error,expected_prize,expected_prize_error,"
-                            "Champion if Alpha wins,Champion if Beta wins"));
+                            "Champion if Alpha wins,Champion if Beta wins,scoring_rule"));
     QCOMPARE(lines.at(2), QStringLiteral("Ray,Bo,20,40,1,2,true,false,3,1,0.375,0.015,false,1,1,2,3,"
-                                         "0.375,0.0125,0.5,0.0125,12.375,0.315,0.2,0.6"));
+                                         "0.375,0.0125,0.5,0.0125,12.375,0.315,0.2,0.6,") +
+                              named);
     QCOMPARE(lines.at(3), QStringLiteral("\"Cole, \"\"Jr\"\"\",,10,30,2,3,true,true,0,0,0,0.015,true,2,2,3,3,"
-                                         "0,0.0125,0.2,0.0125,1.8,0.315,0,"));
+                                         "0,0.0125,0.2,0.0125,1.8,0.315,0,,") +
+                              named);
     QCOMPARE(lines.at(4), QString());
 }
 

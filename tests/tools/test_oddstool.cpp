@@ -118,6 +118,8 @@ private slots:
     void exactCountsEveryOutcome();
     void ctrlCStopsALongCount();
     void csvAndTable();
+    void everyOutputNamesTheRule_data();
+    void everyOutputNamesTheRule();
     void readsALockedPoolAndLeavesItAlone();
     void refusals_data();
     void refusals();
@@ -145,6 +147,7 @@ void TestOddsTool::jsonHasTheIssuedShape()
     QCOMPARE(top.value("method").toString(), QString("exact"));
     QCOMPARE(top.value("samples").toInt(-1), 0);
     QCOMPARE(top.value("model").toString(), QString("seed"));
+    QCOMPARE(top.value("scoring_rule").toString(), QString("round"));
 
     const QJsonArray players = top.value("players").toArray();
     QCOMPARE(players.size(), 12);
@@ -259,14 +262,53 @@ void TestOddsTool::csvAndTable()
     const QList<QByteArray> lines = csv.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 13);
     QVERIFY(lines.first().startsWith("last_name,first_name,points,max_points,best_place,worst_place"));
-    // Seventeen columns of figures (no prize table) and two for each of the four games.
-    QCOMPARE(lines.first().count(',') + 1, 17 + 8);
+    // Seventeen columns of figures (no prize table), two for each of the four games and the rule.
+    QCOMPARE(lines.first().count(',') + 1, 17 + 8 + 1);
 
     const Run table = odds({m_pool});
     QVERIFY2(table.exitCode == 0, table.err.constData());
     QVERIFY(table.out.contains("7 games left, 128 outcomes; model seed."));
     QVERIFY(table.out.contains("Method: exact"));
     QVERIFY2(table.err.isEmpty(), "no progress bar when standard error is not a terminal");
+}
+
+void TestOddsTool::everyOutputNamesTheRule_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QStringList>("format");
+    QTest::addColumn<QString>("named"); ///< in the JSON's scoring_rule, in every CSV row's last column
+    QTest::newRow("JSON under the seed multiplier")
+        << "seed-multiplier" << QStringList{"--json"} << "seed-multiplier";
+    QTest::newRow("CSV under the seed bonus") << "seed-bonus" << QStringList{"--csv"} << "seed-bonus";
+    QTest::newRow("table under the seed bonus")
+        << "seed-bonus" << QStringList() << "Points by the seed-bonus rule.";
+}
+
+void TestOddsTool::everyOutputNamesTheRule()
+{
+    QFETCH(QString, rule);
+    QFETCH(QStringList, format);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString pool = writePool(dir);
+    const Run set = runProgram(QStringLiteral(TARVESTA_POOL), {"rule", rule, pool});
+    QVERIFY2(set.exitCode == 0, set.err.constData());
+
+    const Run run = odds(format + QStringList{pool});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    if (format == QStringList{"--json"}) {
+        QCOMPARE(QJsonDocument::fromJson(run.out).object().value("scoring_rule").toString(), named);
+    } else if (format == QStringList{"--csv"}) {
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 13);
+        // The rule comes last, after the rooting guide's columns, which stay where they were.
+        QVERIFY2(lines.first().trimmed().endsWith(",scoring_rule"), lines.first().constData());
+        QCOMPARE(lines.first().count(',') + 1, 17 + 8 + 1);
+        for (qsizetype row = 1; row < lines.size(); ++row)
+            QVERIFY2(lines[row].trimmed().endsWith("," + named.toUtf8()), lines[row].constData());
+    } else {
+        QVERIFY2(run.out.startsWith(named.toUtf8() + "\n"), run.out.left(200).constData());
+    }
 }
 
 void TestOddsTool::readsALockedPoolAndLeavesItAlone()

@@ -2,6 +2,7 @@
 // the odds behind a progress dialog whose Cancel writes nothing, the offer to open the page, the pool's own
 // files refused, and the pool, the tables and the board left exactly as they were.
 
+#include "pool/poolsettings.h"
 #include "pool/tabledefs.h"
 #include "tests/support/mainwindowfixture.h"
 #include "ui/bracketboard.h"
@@ -25,6 +26,8 @@
 using testsupport::MainWindowFixture;
 using testsupport::ModalRecorder;
 using testsupport::PoolFolder;
+
+Q_DECLARE_METATYPE(pool::ScoringRule)
 
 namespace {
 
@@ -124,17 +127,34 @@ void TestPublishCommand::writesThePage_data()
 {
     QTest::addColumn<bool>("players");
     QTest::addColumn<QMessageBox::StandardButton>("open");
-    QTest::newRow("opened in the browser") << true << QMessageBox::Yes;
-    QTest::newRow("left for later") << true << QMessageBox::No;
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::addColumn<QString>("onThePage"); ///< besides the players' and the odds' texts
+    QTest::newRow("opened in the browser")
+        << true << QMessageBox::Yes << pool::ScoringRule::Round << "Model: even";
+    QTest::newRow("left for later") << true << QMessageBox::No << pool::ScoringRule::Round << "Model: even";
     // No players: no model to ask for and no odds to work out.
-    QTest::newRow("an empty pool") << false << QMessageBox::No;
+    QTest::newRow("an empty pool") << false << QMessageBox::No << pool::ScoringRule::Round
+                                   << "There are no players in the pool yet.";
+    QTest::newRow("a pool under the seed bonus")
+        << true << QMessageBox::No << pool::ScoringRule::SeedBonus
+        << "Scored by seed-bonus: a correct pick earns its round&#39;s points plus the winner&#39;s seed.";
+    // Odds the engine does not work out: no model to ask for, and the page says why they are missing.
+    QTest::newRow("a pool under the upset bonus")
+        << true << QMessageBox::No << pool::ScoringRule::UpsetBonus
+        << "<p>Who can still win cannot work out the upset-bonus rule yet";
 }
 
 void TestPublishCommand::writesThePage()
 {
     QFETCH(bool, players);
     QFETCH(QMessageBox::StandardButton, open);
-    MainWindowFixture fixture(players ? PoolFolder::generated(fewGamesLeft()) : PoolFolder::empty());
+    QFETCH(pool::ScoringRule, rule);
+    QFETCH(QString, onThePage);
+    const bool asksModel = players && rule != pool::ScoringRule::UpsetBonus;
+    auto folder = players ? PoolFolder::generated(fewGamesLeft()) : PoolFolder::empty();
+    if (rule != pool::ScoringRule::Round)
+        pool::savePoolSettings(folder->folder(), {rule, std::nullopt});
+    MainWindowFixture fixture(std::move(folder));
     dialogsMet().clear();
     if (players) {
         // A player shown on the board, with a pick changed and not yet saved: the page shows the tables as
@@ -151,7 +171,8 @@ void TestPublishCommand::writesThePage()
         table.edit();
         table.setText("Champion", "Unsaved Pick");
         table.post();
-        answerModel(fixture.modal, QStringLiteral("EvenRadio"), QStringLiteral("OKBtn"));
+        if (asksModel)
+            answerModel(fixture.modal, QStringLiteral("EvenRadio"), QStringLiteral("OKBtn"));
     }
     const testsupport::WindowState before = testsupport::windowState(fixture);
     QTemporaryDir out;
@@ -161,7 +182,7 @@ void TestPublishCommand::writesThePage()
     fixture.window->action(QStringLiteral("PublishPoolPage"))->trigger();
 
     QStringList expected{QStringLiteral("PublishPoolPageDlg"), QStringLiteral("message: Publish Pool Page")};
-    if (players)
+    if (asksModel)
         expected.prepend(QStringLiteral("OddsOptionsFrm: Publish Pool Page"));
     if (open == QMessageBox::Yes)
         expected << QStringLiteral("open pool.html");
@@ -171,12 +192,9 @@ void TestPublishCommand::writesThePage()
         QCOMPARE(fixture.modal.steps().last().url, QUrl::fromLocalFile(page));
     const QString html = readAll(page);
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
-    if (players) {
-        QVERIFY(html.contains(QStringLiteral("Model: even")));
+    QVERIFY2(html.contains(onThePage), qPrintable(onThePage));
+    if (players)
         QVERIFY(html.contains(QStringLiteral("Unsaved Pick")));
-    } else {
-        QVERIFY(html.contains(QStringLiteral("There are no players in the pool yet.")));
-    }
     QVERIFY(testsupport::windowState(fixture) == before);
 }
 

@@ -123,9 +123,9 @@ int writeOdds(const OddsOptions &options)
         return 130;
     }
     if (options.json)
-        oddsoutput::writeJson(std::cout, *result);
+        oddsoutput::writeJson(std::cout, *result, state.rule);
     else if (options.csv)
-        oddsoutput::writeCsv(std::cout, *result);
+        oddsoutput::writeCsv(std::cout, *result, state.rule);
     else {
         if (state.rule != pool::ScoringRule::Round)
             std::cout << "Points by the " << pool::scoringRuleName(state.rule) << " rule.\n";

@@ -2,6 +2,7 @@
 // program may have the pool open meanwhile. Bad input is one line on the error stream and writes nothing.
 
 #include "analysis/engine.h"
+#include "analysis/problem.h"
 #include "pool/poolsettings.h"
 #include "pool/safefile.h"
 #include "publish/odds.h"
@@ -39,29 +40,35 @@ std::string now()
     return text;
 }
 
-/// The odds as the command asks for them, with a bar on a terminal meanwhile; none for "none".
-std::optional<analysis::Analysis> workOutOdds(const publish::PoolSnapshot &snapshot,
-                                              const PublishOptions &options)
+/// The odds as the command asks for them, with a bar on a terminal meanwhile; none for "none", and none
+/// with the engine's reason in the page's info when it cannot work out the pool's rule.
+void workOutOdds(const publish::PoolSnapshot &snapshot, const PublishOptions &options,
+                 publish::PageInfo &info)
 {
     const publish::OddsChoice choice = *publish::oddsChoiceFromName(options.odds);
     if (choice == publish::OddsChoice::None || snapshot.players.empty())
-        return std::nullopt;
+        return;
     analysis::Options engine = publish::oddsOptions(choice, *analysis::modelFromName(options.model));
     engine.prizes = pool::loadPoolSettings(options.folder).prizes;
     TerminalProgress bar;
-    auto odds = analysis::analyse(publish::oddsState(snapshot), engine,
-                                  [&bar](const analysis::Progress &progress) { bar.update(progress); });
+    try {
+        info.odds = analysis::analyse(publish::oddsState(snapshot), engine,
+                                      [&bar](const analysis::Progress &progress) { bar.update(progress); });
+    } catch (const analysis::UnsupportedRuleError &error) {
+        info.oddsUnavailable = error.what();
+    }
     bar.clear();
-    return odds;
 }
 
-std::string oddsSummary(const publish::PoolSnapshot &snapshot, const std::optional<analysis::Analysis> &odds)
+std::string oddsSummary(const publish::PoolSnapshot &snapshot, const publish::PageInfo &info)
 {
     if (snapshot.players.empty())
         return "There are no players in the pool yet, so there are no odds.";
-    if (!odds)
+    if (!info.oddsUnavailable.empty())
+        return info.oddsUnavailable;
+    if (!info.odds)
         return "The chances were not worked out (--odds none).";
-    return "Odds: " + publish::methodLine(*odds) + " " + publish::modelLine(odds->model);
+    return "Odds: " + publish::methodLine(*info.odds) + " " + publish::modelLine(info.odds->model);
 }
 
 /// The pool as the page shows it; a folder that holds no whole pool is refused with what it lacks, a
@@ -78,12 +85,12 @@ publish::PoolSnapshot readPool(const std::string &folder)
 int publishPage(const PublishOptions &options)
 {
     const publish::PoolSnapshot snapshot = readPool(options.folder);
-    if (const auto problem = publish::ruleProblem(pool::loadPoolSettings(options.folder).scoringRule))
+    if (const auto problem = publish::ruleProblem(snapshot))
         throw std::runtime_error(*problem + ". Nothing was written.");
     if (const auto problem = publish::pagePathProblem(options.page, options.folder))
         throw std::runtime_error(*problem + ". Nothing was written.");
     publish::PageInfo info;
-    info.odds = workOutOdds(snapshot, options);
+    workOutOdds(snapshot, options, info);
     info.madeAt = now();
     try {
         pool::writeFileSafely(options.page, publish::poolPage(snapshot, info));
@@ -92,7 +99,7 @@ int publishPage(const PublishOptions &options)
     }
     std::cout << "Wrote the pool page of " << snapshot.players.size()
               << (snapshot.players.size() == 1 ? " player" : " players") << " to " << options.page << ".\n"
-              << oddsSummary(snapshot, info.odds) << "\n";
+              << oddsSummary(snapshot, info) << "\n";
     return 0;
 }
 
