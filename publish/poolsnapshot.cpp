@@ -98,8 +98,11 @@ PoolSnapshot snapshotOf(const pool::Pool &pool)
 {
     PoolSnapshot snapshot = snapshotFrom(
         Readers{{pool.master()}, {pool.points()}, {pool.teams()}, {pool.players()}, {pool.setup()}});
-    if (!pool.folder().empty())
-        snapshot.rule = pool::loadPoolSettings(pool.folder()).scoringRule;
+    if (!pool.folder().empty()) {
+        const pool::PoolSettings settings = pool::loadPoolSettings(pool.folder());
+        snapshot.rule = settings.scoringRule;
+        snapshot.prizes = settings.prizes;
+    }
     return snapshot;
 }
 

@@ -51,6 +51,8 @@ struct PoolSnapshot {
     std::vector<PlayerEntry> players;
     /// How a correct pick is worth its points: the rule of the pool's settings file.
     pool::ScoringRule rule = pool::ScoringRule::Round;
+    /// The prize table of the same file, for the odds; none when the winner takes all.
+    std::optional<pool::PrizeTable> prizes;
 };
 
 /// Reads the pool in a folder, opened read-only (see pool::Pool::open): nothing is written, created or
@@ -60,7 +62,8 @@ struct PoolSnapshot {
 PoolSnapshot readPoolFolder(const std::string &folder);
 
 /// The pool's tables as they stand in memory (an edit not yet posted as it stands, a player being added
-/// left out), players in the tables' row order, with the rule of the settings file in its folder.
+/// left out), players in the tables' row order, with the rule and prize table of the settings file in its
+/// folder.
 PoolSnapshot snapshotOf(const pool::Pool &pool);
 
 /// The rule every figure of the page is scored by: the pool's own, with its points per round.

@@ -58,7 +58,6 @@ void offerToOpen(const QString &path, QWidget *parent)
 void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinModel &lastModel,
                      QWidget *parent)
 {
-    const pool::PoolSettings settings = pool::loadPoolSettings(fileSystemPath(poolFolder));
     const publish::PoolSnapshot snapshot = publish::snapshotOf(pool.pool());
     if (const auto problem = publish::ruleProblem(snapshot)) {
         Modal::message(
@@ -69,7 +68,7 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
     // A pool without players has no odds to work out, and no model to ask for; nor has a pool whose rule
     // the outcome engine does not work out.
     const bool hasPlayers = pool.playersTbl().recordCount() > 0;
-    const bool oddsWorkedOut = hasPlayers && settings.scoringRule != pool::ScoringRule::UpsetBonus;
+    const bool oddsWorkedOut = hasPlayers && snapshot.rule != pool::ScoringRule::UpsetBonus;
     std::optional<analysis::WinModel> model;
     if (oddsWorkedOut) {
         // The odds report's model dialog, asking for the model alone, under this command's title.
@@ -93,7 +92,7 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
     if (hasPlayers) {
         analysis::Options options =
             publish::oddsOptions(publish::OddsChoice::Auto, model.value_or(lastModel));
-        options.prizes = settings.prizes;
+        options.prizes = snapshot.prizes;
         try {
             info.odds = runOddsAnalysis(publish::oddsState(snapshot), options, parent);
             // Cancelled: nothing is written.

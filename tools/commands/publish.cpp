@@ -49,7 +49,7 @@ void workOutOdds(const publish::PoolSnapshot &snapshot, const PublishOptions &op
     if (choice == publish::OddsChoice::None || snapshot.players.empty())
         return;
     analysis::Options engine = publish::oddsOptions(choice, *analysis::modelFromName(options.model));
-    engine.prizes = pool::loadPoolSettings(options.folder).prizes;
+    engine.prizes = snapshot.prizes;
     TerminalProgress bar;
     try {
         info.odds = analysis::analyse(publish::oddsState(snapshot), engine,
