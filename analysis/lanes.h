@@ -34,7 +34,10 @@ inline void store(Row &row, Vec v)
     _mm_store_si128(reinterpret_cast<__m128i *>(row.value + 4), v.high);
 }
 
-inline Vec add(Vec a, Vec b) { return {_mm_add_epi32(a.low, b.low), _mm_add_epi32(a.high, b.high)}; }
+inline Vec add(Vec a, Vec b)
+{
+    return {_mm_add_epi32(a.low, b.low), _mm_add_epi32(a.high, b.high)};
+}
 
 namespace detail {
 inline __m128i larger(__m128i a, __m128i b)
@@ -42,7 +45,10 @@ inline __m128i larger(__m128i a, __m128i b)
     const __m128i greater = _mm_cmpgt_epi32(a, b);
     return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
 }
-inline unsigned bits(__m128i mask) { return unsigned(_mm_movemask_ps(_mm_castsi128_ps(mask))); }
+inline unsigned bits(__m128i mask)
+{
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(mask)));
+}
 } // namespace detail
 
 /// The highest of the eight values.
@@ -72,8 +78,14 @@ inline unsigned above(Vec v, std::int32_t value)
 
 using Vec = Row;
 
-inline Vec load(const Row &row) { return row; }
-inline void store(Row &row, Vec v) { row = v; }
+inline Vec load(const Row &row)
+{
+    return row;
+}
+inline void store(Row &row, Vec v)
+{
+    row = v;
+}
 
 inline Vec add(Vec a, Vec b)
 {
@@ -109,6 +121,9 @@ inline unsigned above(Vec v, std::int32_t value)
 #endif
 
 /// The lowest lane whose bit is set in a mask that is not empty.
-inline int lowestLane(unsigned mask) { return std::countr_zero(mask); }
+inline int lowestLane(unsigned mask)
+{
+    return std::countr_zero(mask);
+}
 
 } // namespace analysis::lanes

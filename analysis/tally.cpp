@@ -98,7 +98,8 @@ void FrontierTally::orderLists()
         }
         return spread;
     };
-    std::vector<std::pair<Score, int>> spreads;
+    std::vector<std::pair<Score, int>> &spreads = m_spreads;
+    spreads.clear();
     for (int list : m_goneThrough)
         spreads.emplace_back(spreadOf(list), list);
     std::stable_sort(spreads.begin(), spreads.end(),
@@ -113,6 +114,7 @@ void FrontierTally::orderLists()
     m_restChance.assign(lists + 1, 1.0);
     m_listChance.assign(lists, 0.0);
     m_combinations = 1;
+    Score reach = 0;
     for (std::size_t position = lists; position-- > 0;) {
         const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[position])];
         m_combinations *= listed.end - listed.start;
@@ -130,42 +132,48 @@ void FrontierTally::orderLists()
                 most = std::max(most, m_gains[i * kMaxEntities + k]);
                 least = std::min(least, m_gains[i * kMaxEntities + k]);
             }
+            reach = std::max({reach, std::abs(most), std::abs(least)});
             m_restMost[position * kMaxEntities + k] = m_restMost[(position + 1) * kMaxEntities + k] + most;
             m_restLeast[position * kMaxEntities + k] = m_restLeast[(position + 1) * kMaxEntities + k] + least;
         }
     }
-    fillLanes();
-    if (m_splitsReadyGames) {
-        // What the chance of the lists from a position on is without one of them, for creditAhead().
-        m_others.resize(lists * lists);
-        for (std::size_t position = 0; position < lists; ++position) {
-            for (std::size_t at = position; at < lists; ++at)
-                m_others[position * lists + at] = m_restChance[position] / m_listChance[at];
-        }
-    }
+    fillLanes(reach * Score(lists));
+    m_others.resize(lists * lists);
+    m_othersReady.assign(lists, 0);
 }
 
-/// The gone-through lists' gains and bounds in 32-bit lanes, when they are small enough.
-void FrontierTally::fillLanes()
+/// The chance of the lists from `position` on without each one of them, worked out when first needed.
+const double *FrontierTally::othersFrom(std::size_t position)
+{
+    const std::size_t lists = m_goneThrough.size();
+    double *others = m_others.data() + position * lists;
+    if (!m_othersReady[position]) {
+        m_othersReady[position] = 1;
+        for (std::size_t at = position; at < lists; ++at)
+            others[at] = m_restChance[position] / m_listChance[at];
+    }
+    return others;
+}
+
+/// The gone-through lists' gains and bounds in 32-bit lanes, when no sum of `reach` or less of them can
+/// overflow.
+void FrontierTally::fillLanes(Score reach)
 {
     const std::size_t lists = m_goneThrough.size();
     m_spans.resize(lists);
-    Score reach = 0;
     for (std::size_t position = 0; position < lists; ++position) {
         const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[position])];
         m_spans[position] = {listed.start, listed.end};
-        Score largest = 0;
-        for (std::size_t i = listed.start * kMaxEntities; i < listed.end * kMaxEntities; ++i)
-            largest = std::max(largest, std::abs(m_gains[i]));
-        reach += largest;
     }
     m_lanesFit = reach < kLaneReach;
     if (!m_lanesFit)
         return;
     m_laneGains.resize(m_outcomes.size());
-    for (std::size_t i = 0; i < m_outcomes.size(); ++i) {
-        for (std::size_t k = 0; k < kMaxEntities; ++k)
-            m_laneGains[i].value[k] = static_cast<std::int32_t>(m_gains[i * kMaxEntities + k]);
+    for (const Span &listed : m_spans) {
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            for (std::size_t k = 0; k < kMaxEntities; ++k)
+                m_laneGains[i].value[k] = static_cast<std::int32_t>(m_gains[i * kMaxEntities + k]);
+        }
     }
     m_laneMost.resize(lists + 1);
     m_laneLeast.resize(lists + 1);
@@ -205,13 +213,13 @@ void FrontierTally::creditAhead(int leader, std::size_t position, std::uint64_t 
     const auto k = static_cast<std::size_t>(leader);
     const int players = m_players[k];
     (players == 1 ? m_totals[k].wins : m_totals[k].ties) += outcomes * m_restOutcomes[position];
-    const double share = chance / players;
+    const double share = players == 1 ? chance : chance / players;
     m_share[k] += share * m_restChance[position];
     m_changed |= 1u << leader;
     if (!m_splitsReadyGames)
         return;
     const std::size_t lists = m_goneThrough.size();
-    const double *others = m_others.data() + position * lists;
+    const double *others = othersFrom(position);
     for (std::size_t at = position; at < lists; ++at) {
         const Span listed = m_spans[at];
         for (std::size_t i = listed.start; i < listed.end; ++i)
@@ -559,7 +567,7 @@ void FrontierTally::combineLanes(std::size_t list)
         for (std::size_t i = listed.start; i < listed.end; ++i) {
             double *entryShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
             evaluateLanes(lanes::add(before, lanes::load(m_laneGains[i])), outcomes * m_outcomes[i],
-                          chance * m_chances[i], entryShare, nullptr);
+                          chance * m_chances[i], entryShare, nullptr, m_changed);
         }
         return;
     }
@@ -613,6 +621,7 @@ inline void FrontierTally::combineLastTwo(std::size_t list, lanes::Vec before, s
 {
     const Span listed = m_spans[list];
     const Span last = m_spans[list + 1];
+    unsigned changed = 0;
     for (std::size_t i = listed.start; i < listed.end; ++i) {
         const lanes::Vec partial = lanes::add(before, lanes::load(m_laneGains[i]));
         const std::uint64_t partialOutcomes = outcomes * m_outcomes[i];
@@ -621,16 +630,17 @@ inline void FrontierTally::combineLastTwo(std::size_t list, lanes::Vec before, s
         for (std::size_t j = last.start; j < last.end; ++j) {
             double *innerShare = m_splitsReadyGames ? m_entryShare.data() + j * kMaxEntities : nullptr;
             evaluateLanes(lanes::add(partial, lanes::load(m_laneGains[j])), partialOutcomes * m_outcomes[j],
-                          partialChance * m_chances[j], innerShare, outerShare);
+                          partialChance * m_chances[j], innerShare, outerShare, changed);
         }
     }
+    m_changed |= changed;
 }
 
 inline void FrontierTally::evaluateLanes(lanes::Vec scores, std::uint64_t outcomes, double chance,
-                                         double *entryShare, double *outerShare)
+                                         double *entryShare, double *outerShare, unsigned &changed)
 {
     unsigned first = lanes::equalTo(scores, lanes::highest(scores));
-    m_changed |= first;
+    changed |= first;
     if ((first & (first - 1)) == 0 && (first & m_soloEntities) != 0) {
         const int leader = lanes::lowestLane(first);
         m_totals[leader].wins += outcomes;

@@ -54,7 +54,8 @@ private:
     void add(const Score *gains, double chance, const double *upperWins);
     void mergeAlike(std::size_t start, std::size_t games);
     void orderLists();
-    void fillLanes();
+    void fillLanes(Score reach);
+    const double *othersFrom(std::size_t position);
     /// The entity first alone in every combination of the lists from `position` on, given the points so
     /// far; -1 when there is none.
     template <int Entities> int aheadForGood(const Score *scores, std::size_t position) const;
@@ -77,7 +78,7 @@ private:
     bool creditIfAhead(std::size_t list, lanes::Vec before, std::uint64_t outcomes, double chance);
     void combineLastTwo(std::size_t list, lanes::Vec before, std::uint64_t outcomes, double chance);
     void evaluateLanes(lanes::Vec scores, std::uint64_t outcomes, double chance, double *entryShare,
-                       double *outerShare);
+                       double *outerShare, unsigned &changed);
     void splitByReadyGames(double *readyShare) const;
 
     const Subproblem &m_sub;
@@ -132,9 +133,11 @@ private:
         std::size_t start;
         std::size_t end;
     };
-    std::vector<Span> m_spans;    ///< each position's list in m_goneThrough
-    std::vector<double> m_others; ///< [position][list]: m_restChance[position] / m_listChance[list]
-    unsigned m_changed = 0;       ///< bit k set when entity k's share changed, in combineLanes()
+    std::vector<Span> m_spans;       ///< each position's list in m_goneThrough
+    std::vector<double> m_others;    ///< [position][list]: m_restChance[position] / m_listChance[list]
+    std::vector<char> m_othersReady; ///< for each position, whether its row of m_others is worked out
+    std::vector<std::pair<Score, int>> m_spreads; ///< scratch for orderLists()
+    unsigned m_changed = 0; ///< bit k set when entity k's share changed, in combineLanes()
     /// Each listed outcome's shares, kMaxEntities for each.
     std::vector<double> m_entryShare;
     bool m_splitsReadyGames = false;
