@@ -9,69 +9,62 @@
 
 namespace analysis::lanes {
 
-/// Eight 32-bit scores side by side, stored 16-byte aligned, so that a tally adds and compares all of its
-/// entities at once with the vector instructions every x86-64 processor has.
+/// A score in a lane: whole numbers below 2^24 are exact in a float, and so are their sums while they stay
+/// there, so floats add and compare them exactly with the fewest instructions.
+using Lane = float;
+
+/// Eight scores side by side, stored 16-byte aligned, so that a tally adds and compares all of its entities
+/// at once with the vector instructions every x86-64 processor has.
 struct alignas(16) Row {
-    std::int32_t value[8];
+    Lane value[8];
 };
 
 #if defined(__SSE2__)
 
 struct Vec {
-    __m128i low;
-    __m128i high;
+    __m128 low;
+    __m128 high;
 };
 
 inline Vec load(const Row &row)
 {
-    return {_mm_load_si128(reinterpret_cast<const __m128i *>(row.value)),
-            _mm_load_si128(reinterpret_cast<const __m128i *>(row.value + 4))};
+    return {_mm_load_ps(row.value), _mm_load_ps(row.value + 4)};
 }
 
 inline void store(Row &row, Vec v)
 {
-    _mm_store_si128(reinterpret_cast<__m128i *>(row.value), v.low);
-    _mm_store_si128(reinterpret_cast<__m128i *>(row.value + 4), v.high);
+    _mm_store_ps(row.value, v.low);
+    _mm_store_ps(row.value + 4, v.high);
 }
 
 inline Vec add(Vec a, Vec b)
 {
-    return {_mm_add_epi32(a.low, b.low), _mm_add_epi32(a.high, b.high)};
+    return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)};
 }
-
-namespace detail {
-inline __m128i larger(__m128i a, __m128i b)
-{
-    const __m128i greater = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
-}
-inline unsigned bits(__m128i mask)
-{
-    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(mask)));
-}
-} // namespace detail
 
 /// The highest of the eight values.
-inline std::int32_t highest(Vec v)
+inline Lane highest(Vec v)
 {
-    __m128i top = detail::larger(v.low, v.high);
-    top = detail::larger(top, _mm_shuffle_epi32(top, _MM_SHUFFLE(1, 0, 3, 2)));
-    top = detail::larger(top, _mm_shuffle_epi32(top, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(top);
+    __m128 top = _mm_max_ps(v.low, v.high);
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtss_f32(top);
 }
 
 /// Bit k set for each lane k equal to `value`.
-inline unsigned equalTo(Vec v, std::int32_t value)
+inline unsigned equalTo(Vec v, Lane value)
 {
-    const __m128i wanted = _mm_set1_epi32(value);
-    return detail::bits(_mm_cmpeq_epi32(v.low, wanted)) | detail::bits(_mm_cmpeq_epi32(v.high, wanted)) << 4;
+    const __m128 wanted = _mm_set1_ps(value);
+    return unsigned(_mm_movemask_ps(_mm_cmpeq_ps(v.low, wanted))) |
+           unsigned(_mm_movemask_ps(_mm_cmpeq_ps(v.high, wanted))) << 4;
 }
 
-/// Bit k set for each lane k above `value`.
-inline unsigned above(Vec v, std::int32_t value)
+/// Bit k set for each lane k at `value` or above.
+inline unsigned atLeast(Vec v, Lane value)
 {
-    const __m128i limit = _mm_set1_epi32(value);
-    return detail::bits(_mm_cmpgt_epi32(v.low, limit)) | detail::bits(_mm_cmpgt_epi32(v.high, limit)) << 4;
+    const __m128 limit = _mm_set1_ps(value);
+    return unsigned(_mm_movemask_ps(_mm_cmpge_ps(v.low, limit))) |
+           unsigned(_mm_movemask_ps(_mm_cmpge_ps(v.high, limit))) << 4;
 }
 
 #else
@@ -94,15 +87,15 @@ inline Vec add(Vec a, Vec b)
     return a;
 }
 
-inline std::int32_t highest(Vec v)
+inline Lane highest(Vec v)
 {
-    std::int32_t top = v.value[0];
+    Lane top = v.value[0];
     for (int k = 1; k < 8; ++k)
         top = v.value[k] > top ? v.value[k] : top;
     return top;
 }
 
-inline unsigned equalTo(Vec v, std::int32_t value)
+inline unsigned equalTo(Vec v, Lane value)
 {
     unsigned mask = 0;
     for (int k = 0; k < 8; ++k)
@@ -110,11 +103,11 @@ inline unsigned equalTo(Vec v, std::int32_t value)
     return mask;
 }
 
-inline unsigned above(Vec v, std::int32_t value)
+inline unsigned atLeast(Vec v, Lane value)
 {
     unsigned mask = 0;
     for (int k = 0; k < 8; ++k)
-        mask |= unsigned(v.value[k] > value) << k;
+        mask |= unsigned(v.value[k] >= value) << k;
     return mask;
 }
 

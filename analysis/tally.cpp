@@ -8,10 +8,11 @@ namespace analysis {
 
 namespace {
 
-/// Gains and points within this distance of each other are counted in 32-bit lanes: far enough from the
-/// lanes' limits that no sum of them can overflow, with the empty lanes at kEmptyLane below all of them.
-constexpr Score kLaneReach = Score(1) << 26;
-constexpr std::int32_t kEmptyLane = -(std::int32_t(1) << 29);
+/// Gains and points within this distance of each other are counted in the lanes: every sum of them stays
+/// well inside the whole numbers a float holds exactly (below 2^24), and the empty lanes at kEmptyLane below
+/// all of them.
+constexpr Score kLaneReach = Score(1) << 21;
+constexpr lanes::Lane kEmptyLane = -lanes::Lane(1 << 23);
 
 } // namespace
 
@@ -172,17 +173,16 @@ void FrontierTally::fillLanes(Score reach)
     for (const Span &listed : m_spans) {
         for (std::size_t i = listed.start; i < listed.end; ++i) {
             for (std::size_t k = 0; k < kMaxEntities; ++k)
-                m_laneGains[i].value[k] = static_cast<std::int32_t>(m_gains[i * kMaxEntities + k]);
+                m_laneGains[i].value[k] = static_cast<lanes::Lane>(m_gains[i * kMaxEntities + k]);
         }
     }
     m_laneMost.resize(lists + 1);
     m_laneLeast.resize(lists + 1);
     for (std::size_t position = 0; position <= lists; ++position) {
         for (std::size_t k = 0; k < kMaxEntities; ++k) {
-            m_laneMost[position].value[k] =
-                static_cast<std::int32_t>(m_restMost[position * kMaxEntities + k]);
+            m_laneMost[position].value[k] = static_cast<lanes::Lane>(m_restMost[position * kMaxEntities + k]);
             m_laneLeast[position].value[k] =
-                static_cast<std::int32_t>(m_restLeast[position * kMaxEntities + k]);
+                static_cast<lanes::Lane>(m_restLeast[position * kMaxEntities + k]);
         }
     }
 }
@@ -549,7 +549,7 @@ bool FrontierTally::startLanes(const Score *now)
         const Score relative = now[k] + m_fixedGains[k] - base;
         if (std::abs(relative) >= kLaneReach)
             return false;
-        start.value[k] = static_cast<std::int32_t>(relative);
+        start.value[k] = static_cast<lanes::Lane>(relative);
     }
     return true;
 }
@@ -605,10 +605,10 @@ inline bool FrontierTally::creditIfAhead(std::size_t list, lanes::Vec before, st
                                          double chance)
 {
     const lanes::Vec surely = lanes::add(before, lanes::load(m_laneLeast[list]));
-    const std::int32_t top = lanes::highest(surely);
+    const lanes::Lane top = lanes::highest(surely);
     const int leader = lanes::lowestLane(lanes::equalTo(surely, top));
     const lanes::Vec most = lanes::add(before, lanes::load(m_laneMost[list]));
-    if ((lanes::above(most, top - 1) & ~(1u << leader)) != 0)
+    if ((lanes::atLeast(most, top) & ~(1u << leader)) != 0)
         return false;
     creditAhead(leader, list, outcomes, chance);
     return true;
