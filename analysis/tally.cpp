@@ -1,8 +1,20 @@
 #include "analysis/tally.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace analysis {
+
+namespace {
+
+/// Gains and points within this distance of each other are counted in the lanes: every sum of them stays
+/// well inside the whole numbers a float holds exactly (below 2^24), and the empty lanes at kEmptyLane below
+/// all of them.
+constexpr Score kLaneReach = Score(1) << 21;
+constexpr lanes::Lane kEmptyLane = -lanes::Lane(1 << 23);
+
+} // namespace
 
 FrontierTally::FrontierTally(const Subproblem &sub, int paidPlaces)
     : m_sub(sub)
@@ -27,8 +39,10 @@ bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, st
     const Problem &problem = m_sub.problem();
     m_entities = count;
     m_ids = ids;
+    m_soloEntities = 0;
     for (int k = 0; k < count; ++k) {
         m_players[static_cast<std::size_t>(k)] = problem.entity(ids[k]).players;
+        m_soloEntities |= m_players[static_cast<std::size_t>(k)] == 1 ? 1u << k : 0u;
     }
     m_gains.clear();
     m_outcomes.clear();
@@ -85,7 +99,8 @@ void FrontierTally::orderLists()
         }
         return spread;
     };
-    std::vector<std::pair<Score, int>> spreads;
+    std::vector<std::pair<Score, int>> &spreads = m_spreads;
+    spreads.clear();
     for (int list : m_goneThrough)
         spreads.emplace_back(spreadOf(list), list);
     std::stable_sort(spreads.begin(), spreads.end(),
@@ -100,6 +115,7 @@ void FrontierTally::orderLists()
     m_restChance.assign(lists + 1, 1.0);
     m_listChance.assign(lists, 0.0);
     m_combinations = 1;
+    Score reach = 0;
     for (std::size_t position = lists; position-- > 0;) {
         const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[position])];
         m_combinations *= listed.end - listed.start;
@@ -117,8 +133,56 @@ void FrontierTally::orderLists()
                 most = std::max(most, m_gains[i * kMaxEntities + k]);
                 least = std::min(least, m_gains[i * kMaxEntities + k]);
             }
+            reach = std::max({reach, std::abs(most), std::abs(least)});
             m_restMost[position * kMaxEntities + k] = m_restMost[(position + 1) * kMaxEntities + k] + most;
             m_restLeast[position * kMaxEntities + k] = m_restLeast[(position + 1) * kMaxEntities + k] + least;
+        }
+    }
+    fillLanes(reach * Score(lists));
+    m_others.resize(lists * lists);
+    m_othersReady.assign(lists, 0);
+}
+
+/// The chance of the lists from `position` on without each one of them, worked out when first needed.
+const double *FrontierTally::othersFrom(std::size_t position)
+{
+    const std::size_t lists = m_goneThrough.size();
+    double *others = m_others.data() + position * lists;
+    if (!m_othersReady[position]) {
+        m_othersReady[position] = 1;
+        for (std::size_t at = position; at < lists; ++at)
+            others[at] = m_restChance[position] / m_listChance[at];
+    }
+    return others;
+}
+
+/// The gone-through lists' gains and bounds in 32-bit lanes, when no sum of `reach` or less of them can
+/// overflow.
+void FrontierTally::fillLanes(Score reach)
+{
+    const std::size_t lists = m_goneThrough.size();
+    m_spans.resize(lists);
+    for (std::size_t position = 0; position < lists; ++position) {
+        const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[position])];
+        m_spans[position] = {listed.start, listed.end};
+    }
+    m_lanesFit = reach < kLaneReach;
+    if (!m_lanesFit)
+        return;
+    m_laneGains.resize(m_outcomes.size());
+    for (const Span &listed : m_spans) {
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            for (std::size_t k = 0; k < kMaxEntities; ++k)
+                m_laneGains[i].value[k] = static_cast<lanes::Lane>(m_gains[i * kMaxEntities + k]);
+        }
+    }
+    m_laneMost.resize(lists + 1);
+    m_laneLeast.resize(lists + 1);
+    for (std::size_t position = 0; position <= lists; ++position) {
+        for (std::size_t k = 0; k < kMaxEntities; ++k) {
+            m_laneMost[position].value[k] = static_cast<lanes::Lane>(m_restMost[position * kMaxEntities + k]);
+            m_laneLeast[position].value[k] =
+                static_cast<lanes::Lane>(m_restLeast[position * kMaxEntities + k]);
         }
     }
 }
@@ -149,15 +213,17 @@ void FrontierTally::creditAhead(int leader, std::size_t position, std::uint64_t 
     const auto k = static_cast<std::size_t>(leader);
     const int players = m_players[k];
     (players == 1 ? m_totals[k].wins : m_totals[k].ties) += outcomes * m_restOutcomes[position];
-    const double share = chance / players;
-    m_totals[k].share += share * m_restChance[position];
+    const double share = players == 1 ? chance : chance / players;
+    m_share[k] += share * m_restChance[position];
+    m_changed |= 1u << leader;
     if (!m_splitsReadyGames)
         return;
-    for (std::size_t at = position; at < m_goneThrough.size(); ++at) {
-        const List &listed = m_lists[static_cast<std::size_t>(m_goneThrough[at])];
-        const double others = m_restChance[position] / m_listChance[at];
+    const std::size_t lists = m_goneThrough.size();
+    const double *others = othersFrom(position);
+    for (std::size_t at = position; at < lists; ++at) {
+        const Span listed = m_spans[at];
         for (std::size_t i = listed.start; i < listed.end; ++i)
-            m_entryShare[i * kMaxEntities + k] += share * m_chances[i] * others;
+            m_entryShare[i * kMaxEntities + k] += share * m_chances[i] * others[at];
     }
 }
 
@@ -293,13 +359,21 @@ void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, 
     m_prefixOutcomes[0] = m_fixedOutcomes;
     m_prefixChance[0] = m_fixedChance * chance;
     m_totals = totals;
+    m_share.fill(0.0);
+    m_changed = 0;
+    for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
+        m_share[k] = totals[k].share;
     m_entryShare.assign(m_outcomes.size() * kMaxEntities, 0.0);
     if (m_places > 1) {
         std::fill(m_placeShares.begin(), m_placeShares.end(), 0.0);
         countWith<true>();
+    } else if (!m_goneThrough.empty() && startLanes(now)) {
+        combineLanes(0);
     } else {
         countWith<false>();
     }
+    for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
+        totals[k].share = m_share[k];
     if (m_splitsReadyGames)
         splitByReadyGames(readyShare);
 }
@@ -393,12 +467,12 @@ template <int Entities, bool Places> void FrontierTally::combineFrom(std::size_t
         m_prefixChance[list + 1] = chance * m_chances[i];
         std::array<double, Entities> sharesBefore{};
         for (int k = 0; k < Entities; ++k)
-            sharesBefore[k] = m_totals[k].share;
+            sharesBefore[k] = m_share[k];
         combineFrom<Entities, Places>(list + 1);
         if (m_splitsReadyGames) {
             double *entryShare = m_entryShare.data() + i * kMaxEntities;
             for (int k = 0; k < Entities; ++k)
-                entryShare[k] += m_totals[k].share - sharesBefore[k];
+                entryShare[k] += m_share[k] - sharesBefore[k];
         }
     }
 }
@@ -439,7 +513,7 @@ inline void FrontierTally::evaluate(const Score *scores, std::uint64_t outcomes,
         first += scores[k] == top ? m_players[static_cast<std::size_t>(k)] : 0;
     if (first == 1) {
         m_totals[leader].wins += outcomes;
-        m_totals[leader].share += chance;
+        m_share[leader] += chance;
         if (entryShare)
             entryShare[leader] += chance;
         if (outerShare)
@@ -451,7 +525,140 @@ inline void FrontierTally::evaluate(const Score *scores, std::uint64_t outcomes,
         if (scores[k] != top)
             continue;
         m_totals[k].ties += outcomes;
-        m_totals[k].share += share;
+        m_share[k] += share;
+        if (entryShare)
+            entryShare[k] += share;
+        if (outerShare)
+            outerShare[k] += share;
+    }
+}
+
+bool FrontierTally::startLanes(const Score *now)
+{
+    if (!m_lanesFit)
+        return false;
+    // Only the entities' order matters: the points are taken relative to the first entity's.
+    const Score base = now[0] + m_fixedGains[0];
+    m_lanePrefix.resize(m_goneThrough.size() + 1);
+    lanes::Row &start = m_lanePrefix.front();
+    for (std::size_t k = 0; k < kMaxEntities; ++k) {
+        if (k >= std::size_t(m_entities)) {
+            start.value[k] = kEmptyLane;
+            continue;
+        }
+        const Score relative = now[k] + m_fixedGains[k] - base;
+        if (std::abs(relative) >= kLaneReach)
+            return false;
+        start.value[k] = static_cast<lanes::Lane>(relative);
+    }
+    return true;
+}
+
+void FrontierTally::combineLanes(std::size_t list)
+{
+    const lanes::Vec before = lanes::load(m_lanePrefix[list]);
+    const std::uint64_t outcomes = m_prefixOutcomes[list];
+    const double chance = m_prefixChance[list];
+    if (creditIfAhead(list, before, outcomes, chance))
+        return;
+    const Span listed = m_spans[list];
+    const std::size_t left = m_goneThrough.size() - list;
+    if (left == 1) {
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            double *entryShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
+            evaluateLanes(lanes::add(before, lanes::load(m_laneGains[i])), outcomes * m_outcomes[i],
+                          chance * m_chances[i], entryShare, nullptr, m_changed);
+        }
+        return;
+    }
+    if (left == 2) {
+        combineLastTwo(list, before, outcomes, chance);
+        return;
+    }
+    for (std::size_t i = listed.start; i < listed.end; ++i) {
+        const lanes::Vec after = lanes::add(before, lanes::load(m_laneGains[i]));
+        const std::uint64_t afterOutcomes = outcomes * m_outcomes[i];
+        const double afterChance = chance * m_chances[i];
+        const std::array<double, kMaxEntities> sharesBefore = m_share;
+        const unsigned changedBefore = std::exchange(m_changed, 0u);
+        if (left > 3) {
+            lanes::store(m_lanePrefix[list + 1], after);
+            m_prefixOutcomes[list + 1] = afterOutcomes;
+            m_prefixChance[list + 1] = afterChance;
+            combineLanes(list + 1);
+        } else if (!creditIfAhead(list + 1, after, afterOutcomes, afterChance)) {
+            combineLastTwo(list + 1, after, afterOutcomes, afterChance);
+        }
+        if (m_splitsReadyGames) {
+            // The entities whose share did not change would add nothing.
+            double *entryShare = m_entryShare.data() + i * kMaxEntities;
+            for (unsigned changed = m_changed; changed != 0; changed &= changed - 1) {
+                const auto k = static_cast<std::size_t>(lanes::lowestLane(changed));
+                entryShare[k] += m_share[k] - sharesBefore[k];
+            }
+        }
+        m_changed |= changedBefore;
+    }
+}
+
+inline bool FrontierTally::creditIfAhead(std::size_t list, lanes::Vec before, std::uint64_t outcomes,
+                                         double chance)
+{
+    const lanes::Vec surely = lanes::add(before, lanes::load(m_laneLeast[list]));
+    const lanes::Lane top = lanes::highest(surely);
+    const int leader = lanes::lowestLane(lanes::equalTo(surely, top));
+    const lanes::Vec most = lanes::add(before, lanes::load(m_laneMost[list]));
+    if ((lanes::atLeast(most, top) & ~(1u << leader)) != 0)
+        return false;
+    creditAhead(leader, list, outcomes, chance);
+    return true;
+}
+
+/// The last two lists in one loop: most lists are single games, and a call for every two outcomes would cost
+/// more than the outcomes.
+inline void FrontierTally::combineLastTwo(std::size_t list, lanes::Vec before, std::uint64_t outcomes,
+                                          double chance)
+{
+    const Span listed = m_spans[list];
+    const Span last = m_spans[list + 1];
+    unsigned changed = 0;
+    for (std::size_t i = listed.start; i < listed.end; ++i) {
+        const lanes::Vec partial = lanes::add(before, lanes::load(m_laneGains[i]));
+        const std::uint64_t partialOutcomes = outcomes * m_outcomes[i];
+        const double partialChance = chance * m_chances[i];
+        double *outerShare = m_splitsReadyGames ? m_entryShare.data() + i * kMaxEntities : nullptr;
+        for (std::size_t j = last.start; j < last.end; ++j) {
+            double *innerShare = m_splitsReadyGames ? m_entryShare.data() + j * kMaxEntities : nullptr;
+            evaluateLanes(lanes::add(partial, lanes::load(m_laneGains[j])), partialOutcomes * m_outcomes[j],
+                          partialChance * m_chances[j], innerShare, outerShare, changed);
+        }
+    }
+    m_changed |= changed;
+}
+
+inline void FrontierTally::evaluateLanes(lanes::Vec scores, std::uint64_t outcomes, double chance,
+                                         double *entryShare, double *outerShare, unsigned &changed)
+{
+    unsigned first = lanes::equalTo(scores, lanes::highest(scores));
+    changed |= first;
+    if ((first & (first - 1)) == 0 && (first & m_soloEntities) != 0) {
+        const int leader = lanes::lowestLane(first);
+        m_totals[leader].wins += outcomes;
+        m_share[static_cast<std::size_t>(leader)] += chance;
+        if (entryShare)
+            entryShare[leader] += chance;
+        if (outerShare)
+            outerShare[leader] += chance;
+        return;
+    }
+    int players = 0;
+    for (unsigned rest = first; rest != 0; rest &= rest - 1)
+        players += m_players[static_cast<std::size_t>(lanes::lowestLane(rest))];
+    const double share = chance / players;
+    for (; first != 0; first &= first - 1) {
+        const int k = lanes::lowestLane(first);
+        m_totals[k].ties += outcomes;
+        m_share[static_cast<std::size_t>(k)] += share;
         if (entryShare)
             entryShare[k] += share;
         if (outerShare)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/frontier.h"
+#include "analysis/lanes.h"
 
 #include <array>
 #include <cstdint>
@@ -53,6 +54,8 @@ private:
     void add(const Score *gains, double chance, const double *upperWins);
     void mergeAlike(std::size_t start, std::size_t games);
     void orderLists();
+    void fillLanes(Score reach);
+    const double *othersFrom(std::size_t position);
     /// The entity first alone in every combination of the lists from `position` on, given the points so
     /// far; -1 when there is none.
     template <int Entities> int aheadForGood(const Score *scores, std::size_t position) const;
@@ -65,6 +68,17 @@ private:
     void evaluate(const Score *scores, std::uint64_t outcomes, double chance, double *entryShare,
                   double *outerShare);
     template <bool Places> void countWith();
+    /// Makes the lanes' starting row from the entities' points `now`; false when some total might not fit in
+    /// 32 bits, and the wide loops must count.
+    bool startLanes(const Score *now);
+    /// combineFrom() for one paid place on the lanes: every figure comes out as there, bit for bit, as the
+    /// combinations are gone through in the same order.
+    void combineLanes(std::size_t list);
+    /// Credits every combination from `list` on to the entity first in all of them, if there is one.
+    bool creditIfAhead(std::size_t list, lanes::Vec before, std::uint64_t outcomes, double chance);
+    void combineLastTwo(std::size_t list, lanes::Vec before, std::uint64_t outcomes, double chance);
+    void evaluateLanes(lanes::Vec scores, std::uint64_t outcomes, double chance, double *entryShare,
+                       double *outerShare, unsigned &changed);
     void splitByReadyGames(double *readyShare) const;
 
     const Subproblem &m_sub;
@@ -105,6 +119,25 @@ private:
     std::vector<std::uint64_t> m_prefixOutcomes;
     std::vector<double> m_prefixChance;
     TallyTotals *m_totals = nullptr;
+    /// Each entity's share so far, apart from m_totals so that the loops over them vectorise.
+    alignas(16) std::array<double, kMaxEntities> m_share{};
+    // The same gains, bounds and prefixes in 32-bit lanes, the entities past m_entities far below the others;
+    // m_lanesFit is false when the gains are too large for them.
+    std::vector<lanes::Row> m_laneGains;
+    std::vector<lanes::Row> m_laneMost;
+    std::vector<lanes::Row> m_laneLeast;
+    std::vector<lanes::Row> m_lanePrefix;
+    bool m_lanesFit = false;
+    unsigned m_soloEntities = 0; ///< bit k set when entity k is one player
+    struct Span {
+        std::size_t start;
+        std::size_t end;
+    };
+    std::vector<Span> m_spans;       ///< each position's list in m_goneThrough
+    std::vector<double> m_others;    ///< [position][list]: m_restChance[position] / m_listChance[list]
+    std::vector<char> m_othersReady; ///< for each position, whether its row of m_others is worked out
+    std::vector<std::pair<Score, int>> m_spreads; ///< scratch for orderLists()
+    unsigned m_changed = 0; ///< bit k set when entity k's share changed, in combineLanes()
     /// Each listed outcome's shares, kMaxEntities for each.
     std::vector<double> m_entryShare;
     bool m_splitsReadyGames = false;

@@ -168,6 +168,14 @@ const std::map<std::string, std::function<PoolState()>> &table()
              openRounds(state, 5);
              return state;
          }},
+        {"values of about a million",
+         [] {
+             // Sums of these pass the range the outcome tally adds in floats in some subtrees and not in
+             // others, so that both of its ways of adding are compared with the reference.
+             PoolState state = withValues(played(7, 23), {1, 3, 1 << 19, 2, 1 << 20, 5});
+             openRounds(state, 4);
+             return state;
+         }},
         {"values at the 32-bit limits",
          [] {
              PoolState state =
