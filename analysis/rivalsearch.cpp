@@ -53,7 +53,9 @@ private:
 
     /// The entity's own block and, from it, each open slot's candidates in the order to try them.
     void orderFor(int entity);
-    /// Every entity's bounds relative to the entity, by pair and slot.
+    /// A search for the entity started: nothing stopped, no node visited, its candidates ordered.
+    void startFor(int entity);
+    /// The entity searched for, and every entity's bounds relative to it, by pair and slot.
     void prepareRows(int entity);
     /// The bounds at the root: the points so far less the entity's, plus the free bounds of every root slot.
     rowops::Standing rootStanding();
@@ -163,8 +165,16 @@ template <typename Value> void SearchCore<Value>::orderFor(int entity)
     m_orderedEntity = entity;
 }
 
+template <typename Value> void SearchCore<Value>::startFor(int entity)
+{
+    stopped = false;
+    nodes = 0;
+    orderFor(entity);
+}
+
 template <typename Value> void SearchCore<Value>::prepareRows(int entity)
 {
+    m_entity = entity;
     if (entity == m_rowsEntity)
         return;
     if (m_rows.empty()) {
@@ -230,15 +240,12 @@ template <typename Value> int SearchCore<Value>::aboveIn(const Outcome &outcome,
 
 template <typename Value> std::optional<Outcome> SearchCore<Value>::firstPlace(int entity)
 {
-    stopped = false;
-    nodes = 0;
-    orderFor(entity);
+    startFor(entity);
     // Most who can still finish first do so with their own picks: that costs one outcome scored.
     Outcome own = greedy(m_favourable);
     if (aboveIn(own, entity) == 0)
         return own;
     prepareRows(entity);
-    m_entity = entity;
     if (rootStanding().above > 0)
         return std::nullopt;
     search(Goal::First, kNoBudget);
@@ -250,11 +257,8 @@ template <typename Value> std::optional<Outcome> SearchCore<Value>::firstPlace(i
 template <typename Value>
 AboveRange SearchCore<Value>::fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast)
 {
-    stopped = false;
-    nodes = 0;
-    orderFor(entity);
+    startFor(entity);
     prepareRows(entity);
-    m_entity = entity;
     const rowops::Standing root = rootStanding();
     m_outcome = greedy(m_favourable);
     m_best = m_judge.climb(m_outcome, entity, false);
@@ -269,11 +273,8 @@ AboveRange SearchCore<Value>::fewestAbove(int entity, std::uint64_t nodeBudget, 
 
 template <typename Value> AboveRange SearchCore<Value>::mostAbove(int entity, std::uint64_t nodeBudget)
 {
-    stopped = false;
-    nodes = 0;
-    orderFor(entity);
+    startFor(entity);
     prepareRows(entity);
-    m_entity = entity;
     const rowops::Standing root = rootStanding();
     m_outcome = greedy(m_against);
     m_best = m_judge.climb(m_outcome, entity, true);
@@ -290,9 +291,7 @@ template <typename Value>
 AboveRange SearchCore<Value>::fromBounds(int entity, bool fewest, const Score *most, const Score *least,
                                          int atLeast)
 {
-    stopped = false;
-    nodes = 0;
-    orderFor(entity);
+    startFor(entity);
     const Outcome outcome = greedy(fewest ? m_favourable : m_against);
     const int reached = aboveIn(outcome, entity);
     const auto e = static_cast<std::size_t>(entity);
