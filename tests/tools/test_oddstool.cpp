@@ -4,6 +4,7 @@
 
 #include "pool/folderlock.h"
 #include "pool/tabledefs.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,30 +21,10 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using testsupport::runProgram;
+using testsupport::ToolRun;
 
-Run runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-Run odds(const QStringList &arguments)
+ToolRun odds(const QStringList &arguments)
 {
     return runProgram(QStringLiteral(TARVESTA_ODDS), arguments);
 }
@@ -53,10 +34,10 @@ QString writePool(const QTemporaryDir &dir)
 {
     const QString folder = dir.filePath("pool");
     QDir().mkpath(folder);
-    const Run made = runProgram(QStringLiteral(TARVESTA_POOL),
-                                {"--players", "12", "--rounds", "3", "--extra-games", "0", folder});
-    if (made.exitCode != 0)
-        qFatal("tarvesta-pool failed: %s", made.err.constData());
+    const ToolRun made = runProgram(QStringLiteral(TARVESTA_POOL),
+                                    {"--players", "12", "--rounds", "3", "--extra-games", "0", folder});
+    if (made.status != 0)
+        qFatal("tarvesta-pool failed: %s", qPrintable(made.err));
     return folder;
 }
 
@@ -69,6 +50,18 @@ std::map<QString, QByteArray> folderContent(const QString &folder)
         content[name] = file.readAll();
     }
     return content;
+}
+
+/// The JSON object a tool wrote, parsed from the bytes of its output.
+QJsonObject jsonOutput(const ToolRun &run, QJsonParseError *error = nullptr)
+{
+    return QJsonDocument::fromJson(run.out.toUtf8(), error).object();
+}
+
+/// The lines of a CSV output, split as bytes the way the tool wrote them.
+QList<QByteArray> csvLines(const ToolRun &run)
+{
+    return run.out.toUtf8().trimmed().split('\n');
 }
 
 bool isCount(const QJsonValue &value)
@@ -137,10 +130,10 @@ void TestOddsTool::initTestCase()
 
 void TestOddsTool::jsonHasTheIssuedShape()
 {
-    const Run run = odds({"--json", m_pool});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const ToolRun run = odds({"--json", m_pool});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
     QJsonParseError error;
-    const QJsonObject top = QJsonDocument::fromJson(run.out, &error).object();
+    const QJsonObject top = jsonOutput(run, &error);
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     QCOMPARE(top.value("games_left").toInt(), 7);
     QCOMPARE(top.value("outcomes").toString(), QString("128"));
@@ -195,13 +188,13 @@ void TestOddsTool::sampledRunIsRepeatable()
 {
     const QStringList arguments{"--json", "--model",       "even", "--samples",
                                 "20000",  "--random-seed", "9",    m_pool};
-    const Run once = odds(arguments);
-    const Run again = odds(arguments + QStringList{"--threads", "1"});
-    QVERIFY2(once.exitCode == 0 && again.exitCode == 0, once.err.constData());
+    const ToolRun once = odds(arguments);
+    const ToolRun again = odds(arguments + QStringList{"--threads", "1"});
+    QVERIFY2(once.status == 0 && again.status == 0, qPrintable(once.err));
     QCOMPARE(once.out, again.out);
     // tarvesta-pool's odds command is the same tool under another name.
     QCOMPARE(runProgram(QStringLiteral(TARVESTA_POOL), QStringList{"odds"} + arguments).out, once.out);
-    const QJsonObject top = QJsonDocument::fromJson(once.out).object();
+    const QJsonObject top = jsonOutput(once);
     QCOMPARE(top.value("method").toString(), QString("sampled"));
     QCOMPARE(top.value("samples").toInt(), 20000);
     QCOMPARE(top.value("model").toString(), QString("even"));
@@ -218,10 +211,10 @@ void TestOddsTool::sameOutputOnAnyNumberOfThreads_data()
 void TestOddsTool::sameOutputOnAnyNumberOfThreads()
 {
     QFETCH(QStringList, arguments);
-    QByteArray first;
+    QString first;
     for (const char *threads : {"1", "2", "8"}) {
-        const Run run = odds(arguments + QStringList{"--threads", threads, m_pool});
-        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const ToolRun run = odds(arguments + QStringList{"--threads", threads, m_pool});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
         if (first.isEmpty())
             first = run.out;
         QVERIFY2(run.out == first, threads);
@@ -230,18 +223,18 @@ void TestOddsTool::sameOutputOnAnyNumberOfThreads()
 
 void TestOddsTool::exactCountsEveryOutcome()
 {
-    const Run run = odds({"--json", "--exact", m_pool});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
-    QCOMPARE(QJsonDocument::fromJson(run.out).object().value("method").toString(), QString("exact"));
+    const ToolRun run = odds({"--json", "--exact", m_pool});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(jsonOutput(run).value("method").toString(), QString("exact"));
 }
 
 void TestOddsTool::ctrlCStopsALongCount()
 {
     // 1,000 players after round one: counting every outcome takes minutes on one thread.
     const QString folder = m_dir.filePath("large");
-    const Run made = runProgram(QStringLiteral(TARVESTA_POOL),
-                                {"--players", "1000", "--rounds", "1", "--extra-games", "0", folder});
-    QVERIFY2(made.exitCode == 0, made.err.constData());
+    const ToolRun made = runProgram(QStringLiteral(TARVESTA_POOL),
+                                    {"--players", "1000", "--rounds", "1", "--extra-games", "0", folder});
+    QVERIFY2(made.status == 0, qPrintable(made.err));
     QProcess process;
     process.start(QStringLiteral(TARVESTA_ODDS), {"--json", "--exact", "--threads", "1", folder});
     QVERIFY(process.waitForStarted());
@@ -257,18 +250,18 @@ void TestOddsTool::ctrlCStopsALongCount()
 
 void TestOddsTool::csvAndTable()
 {
-    const Run csv = odds({"--csv", m_pool});
-    QVERIFY2(csv.exitCode == 0, csv.err.constData());
-    const QList<QByteArray> lines = csv.out.trimmed().split('\n');
+    const ToolRun csv = odds({"--csv", m_pool});
+    QVERIFY2(csv.status == 0, qPrintable(csv.err));
+    const QList<QByteArray> lines = csvLines(csv);
     QCOMPARE(lines.size(), 13);
     QVERIFY(lines.first().startsWith("last_name,first_name,points,max_points,best_place,worst_place"));
     // Seventeen columns of figures (no prize table), two for each of the four games and the rule.
     QCOMPARE(lines.first().count(',') + 1, 17 + 8 + 1);
 
-    const Run table = odds({m_pool});
-    QVERIFY2(table.exitCode == 0, table.err.constData());
-    QVERIFY(table.out.contains("7 games left, 128 outcomes; model seed."));
-    QVERIFY(table.out.contains("Method: exact"));
+    const ToolRun table = odds({m_pool});
+    QVERIFY2(table.status == 0, qPrintable(table.err));
+    QVERIFY(table.out.contains(QLatin1String("7 games left, 128 outcomes; model seed.")));
+    QVERIFY(table.out.contains(QLatin1String("Method: exact")));
     QVERIFY2(table.err.isEmpty(), "no progress bar when standard error is not a terminal");
 }
 
@@ -291,15 +284,15 @@ void TestOddsTool::everyOutputNamesTheRule()
     QFETCH(QString, named);
     QTemporaryDir dir;
     const QString pool = writePool(dir);
-    const Run set = runProgram(QStringLiteral(TARVESTA_POOL), {"rule", rule, pool});
-    QVERIFY2(set.exitCode == 0, set.err.constData());
+    const ToolRun set = runProgram(QStringLiteral(TARVESTA_POOL), {"rule", rule, pool});
+    QVERIFY2(set.status == 0, qPrintable(set.err));
 
-    const Run run = odds(format + QStringList{pool});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const ToolRun run = odds(format + QStringList{pool});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
     if (format == QStringList{"--json"}) {
-        QCOMPARE(QJsonDocument::fromJson(run.out).object().value("scoring_rule").toString(), named);
+        QCOMPARE(jsonOutput(run).value("scoring_rule").toString(), named);
     } else if (format == QStringList{"--csv"}) {
-        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        const QList<QByteArray> lines = csvLines(run);
         QCOMPARE(lines.size(), 13);
         // The rule comes last, after the rooting guide's columns, which stay where they were.
         QVERIFY2(lines.first().trimmed().endsWith(",scoring_rule"), lines.first().constData());
@@ -307,7 +300,7 @@ void TestOddsTool::everyOutputNamesTheRule()
         for (qsizetype row = 1; row < lines.size(); ++row)
             QVERIFY2(lines[row].trimmed().endsWith("," + named.toUtf8()), lines[row].constData());
     } else {
-        QVERIFY2(run.out.startsWith(named.toUtf8() + "\n"), run.out.left(200).constData());
+        QVERIFY2(run.out.startsWith(named + QLatin1Char('\n')), qPrintable(run.out.left(200)));
     }
 }
 
@@ -316,8 +309,8 @@ void TestOddsTool::readsALockedPoolAndLeavesItAlone()
     pool::FolderLock lock;
     QCOMPARE(lock.acquire(m_pool.toStdString()), pool::FolderLock::Outcome::Taken);
     const auto before = folderContent(m_pool);
-    const Run run = odds({"--json", m_pool});
-    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const ToolRun run = odds({"--json", m_pool});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
     QVERIFY(folderContent(m_pool) == before);
 }
 
@@ -346,10 +339,10 @@ void TestOddsTool::refusals()
     arguments.replaceInStrings(QRegularExpression("^POOL$"), m_pool);
     arguments.replaceInStrings(QRegularExpression("^MISSING$"), m_dir.filePath("missing"));
     arguments.replaceInStrings(QRegularExpression("^EMPTY$"), empty);
-    const Run run = odds(arguments);
-    QVERIFY(run.exitCode > 0);
+    const ToolRun run = odds(arguments);
+    QVERIFY(run.status > 0);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestOddsTool)
