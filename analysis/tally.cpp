@@ -103,8 +103,11 @@ void FrontierTally::orderLists()
     spreads.clear();
     for (int list : m_goneThrough)
         spreads.emplace_back(spreadOf(list), list);
-    std::stable_sort(spreads.begin(), spreads.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    // A handful of lists: sorted in place, the earlier first among equals.
+    for (std::size_t i = 1; i < spreads.size(); ++i) {
+        for (std::size_t j = i; j > 0 && spreads[j - 1].first < spreads[j].first; --j)
+            std::swap(spreads[j - 1], spreads[j]);
+    }
     for (std::size_t i = 0; i < spreads.size(); ++i)
         m_goneThrough[i] = spreads[i].second;
 
@@ -139,21 +142,6 @@ void FrontierTally::orderLists()
         }
     }
     fillLanes(reach * Score(lists));
-    m_others.resize(lists * lists);
-    m_othersReady.assign(lists, 0);
-}
-
-/// The chance of the lists from `position` on without each one of them, worked out when first needed.
-const double *FrontierTally::othersFrom(std::size_t position)
-{
-    const std::size_t lists = m_goneThrough.size();
-    double *others = m_others.data() + position * lists;
-    if (!m_othersReady[position]) {
-        m_othersReady[position] = 1;
-        for (std::size_t at = position; at < lists; ++at)
-            others[at] = m_restChance[position] / m_listChance[at];
-    }
-    return others;
 }
 
 /// The gone-through lists' gains and bounds in 32-bit lanes, when no sum of `reach` or less of them can
@@ -216,14 +204,23 @@ void FrontierTally::creditAhead(int leader, std::size_t position, std::uint64_t 
     const double share = players == 1 ? chance : chance / players;
     m_share[k] += share * m_restChance[position];
     m_changed |= 1u << leader;
-    if (!m_splitsReadyGames)
-        return;
-    const std::size_t lists = m_goneThrough.size();
-    const double *others = othersFrom(position);
-    for (std::size_t at = position; at < lists; ++at) {
+    m_creditedAt[position * kMaxEntities + k] += share;
+}
+
+/// What creditAhead() credited goes to the outcomes of the lists it covered, each in proportion to its
+/// chance within its list: all at once at the end, as the same sums for every credit at a position.
+void FrontierTally::spreadCredits()
+{
+    std::array<double, kMaxEntities> credited{};
+    for (std::size_t at = 0; at < m_goneThrough.size(); ++at) {
+        for (std::size_t k = 0; k < kMaxEntities; ++k)
+            credited[k] += m_restChance[at] * m_creditedAt[at * kMaxEntities + k];
         const Span listed = m_spans[at];
-        for (std::size_t i = listed.start; i < listed.end; ++i)
-            m_entryShare[i * kMaxEntities + k] += share * m_chances[i] * others[at];
+        for (std::size_t i = listed.start; i < listed.end; ++i) {
+            const double part = m_chances[i] / m_listChance[at];
+            for (std::size_t k = 0; k < kMaxEntities; ++k)
+                m_entryShare[i * kMaxEntities + k] += part * credited[k];
+        }
     }
 }
 
@@ -364,6 +361,7 @@ void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, 
     for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
         m_share[k] = totals[k].share;
     m_entryShare.assign(m_outcomes.size() * kMaxEntities, 0.0);
+    m_creditedAt.assign(lists * kMaxEntities, 0.0);
     if (m_places > 1) {
         std::fill(m_placeShares.begin(), m_placeShares.end(), 0.0);
         countWith<true>();
@@ -374,8 +372,10 @@ void FrontierTally::count(const Score *now, double chance, TallyTotals *totals, 
     }
     for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
         totals[k].share = m_share[k];
-    if (m_splitsReadyGames)
+    if (m_splitsReadyGames) {
+        spreadCredits();
         splitByReadyGames(readyShare);
+    }
 }
 
 template <bool Places> void FrontierTally::countWith()

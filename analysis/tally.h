@@ -55,7 +55,6 @@ private:
     void mergeAlike(std::size_t start, std::size_t games);
     void orderLists();
     void fillLanes(Score reach);
-    const double *othersFrom(std::size_t position);
     /// The entity first alone in every combination of the lists from `position` on, given the points so
     /// far; -1 when there is none.
     template <int Entities> int aheadForGood(const Score *scores, std::size_t position) const;
@@ -79,6 +78,7 @@ private:
     void combineLastTwo(std::size_t list, lanes::Vec before, std::uint64_t outcomes, double chance);
     void evaluateLanes(lanes::Vec scores, std::uint64_t outcomes, double chance, double *entryShare,
                        double *outerShare, unsigned &changed);
+    void spreadCredits();
     void splitByReadyGames(double *readyShare) const;
 
     const Subproblem &m_sub;
@@ -133,9 +133,9 @@ private:
         std::size_t start;
         std::size_t end;
     };
-    std::vector<Span> m_spans;       ///< each position's list in m_goneThrough
-    std::vector<double> m_others;    ///< [position][list]: m_restChance[position] / m_listChance[list]
-    std::vector<char> m_othersReady; ///< for each position, whether its row of m_others is worked out
+    std::vector<Span> m_spans; ///< each position's list in m_goneThrough
+    /// [position][entity]: the shares creditAhead() credited there, for spreadCredits().
+    std::vector<double> m_creditedAt;
     std::vector<std::pair<Score, int>> m_spreads; ///< scratch for orderLists()
     unsigned m_changed = 0; ///< bit k set when entity k's share changed, in combineLanes()
     /// Each listed outcome's shares, kMaxEntities for each.

@@ -167,8 +167,16 @@ void BM_OddsExact(benchmark::State &state)
     analysis::Options options;
     options.exact = true;
     std::optional<analysis::Analysis> result;
-    for (auto _ : state)
-        result = analysis::analyse(pool, options);
+    StageClock stages;
+    for (auto _ : state) {
+        stages = StageClock();
+        result = analysis::analyse(pool, options, stages.callback());
+        stages.finish();
+    }
+    using Stage = analysis::Progress::Stage;
+    state.counters["count_s"] = stages.seconds(Stage::Counting);
+    state.counters["first_s"] = stages.seconds(Stage::Deciding);
+    state.counters["places_s"] = stages.seconds(Stage::Placing);
     state.counters["unproved"] = unprovedPlaces(*result);
 }
 BENCHMARK(BM_OddsExact)
