@@ -223,6 +223,45 @@ int WinCounter::keepContenders(ScoreLevel &level)
     return kept;
 }
 
+int WinCounter::dropBehindLeader(ScoreLevel &level)
+{
+    int leader = 0;
+    for (int i = 1; i < level.size; ++i) {
+        if (level.least[std::size_t(i)] > level.least[std::size_t(leader)])
+            leader = i;
+    }
+    int kept = 0;
+    for (int i = 0; i < level.size; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (i != leader && leastLeadOver(level, leader, i) > 0)
+            continue;
+        const auto to = static_cast<std::size_t>(kept++);
+        level.ids[to] = level.ids[k];
+        level.now[to] = level.now[k];
+        level.most[to] = level.most[k];
+        level.least[to] = level.least[k];
+    }
+    level.size = kept;
+    return kept;
+}
+
+Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other) const
+{
+    const Problem &problem = m_sub.problem();
+    const auto a = static_cast<std::size_t>(level.ids[std::size_t(leader)]);
+    const auto b = static_cast<std::size_t>(level.ids[std::size_t(other)]);
+    Score lead = level.now[std::size_t(leader)] - level.now[std::size_t(other)];
+    for (int f = 0; f < m_frontier.size(); ++f) {
+        for (int slot : m_sub.subtreeSlots(m_frontier[f].slot)) {
+            Score least = std::numeric_limits<Score>::max();
+            for (int pair : m_sub.candidatePairs(slot))
+                least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b]);
+            lead += least;
+        }
+    }
+    return lead;
+}
+
 bool WinCounter::orderSettled(const ScoreLevel &level)
 {
     for (int a = 0; a < level.size; ++a) {
@@ -245,7 +284,9 @@ void WinCounter::visit(int depth, double chance, int open)
         return;
     ScoreLevel &level = m_levels[static_cast<std::size_t>(depth)];
     m_work += std::uint64_t(level.size);
-    const int kept = keepContenders(level);
+    int kept = keepContenders(level);
+    if (m_places == 1 && kept > kTalliedEntities)
+        kept = dropBehindLeader(level);
     if (m_places == 1) {
         bool settledTie = true;
         for (int i = 0; i < kept && settledTie; ++i) {
