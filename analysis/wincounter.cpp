@@ -13,6 +13,9 @@ constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 constexpr std::uint64_t kTalliedOutcomes = 4096;
 /// ... and no more than this many entities can still finish first.
 constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
+/// Contenders are checked against the leader game by game only when there are at most this many: the check
+/// costs every contender every open game, and pays where it brings them down to a tally.
+constexpr int kMostCheckedContenders = 64;
 
 } // namespace
 
@@ -245,7 +248,7 @@ int WinCounter::dropBehindLeader(ScoreLevel &level)
     return kept;
 }
 
-Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other) const
+Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other)
 {
     const Problem &problem = m_sub.problem();
     const auto a = static_cast<std::size_t>(level.ids[std::size_t(leader)]);
@@ -254,9 +257,11 @@ Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other) 
     for (int f = 0; f < m_frontier.size(); ++f) {
         for (int slot : m_sub.subtreeSlots(m_frontier[f].slot)) {
             Score least = std::numeric_limits<Score>::max();
-            for (int pair : m_sub.candidatePairs(slot))
+            const std::vector<int> &pairs = m_sub.candidatePairs(slot);
+            for (int pair : pairs)
                 least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b]);
             lead += least;
+            m_work += pairs.size();
         }
     }
     return lead;
@@ -285,7 +290,7 @@ void WinCounter::visit(int depth, double chance, int open)
     ScoreLevel &level = m_levels[static_cast<std::size_t>(depth)];
     m_work += std::uint64_t(level.size);
     int kept = keepContenders(level);
-    if (m_places == 1 && kept > kTalliedEntities)
+    if (m_places == 1 && kept > kTalliedEntities && kept <= kMostCheckedContenders)
         kept = dropBehindLeader(level);
     if (m_places == 1) {
         bool settledTie = true;

@@ -82,7 +82,7 @@ private:
     int dropBehindLeader(ScoreLevel &level);
     /// The least `leader` can finish ahead of `other` by: each open game under the frontier taken on its own,
     /// at the winner that gives the leader the least against the other.
-    Score leastLeadOver(const ScoreLevel &level, int leader, int other) const;
+    Score leastLeadOver(const ScoreLevel &level, int leader, int other);
     /// True when the order of the level's entities is the same in every outcome below.
     static bool orderSettled(const ScoreLevel &level);
     /// Counts the outcomes below the frontier for the entities when few enough are left; false otherwise.
