@@ -13,6 +13,9 @@ constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 constexpr std::uint64_t kTalliedOutcomes = 4096;
 /// ... and no more than this many entities can still finish first.
 constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
+/// Contenders are checked against the leader game by game only when there are at most this many: the check
+/// costs every contender every open game, and pays where it brings them down to a tally.
+constexpr int kMostCheckedContenders = 64;
 
 } // namespace
 
@@ -223,6 +226,47 @@ int WinCounter::keepContenders(ScoreLevel &level)
     return kept;
 }
 
+int WinCounter::dropBehindLeader(ScoreLevel &level)
+{
+    int leader = 0;
+    for (int i = 1; i < level.size; ++i) {
+        if (level.least[std::size_t(i)] > level.least[std::size_t(leader)])
+            leader = i;
+    }
+    int kept = 0;
+    for (int i = 0; i < level.size; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (i != leader && leastLeadOver(level, leader, i) > 0)
+            continue;
+        const auto to = static_cast<std::size_t>(kept++);
+        level.ids[to] = level.ids[k];
+        level.now[to] = level.now[k];
+        level.most[to] = level.most[k];
+        level.least[to] = level.least[k];
+    }
+    level.size = kept;
+    return kept;
+}
+
+Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other)
+{
+    const Problem &problem = m_sub.problem();
+    const auto a = static_cast<std::size_t>(level.ids[std::size_t(leader)]);
+    const auto b = static_cast<std::size_t>(level.ids[std::size_t(other)]);
+    Score lead = level.now[std::size_t(leader)] - level.now[std::size_t(other)];
+    for (int f = 0; f < m_frontier.size(); ++f) {
+        for (int slot : m_sub.subtreeSlots(m_frontier[f].slot)) {
+            Score least = std::numeric_limits<Score>::max();
+            const std::vector<int> &pairs = m_sub.candidatePairs(slot);
+            for (int pair : pairs)
+                least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b]);
+            lead += least;
+            m_work += pairs.size();
+        }
+    }
+    return lead;
+}
+
 bool WinCounter::orderSettled(const ScoreLevel &level)
 {
     for (int a = 0; a < level.size; ++a) {
@@ -245,7 +289,9 @@ void WinCounter::visit(int depth, double chance, int open)
         return;
     ScoreLevel &level = m_levels[static_cast<std::size_t>(depth)];
     m_work += std::uint64_t(level.size);
-    const int kept = keepContenders(level);
+    int kept = keepContenders(level);
+    if (m_places == 1 && kept > kTalliedEntities && kept <= kMostCheckedContenders)
+        kept = dropBehindLeader(level);
     if (m_places == 1) {
         bool settledTie = true;
         for (int i = 0; i < kept && settledTie; ++i) {
