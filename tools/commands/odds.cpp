@@ -10,13 +10,17 @@
 #include "tools/oddsoutput.h"
 #include "tools/terminalprogress.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -39,8 +43,8 @@ struct OddsOptions {
 /// The largest number of samples the engine draws.
 constexpr std::uint64_t kMostSamples = std::uint64_t(1) << 31;
 
-/// Set by Ctrl+C while the engine works; the progress callback turns it into a stop request, since a signal
-/// handler may do no more than set a flag.
+/// Set by Ctrl+C while the tool works. A signal handler may do no more than set a flag, so a watcher thread
+/// turns it into a stop request.
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void onInterrupt(int)
@@ -48,26 +52,65 @@ extern "C" void onInterrupt(int)
     interrupted = 1;
 }
 
-/// Ctrl+C stops the run (within a tenth of a second) instead of killing the tool mid-line, while this lives;
-/// a tool started with Ctrl+C ignored (in the background of a script) keeps ignoring it.
+/// How often the watcher looks at the flag.
+constexpr auto kInterruptPoll = std::chrono::milliseconds(10);
+
+/// While this lives, Ctrl+C stops the run within a tenth of a second, in whatever part of it, instead of
+/// killing the tool mid-line; a tool started with Ctrl+C ignored (in the background of a script) keeps
+/// ignoring it.
 class InterruptStops {
 public:
-    InterruptStops()
+    explicit InterruptStops(std::stop_source &stop)
         : m_previous(std::signal(SIGINT, onInterrupt))
     {
         if (m_previous == SIG_IGN)
             std::signal(SIGINT, SIG_IGN);
         interrupted = 0;
+        m_watcher = std::jthread([&stop](std::stop_token done) {
+            while (!done.stop_requested()) {
+                if (interrupted != 0) {
+                    stop.request_stop();
+                    return;
+                }
+                std::this_thread::sleep_for(kInterruptPoll);
+            }
+        });
     }
-    ~InterruptStops() { std::signal(SIGINT, m_previous); }
+    ~InterruptStops()
+    {
+        m_watcher = {};
+        std::signal(SIGINT, m_previous);
+    }
     InterruptStops(const InterruptStops &) = delete;
     InterruptStops &operator=(const InterruptStops &) = delete;
 
-    bool requested() const { return interrupted != 0; }
-
 private:
     void (*m_previous)(int);
+    std::jthread m_watcher;
 };
+
+/// Reads the pool on a thread of its own and waits for it while no stop is requested: the read of a large
+/// pool takes a good part of a second, and since it writes nothing, a stop need not wait for it. Empty when
+/// stopped; throws what the read threw.
+std::optional<analysis::PoolState> loadUnlessStopped(const std::string &folder, const std::stop_token &stop)
+{
+    auto read = std::make_shared<std::packaged_task<analysis::PoolState()>>(
+        [folder] { return analysis::loadPoolState(folder); });
+    std::future<analysis::PoolState> state = read->get_future();
+    std::thread([read] { (*read)(); }).detach();
+    while (state.wait_for(kInterruptPoll) != std::future_status::ready) {
+        if (stop.stop_requested())
+            return std::nullopt;
+    }
+    return state.get();
+}
+
+[[noreturn]] void exitStopped()
+{
+    std::cerr << programName() << ": stopped (Ctrl+C) before the end; nothing was written" << std::endl;
+    // A read left unfinished may still be running: leave without the exit handlers it could meet.
+    std::_Exit(130);
+}
 
 /// The players each --how names, in the pool's order; a name no player has is an error, before any work.
 std::vector<int> playersAskedFor(const OddsOptions &options, const analysis::PoolState &state)
@@ -98,8 +141,11 @@ std::vector<analysis::HowToWin> howToWin(const analysis::PoolState &state, const
 int writeOdds(const OddsOptions &options)
 {
     std::stop_source stop;
-    const InterruptStops interrupt;
-    const analysis::PoolState state = analysis::loadPoolState(options.folder);
+    const InterruptStops interrupt(stop);
+    const std::optional<analysis::PoolState> loaded = loadUnlessStopped(options.folder, stop.get_token());
+    if (!loaded)
+        exitStopped();
+    const analysis::PoolState &state = *loaded;
     const std::vector<int> asked = playersAskedFor(options, state);
     analysis::Options engine;
     engine.prizes = pool::loadPoolSettings(options.folder).prizes;
@@ -110,11 +156,7 @@ int writeOdds(const OddsOptions &options)
         engine.randomSeed = options.randomSeed;
     engine.threads = options.threads;
     TerminalProgress bar;
-    const auto onProgress = [&](const analysis::Progress &progress) {
-        bar.update(progress);
-        if (interrupt.requested())
-            stop.request_stop();
-    };
+    const auto onProgress = [&](const analysis::Progress &progress) { bar.update(progress); };
     const std::optional<analysis::Analysis> result =
         analysis::analyse(state, engine, onProgress, stop.get_token());
     bar.clear();
