@@ -17,6 +17,24 @@ constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 /// costs every contender every open game, and pays where it brings them down to a tally.
 constexpr int kMostCheckedContenders = 64;
 
+/// Keeps the level's entities for which `keep` holds, in their order; the count kept.
+template <typename Keep> int keepWhere(ScoreLevel &level, Keep keep)
+{
+    int kept = 0;
+    for (int i = 0; i < level.size; ++i) {
+        if (!keep(i))
+            continue;
+        const auto from = static_cast<std::size_t>(i);
+        const auto to = static_cast<std::size_t>(kept++);
+        level.ids[to] = level.ids[from];
+        level.now[to] = level.now[from];
+        level.most[to] = level.most[from];
+        level.least[to] = level.least[from];
+    }
+    level.size = kept;
+    return kept;
+}
+
 } // namespace
 
 void WinTotals::reset(int entities, int readyGames, int paidPlaces)
@@ -211,19 +229,7 @@ int WinCounter::keepContenders(ScoreLevel &level)
             }
         }
     }
-    int kept = 0;
-    for (int i = 0; i < level.size; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (level.most[k] < cut)
-            continue;
-        const auto to = static_cast<std::size_t>(kept++);
-        level.ids[to] = level.ids[k];
-        level.now[to] = level.now[k];
-        level.most[to] = level.most[k];
-        level.least[to] = level.least[k];
-    }
-    level.size = kept;
-    return kept;
+    return keepWhere(level, [&](int i) { return level.most[std::size_t(i)] >= cut; });
 }
 
 int WinCounter::dropBehindLeader(ScoreLevel &level)
@@ -233,19 +239,7 @@ int WinCounter::dropBehindLeader(ScoreLevel &level)
         if (level.least[std::size_t(i)] > level.least[std::size_t(leader)])
             leader = i;
     }
-    int kept = 0;
-    for (int i = 0; i < level.size; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (i != leader && leastLeadOver(level, leader, i) > 0)
-            continue;
-        const auto to = static_cast<std::size_t>(kept++);
-        level.ids[to] = level.ids[k];
-        level.now[to] = level.now[k];
-        level.most[to] = level.most[k];
-        level.least[to] = level.least[k];
-    }
-    level.size = kept;
-    return kept;
+    return keepWhere(level, [&](int i) { return i == leader || leastLeadOver(level, leader, i) <= 0; });
 }
 
 Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other)

@@ -105,9 +105,14 @@ std::optional<analysis::PoolState> loadUnlessStopped(const std::string &folder, 
     return state.get();
 }
 
-[[noreturn]] void exitStopped()
+void sayStopped()
 {
     std::cerr << programName() << ": stopped (Ctrl+C) before the end; nothing was written" << std::endl;
+}
+
+[[noreturn]] void exitStopped()
+{
+    sayStopped();
     // A read left unfinished may still be running: leave without the exit handlers it could meet.
     std::_Exit(130);
 }
@@ -161,7 +166,7 @@ int writeOdds(const OddsOptions &options)
         analysis::analyse(state, engine, onProgress, stop.get_token());
     bar.clear();
     if (!result) {
-        std::cerr << programName() << ": stopped (Ctrl+C) before the end; nothing was written\n";
+        sayStopped();
         return 130;
     }
     if (options.json)
