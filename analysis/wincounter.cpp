@@ -10,7 +10,7 @@ namespace {
 /// Stop requests are looked at once every so much work (about a millisecond).
 constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 /// The outcomes below the frontier are tallied when they are at most this many...
-constexpr std::uint64_t kTalliedOutcomes = 4096;
+constexpr std::uint64_t kTalliedOutcomes = 16384;
 /// ... and no more than this many entities can still finish first.
 constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 /// Contenders are checked against the leader game by game only when there are at most this many: the check
@@ -373,6 +373,21 @@ bool WinCounter::tally(const int *ids, const Score *now, int count, double chanc
 {
     if (count > kTalliedEntities || !m_tally.list(m_frontier, ids, count, kTalliedOutcomes))
         return false;
+    std::array<int, FrontierTally::kMaxEntities> keptIds;
+    std::array<Score, FrontierTally::kMaxEntities> keptNow;
+    if (const unsigned unpaid = count > 2 ? m_tally.surelyUnpaid(now) : 0u; unpaid != 0) {
+        int kept = 0;
+        for (int k = 0; k < count; ++k) {
+            if ((unpaid >> k & 1u) != 0)
+                continue;
+            keptIds[static_cast<std::size_t>(kept)] = ids[k];
+            keptNow[static_cast<std::size_t>(kept++)] = now[k];
+        }
+        ids = keptIds.data();
+        now = keptNow.data();
+        count = kept;
+        m_tally.list(m_frontier, ids, count, kTalliedOutcomes);
+    }
     m_work += m_tally.combinations() * std::uint64_t(count);
     std::array<TallyTotals, FrontierTally::kMaxEntities> totals{};
     for (int k = 0; k < count; ++k)
