@@ -10,7 +10,7 @@ namespace {
 /// Stop requests are looked at once every so much work (about a millisecond).
 constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 /// The outcomes below the frontier are tallied when they are at most this many...
-constexpr std::uint64_t kTalliedOutcomes = 16384;
+constexpr std::uint64_t kTalliedOutcomes = 65536;
 /// ... and no more than this many entities can still finish first.
 constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 /// Contenders are checked against the leader game by game only when there are at most this many: the check
