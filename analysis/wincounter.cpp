@@ -239,15 +239,20 @@ int WinCounter::dropBehindLeader(ScoreLevel &level)
         if (level.least[std::size_t(i)] > level.least[std::size_t(leader)])
             leader = i;
     }
-    return keepWhere(level, [&](int i) { return i == leader || leastLeadOver(level, leader, i) <= 0; });
+    // Taken out before the level is compacted, which may write over the leader's place.
+    const int leaderId = level.ids[std::size_t(leader)];
+    const Score leaderNow = level.now[std::size_t(leader)];
+    return keepWhere(level, [&](int i) {
+        return i == leader ||
+               leastLeadOver(leaderId, level.ids[std::size_t(i)], leaderNow - level.now[std::size_t(i)]) <= 0;
+    });
 }
 
-Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other)
+Score WinCounter::leastLeadOver(int leader, int other, Score lead)
 {
     const Problem &problem = m_sub.problem();
-    const auto a = static_cast<std::size_t>(level.ids[std::size_t(leader)]);
-    const auto b = static_cast<std::size_t>(level.ids[std::size_t(other)]);
-    Score lead = level.now[std::size_t(leader)] - level.now[std::size_t(other)];
+    const auto a = static_cast<std::size_t>(leader);
+    const auto b = static_cast<std::size_t>(other);
     for (int f = 0; f < m_frontier.size(); ++f) {
         for (int slot : m_sub.subtreeSlots(m_frontier[f].slot)) {
             Score least = std::numeric_limits<Score>::max();
