@@ -10,27 +10,10 @@
 
 #include <QTest>
 
-#include <algorithm>
 #include <atomic>
 
 using analysis::AboveRange;
 using analysis::RivalSearch;
-
-namespace {
-
-/// A pool of `players` generated brackets with the last `gamesLeft` games of the master bracket open.
-analysis::PoolState poolWithGamesLeft(int players, std::uint32_t seed, int gamesLeft)
-{
-    analysis::PoolState state = poolstates::played(players, seed);
-    std::vector<std::string> byRound = pool::canonicalSlots();
-    std::stable_sort(byRound.begin(), byRound.end(), [](const std::string &a, const std::string &b) {
-        return pool::roundOfSlotField(a) < pool::roundOfSlotField(b);
-    });
-    poolstates::openSlots(state, std::vector<std::string>(byRound.end() - gamesLeft, byRound.end()));
-    return state;
-}
-
-} // namespace
 
 class TestRivalSearch : public QObject {
     Q_OBJECT
@@ -56,7 +39,9 @@ void TestRivalSearch::searchCutShortGoesOnWhereItStopped()
     QFETCH(int, players);
     QFETCH(int, gamesLeft);
     QFETCH(bool, most);
-    const analysis::Problem problem(poolWithGamesLeft(players, 2026, gamesLeft), analysis::WinModel::Seed);
+    analysis::PoolState state = poolstates::played(players, 2026);
+    poolstates::openLastGames(state, gamesLeft);
+    const analysis::Problem problem(state, analysis::WinModel::Seed);
     const analysis::OutcomeRows rows(problem, false);
     const std::atomic<bool> stop{false};
     RivalSearch search(problem, rows, stop);
