@@ -234,17 +234,31 @@ int WinCounter::keepContenders(ScoreLevel &level)
 
 int WinCounter::dropBehindLeader(ScoreLevel &level)
 {
-    int leader = 0;
-    for (int i = 1; i < level.size; ++i) {
-        if (level.least[std::size_t(i)] > level.least[std::size_t(leader)])
-            leader = i;
+    // The few entities with the most sure points, taken out before the level is compacted, which may write
+    // over their places.
+    constexpr std::size_t kLeaders = 3;
+    std::vector<int> &order = m_order;
+    order.resize(static_cast<std::size_t>(level.size));
+    for (int i = 0; i < level.size; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    const std::size_t leaders = std::min(kLeaders, order.size());
+    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(leaders), order.end(), [&](int a, int b) {
+        return level.least[std::size_t(a)] > level.least[std::size_t(b)];
+    });
+    std::array<int, kLeaders> leaderIds{};
+    std::array<Score, kLeaders> leaderNow{};
+    for (std::size_t r = 0; r < leaders; ++r) {
+        leaderIds[r] = level.ids[std::size_t(order[r])];
+        leaderNow[r] = level.now[std::size_t(order[r])];
     }
-    // Taken out before the level is compacted, which may write over the leader's place.
-    const int leaderId = level.ids[std::size_t(leader)];
-    const Score leaderNow = level.now[std::size_t(leader)];
     return keepWhere(level, [&](int i) {
-        return i == leader ||
-               leastLeadOver(leaderId, level.ids[std::size_t(i)], leaderNow - level.now[std::size_t(i)]) <= 0;
+        const int id = level.ids[std::size_t(i)];
+        for (std::size_t r = 0; r < leaders; ++r) {
+            if (leaderIds[r] != id &&
+                leastLeadOver(leaderIds[r], id, leaderNow[r] - level.now[std::size_t(i)]) > 0)
+                return false;
+        }
+        return true;
     });
 }
 
