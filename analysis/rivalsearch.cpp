@@ -66,6 +66,10 @@ private:
     void completeFrom(int slot, const Order &order, Outcome &outcome) const;
     int aboveIn(const Outcome &outcome, int entity);
 
+    /// The outcome a search for the fewest or the most players above starts from, and its count: where an
+    /// earlier search stopped, with what it found, or the outcome the order tries first, improved game by
+    /// game.
+    void startFrom(int entity, Goal goal, const AboveRange *earlier);
     /// Searches from the start, or on from `resumeAt` (see AboveRange).
     void search(Goal goal, std::uint64_t budget, const std::vector<int> &resumeAt = {});
     void visit(int depth);
@@ -271,13 +275,7 @@ AboveRange SearchCore<Value>::fewestAbove(int entity, std::uint64_t nodeBudget, 
     prepareRows(entity);
     const rowops::Standing root = rootStanding();
     m_bound = std::max<std::int64_t>(root.above, atLeast);
-    if (earlier && !earlier->resumeAt.empty()) {
-        m_outcome = earlier->outcome;
-        m_best = earlier->high;
-    } else {
-        m_outcome = greedy(m_favourable);
-        m_best = m_judge.climb(m_outcome, entity, false);
-    }
+    startFrom(entity, Goal::Fewest, earlier);
     if (m_best > m_bound) {
         search(Goal::Fewest, nodeBudget, earlier ? earlier->resumeAt : std::vector<int>{});
         return rangeFound();
@@ -292,18 +290,23 @@ AboveRange SearchCore<Value>::mostAbove(int entity, std::uint64_t nodeBudget, co
     prepareRows(entity);
     const rowops::Standing root = rootStanding();
     m_bound = root.above + root.uncertain;
-    if (earlier && !earlier->resumeAt.empty()) {
-        m_outcome = earlier->outcome;
-        m_best = earlier->low;
-    } else {
-        m_outcome = greedy(m_against);
-        m_best = m_judge.climb(m_outcome, entity, true);
-    }
+    startFrom(entity, Goal::Most, earlier);
     if (m_best < m_bound) {
         search(Goal::Most, nodeBudget, earlier ? earlier->resumeAt : std::vector<int>{});
         return rangeFound();
     }
     return AboveRange{int(m_best), int(m_best), m_outcome, {}};
+}
+
+template <typename Value> void SearchCore<Value>::startFrom(int entity, Goal goal, const AboveRange *earlier)
+{
+    if (earlier && !earlier->resumeAt.empty()) {
+        m_outcome = earlier->outcome;
+        m_best = goal == Goal::Most ? earlier->low : earlier->high;
+        return;
+    }
+    m_outcome = greedy(orderOf(goal));
+    m_best = m_judge.climb(m_outcome, entity, goal == Goal::Most);
 }
 
 template <typename Value> AboveRange SearchCore<Value>::rangeFound()
