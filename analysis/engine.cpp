@@ -364,15 +364,15 @@ bool Run::searchPlaces(std::vector<EntitySearch> &found, const std::vector<int> 
             const int e = which[i];
             EntitySearch &entity = found[static_cast<std::size_t>(e)];
             if (entity.first) {
-                entity.fewestAbove = AboveRange{0, 0, *entity.first};
+                entity.fewestAbove = AboveRange{0, 0, *entity.first, {}};
             } else if (!again || !entity.fewestAbove.proved()) {
                 // Out of first place: at least one player is above it in every outcome.
-                entity.fewestAbove = search.fewestAbove(e, budget, 1);
+                entity.fewestAbove = search.fewestAbove(e, budget, 1, again ? &entity.fewestAbove : nullptr);
                 if (search.stopped())
                     return;
             }
             if (!again || !entity.mostAbove.proved())
-                entity.mostAbove = search.mostAbove(e, budget);
+                entity.mostAbove = search.mostAbove(e, budget, again ? &entity.mostAbove : nullptr);
             if (search.stopped())
                 return;
             ++done;
@@ -410,7 +410,7 @@ bool Run::placeFromBounds(std::vector<EntitySearch> &found)
         RivalSearch search(m_problem, outcomeRows, m_stop);
         for (int e; !m_stop && (e = next++) < entities;) {
             EntitySearch &entity = found[static_cast<std::size_t>(e)];
-            entity.fewestAbove = entity.first ? AboveRange{0, 0, *entity.first}
+            entity.fewestAbove = entity.first ? AboveRange{0, 0, *entity.first, {}}
                                               : search.fewestAboveFromBounds(e, most.data(), least.data(), 1);
             entity.mostAbove = search.mostAboveFromBounds(e, most.data(), least.data());
             ++done;

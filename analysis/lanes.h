@@ -42,6 +42,22 @@ inline Vec add(Vec a, Vec b)
     return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)};
 }
 
+inline Vec subtract(Vec a, Vec b)
+{
+    return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
+}
+
+inline Vec lowest(Vec a, Vec b)
+{
+    return {_mm_min_ps(a.low, b.low), _mm_min_ps(a.high, b.high)};
+}
+
+inline Vec everywhere(Lane value)
+{
+    const __m128 all = _mm_set1_ps(value);
+    return {all, all};
+}
+
 /// The highest of the eight values.
 inline Lane highest(Vec v)
 {
@@ -59,12 +75,12 @@ inline unsigned equalTo(Vec v, Lane value)
            unsigned(_mm_movemask_ps(_mm_cmpeq_ps(v.high, wanted))) << 4;
 }
 
-/// Bit k set for each lane k at `value` or above.
-inline unsigned atLeast(Vec v, Lane value)
+/// Bit k set for each lane k above zero.
+inline unsigned aboveZero(Vec v)
 {
-    const __m128 limit = _mm_set1_ps(value);
-    return unsigned(_mm_movemask_ps(_mm_cmpge_ps(v.low, limit))) |
-           unsigned(_mm_movemask_ps(_mm_cmpge_ps(v.high, limit))) << 4;
+    const __m128 zero = _mm_setzero_ps();
+    return unsigned(_mm_movemask_ps(_mm_cmpgt_ps(v.low, zero))) |
+           unsigned(_mm_movemask_ps(_mm_cmpgt_ps(v.high, zero))) << 4;
 }
 
 #else
@@ -87,6 +103,28 @@ inline Vec add(Vec a, Vec b)
     return a;
 }
 
+inline Vec subtract(Vec a, Vec b)
+{
+    for (int k = 0; k < 8; ++k)
+        a.value[k] -= b.value[k];
+    return a;
+}
+
+inline Vec lowest(Vec a, Vec b)
+{
+    for (int k = 0; k < 8; ++k)
+        a.value[k] = b.value[k] < a.value[k] ? b.value[k] : a.value[k];
+    return a;
+}
+
+inline Vec everywhere(Lane value)
+{
+    Vec all;
+    for (int k = 0; k < 8; ++k)
+        all.value[k] = value;
+    return all;
+}
+
 inline Lane highest(Vec v)
 {
     Lane top = v.value[0];
@@ -103,11 +141,11 @@ inline unsigned equalTo(Vec v, Lane value)
     return mask;
 }
 
-inline unsigned atLeast(Vec v, Lane value)
+inline unsigned aboveZero(Vec v)
 {
     unsigned mask = 0;
     for (int k = 0; k < 8; ++k)
-        mask |= unsigned(v.value[k] >= value) << k;
+        mask |= unsigned(v.value[k] > 0) << k;
     return mask;
 }
 

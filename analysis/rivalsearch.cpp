@@ -24,8 +24,9 @@ class RivalSearch::Core {
 public:
     virtual ~Core() = default;
     virtual std::optional<Outcome> firstPlace(int entity) = 0;
-    virtual AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast) = 0;
-    virtual AboveRange mostAbove(int entity, std::uint64_t nodeBudget) = 0;
+    virtual AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast,
+                                   const AboveRange *earlier) = 0;
+    virtual AboveRange mostAbove(int entity, std::uint64_t nodeBudget, const AboveRange *earlier) = 0;
     virtual AboveRange fromBounds(int entity, bool fewest, const Score *most, const Score *least,
                                   int atLeast) = 0;
 
@@ -40,8 +41,9 @@ public:
     SearchCore(const Problem &problem, const OutcomeRows &rows, const std::atomic<bool> &stop);
 
     std::optional<Outcome> firstPlace(int entity) override;
-    AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast) override;
-    AboveRange mostAbove(int entity, std::uint64_t nodeBudget) override;
+    AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast,
+                           const AboveRange *earlier) override;
+    AboveRange mostAbove(int entity, std::uint64_t nodeBudget, const AboveRange *earlier) override;
     AboveRange fromBounds(int entity, bool fewest, const Score *most, const Score *least,
                           int atLeast) override;
 
@@ -64,8 +66,16 @@ private:
     void completeFrom(int slot, const Order &order, Outcome &outcome) const;
     int aboveIn(const Outcome &outcome, int entity);
 
-    void search(Goal goal, std::uint64_t budget);
+    /// The outcome a search for the fewest or the most players above starts from, and its count: where an
+    /// earlier search stopped, with what it found, or the outcome the order tries first, improved game by
+    /// game.
+    void startFrom(int entity, Goal goal, const AboveRange *earlier);
+    /// Searches from the start, or on from `resumeAt` (see AboveRange).
+    void search(Goal goal, std::uint64_t budget, const std::vector<int> &resumeAt = {});
     void visit(int depth);
+    /// The range the search gives: proved when it was not cut short, or else up to what it left unexplored,
+    /// with where it stopped.
+    AboveRange rangeFound();
     /// The outcome of the decisions down to `depth`, the rest completed the first way the order tries.
     Outcome outcomeAt(int depth) const;
     void noteUnexplored(const rowops::Standing &standing);
@@ -102,6 +112,9 @@ private:
     int m_rowsEntity = kNone;
     SearchFrontier m_frontier;
     std::array<int, kSlotCount + 1> m_path{};
+    std::array<int, kSlotCount + 1> m_tried{}; ///< the candidate being tried at each depth
+    std::vector<int> m_resumeAt;               ///< the path to go down again first, then where it stopped
+    std::size_t m_replaying = 0;               ///< the depths of m_resumeAt still to go down
 
     int m_entity = kNone;
     Goal m_goal = Goal::First;
@@ -255,36 +268,54 @@ template <typename Value> std::optional<Outcome> SearchCore<Value>::firstPlace(i
 }
 
 template <typename Value>
-AboveRange SearchCore<Value>::fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast)
+AboveRange SearchCore<Value>::fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast,
+                                          const AboveRange *earlier)
 {
     startFor(entity);
     prepareRows(entity);
     const rowops::Standing root = rootStanding();
-    m_outcome = greedy(m_favourable);
-    m_best = m_judge.climb(m_outcome, entity, false);
     m_bound = std::max<std::int64_t>(root.above, atLeast);
+    startFrom(entity, Goal::Fewest, earlier);
     if (m_best > m_bound) {
-        search(Goal::Fewest, nodeBudget);
-        if (m_exhausted)
-            return AboveRange{int(std::clamp(m_unexplored, m_bound, m_best)), int(m_best), m_outcome};
+        search(Goal::Fewest, nodeBudget, earlier ? earlier->resumeAt : std::vector<int>{});
+        return rangeFound();
     }
-    return AboveRange{int(m_best), int(m_best), m_outcome};
+    return AboveRange{int(m_best), int(m_best), m_outcome, {}};
 }
 
-template <typename Value> AboveRange SearchCore<Value>::mostAbove(int entity, std::uint64_t nodeBudget)
+template <typename Value>
+AboveRange SearchCore<Value>::mostAbove(int entity, std::uint64_t nodeBudget, const AboveRange *earlier)
 {
     startFor(entity);
     prepareRows(entity);
     const rowops::Standing root = rootStanding();
-    m_outcome = greedy(m_against);
-    m_best = m_judge.climb(m_outcome, entity, true);
     m_bound = root.above + root.uncertain;
+    startFrom(entity, Goal::Most, earlier);
     if (m_best < m_bound) {
-        search(Goal::Most, nodeBudget);
-        if (m_exhausted)
-            return AboveRange{int(m_best), int(std::max(m_unexplored, m_best)), m_outcome};
+        search(Goal::Most, nodeBudget, earlier ? earlier->resumeAt : std::vector<int>{});
+        return rangeFound();
     }
-    return AboveRange{int(m_best), int(m_best), m_outcome};
+    return AboveRange{int(m_best), int(m_best), m_outcome, {}};
+}
+
+template <typename Value> void SearchCore<Value>::startFrom(int entity, Goal goal, const AboveRange *earlier)
+{
+    if (earlier && !earlier->resumeAt.empty()) {
+        m_outcome = earlier->outcome;
+        m_best = goal == Goal::Most ? earlier->low : earlier->high;
+        return;
+    }
+    m_outcome = greedy(orderOf(goal));
+    m_best = m_judge.climb(m_outcome, entity, goal == Goal::Most);
+}
+
+template <typename Value> AboveRange SearchCore<Value>::rangeFound()
+{
+    if (!m_exhausted)
+        return AboveRange{int(m_best), int(m_best), m_outcome, {}};
+    if (m_goal == Goal::Most)
+        return AboveRange{int(m_best), int(std::max(m_unexplored, m_best)), m_outcome, m_resumeAt};
+    return AboveRange{int(std::clamp(m_unexplored, m_bound, m_best)), int(m_best), m_outcome, m_resumeAt};
 }
 
 template <typename Value>
@@ -304,12 +335,15 @@ AboveRange SearchCore<Value>::fromBounds(int entity, bool fewest, const Score *m
             bound += m_problem.entity(int(f)).players;
     }
     if (fewest)
-        return AboveRange{std::min(std::max(bound, atLeast), reached), reached, outcome};
-    return AboveRange{reached, std::max(bound, reached), outcome};
+        return AboveRange{std::min(std::max(bound, atLeast), reached), reached, outcome, {}};
+    return AboveRange{reached, std::max(bound, reached), outcome, {}};
 }
 
-template <typename Value> void SearchCore<Value>::search(Goal goal, std::uint64_t budget)
+template <typename Value>
+void SearchCore<Value>::search(Goal goal, std::uint64_t budget, const std::vector<int> &resumeAt)
 {
+    m_resumeAt = resumeAt;
+    m_replaying = resumeAt.size();
     m_goal = goal;
     m_budget = budget;
     m_done = false;
@@ -377,6 +411,7 @@ template <typename Value> void SearchCore<Value>::visit(int depth)
     }
     if (++nodes > m_budget) {
         m_exhausted = true;
+        m_resumeAt.assign(m_tried.begin(), m_tried.begin() + depth);
         noteUnexplored(standing);
         return;
     }
@@ -390,13 +425,19 @@ template <typename Value> void SearchCore<Value>::visit(int depth)
     const SearchFrontier::Slot slot = m_frontier.take(m_structure, position);
     const double rest = m_frontier.chance();
     const std::vector<int> &candidates = orderOf(m_goal)[static_cast<std::size_t>(slot.slot)];
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
+    // Going on from where an earlier search stopped: the candidates before the one it was trying were
+    // searched to the end.
+    const auto at = static_cast<std::size_t>(depth);
+    const std::size_t first = at < m_replaying ? static_cast<std::size_t>(m_resumeAt[at]) : 0;
+    for (std::size_t i = first; i < candidates.size(); ++i) {
         const int pair = candidates[i];
-        m_path[static_cast<std::size_t>(depth)] = pair;
+        m_path[at] = pair;
+        m_tried[at] = static_cast<int>(i);
         rowops::add(m_stride, most(depth), mostDrop(pair), most(depth + 1));
         rowops::add(m_stride, least(depth), leastRise(pair), least(depth + 1));
         const int added = m_frontier.open(m_structure, pair);
         visit(depth + 1);
+        m_replaying = std::min(m_replaying, at);
         m_frontier.drop(added, rest);
         if (m_done || stopped)
             break;
@@ -433,14 +474,15 @@ std::optional<Outcome> RivalSearch::firstPlace(int entity)
     return m_core->firstPlace(entity);
 }
 
-AboveRange RivalSearch::fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast)
+AboveRange RivalSearch::fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast,
+                                    const AboveRange *earlier)
 {
-    return m_core->fewestAbove(entity, nodeBudget, atLeast);
+    return m_core->fewestAbove(entity, nodeBudget, atLeast, earlier);
 }
 
-AboveRange RivalSearch::mostAbove(int entity, std::uint64_t nodeBudget)
+AboveRange RivalSearch::mostAbove(int entity, std::uint64_t nodeBudget, const AboveRange *earlier)
 {
-    return m_core->mostAbove(entity, nodeBudget);
+    return m_core->mostAbove(entity, nodeBudget, earlier);
 }
 
 AboveRange RivalSearch::fewestAboveFromBounds(int entity, const Score *most, const Score *least, int atLeast)

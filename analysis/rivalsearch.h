@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace analysis {
 
@@ -18,6 +19,9 @@ struct AboveRange {
     int low = 0;
     int high = 0;
     Outcome outcome{};
+    /// Where a search that ran out of nodes stopped, for a later one to go on from: the candidate it was
+    /// trying at each depth on the way to the first node it did not expand. Empty once the range is proved.
+    std::vector<int> resumeAt;
 
     bool proved() const { return low == high; }
 };
@@ -42,8 +46,11 @@ public:
     /// The fewest and the most players above the entity, each search starting from a real outcome (the
     /// entity's own best picks, or the worst for it) and visiting at most `nodeBudget` nodes. `atLeast`: a
     /// count already known to be the least there can be (1 for an entity that cannot finish first).
-    AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast = 0);
-    AboveRange mostAbove(int entity, std::uint64_t nodeBudget);
+    /// `earlier`: what an earlier search of the same kind for the entity reached; the search goes on from
+    /// where that one stopped, with what it found, instead of starting again.
+    AboveRange fewestAbove(int entity, std::uint64_t nodeBudget, int atLeast = 0,
+                           const AboveRange *earlier = nullptr);
+    AboveRange mostAbove(int entity, std::uint64_t nodeBudget, const AboveRange *earlier = nullptr);
 
     /// The same without a search, for pools too large to search each player's places: one end from the
     /// outcome the search would start from, the other from every entity's most and least final points.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace analysis {
@@ -78,6 +79,32 @@ bool FrontierTally::list(const Frontier &frontier, const int *ids, int count, st
     }
     orderLists();
     return true;
+}
+
+unsigned FrontierTally::surelyUnpaid(const Score *now) const
+{
+    if (!m_lanesFit)
+        return 0;
+    const Score base = now[0] + m_fixedGains[0];
+    lanes::Row start;
+    for (std::size_t k = 0; k < kMaxEntities; ++k) {
+        const Score relative = k < std::size_t(m_entities) ? now[k] + m_fixedGains[k] - base : 0;
+        if (std::abs(relative) >= kLaneReach)
+            return 0;
+        start.value[k] = static_cast<lanes::Lane>(relative);
+    }
+    const lanes::Vec points = lanes::load(start);
+    std::array<int, kMaxEntities> ahead{};
+    for (std::size_t i = 0; i < std::size_t(m_entities); ++i) {
+        const lanes::Vec lead = lanes::add(lanes::subtract(lanes::everywhere(start.value[i]), points),
+                                           lanes::load(m_laneLeastLead[i]));
+        for (unsigned behind = lanes::aboveZero(lead) & ~(1u << i); behind != 0; behind &= behind - 1)
+            ahead[static_cast<std::size_t>(lanes::lowestLane(behind))] += m_players[i];
+    }
+    unsigned unpaid = 0;
+    for (std::size_t j = 0; j < std::size_t(m_entities); ++j)
+        unpaid |= ahead[j] >= m_places ? 1u << j : 0u;
+    return unpaid;
 }
 
 /// The lists that change the entities' standing most go first, so that one entity is ahead for good early;
@@ -164,13 +191,38 @@ void FrontierTally::fillLanes(Score reach)
                 m_laneGains[i].value[k] = static_cast<lanes::Lane>(m_gains[i * kMaxEntities + k]);
         }
     }
-    m_laneMost.resize(lists + 1);
     m_laneLeast.resize(lists + 1);
+    fillLeastLeads();
     for (std::size_t position = 0; position <= lists; ++position) {
         for (std::size_t k = 0; k < kMaxEntities; ++k) {
-            m_laneMost[position].value[k] = static_cast<lanes::Lane>(m_restMost[position * kMaxEntities + k]);
             m_laneLeast[position].value[k] =
                 static_cast<lanes::Lane>(m_restLeast[position * kMaxEntities + k]);
+        }
+    }
+}
+
+/// For each position and entity i, lane j: the least the lists from there on put entity i ahead of entity j
+/// by, over every combination of them.
+void FrontierTally::fillLeastLeads()
+{
+    const std::size_t lists = m_goneThrough.size();
+    const auto entities = static_cast<std::size_t>(m_entities);
+    m_laneLeastLead.resize((lists + 1) * kMaxEntities);
+    for (std::size_t i = 0; i < kMaxEntities; ++i)
+        lanes::store(m_laneLeastLead[lists * kMaxEntities + i], lanes::everywhere(0));
+    for (std::size_t position = lists; position-- > 0;) {
+        const Span listed = m_spans[position];
+        lanes::Row *rest = m_laneLeastLead.data() + (position + 1) * kMaxEntities;
+        lanes::Row *here = m_laneLeastLead.data() + position * kMaxEntities;
+        for (std::size_t i = 0; i < entities; ++i) {
+            const lanes::Vec first = lanes::load(m_laneGains[listed.start]);
+            lanes::Vec least = lanes::subtract(lanes::everywhere(m_laneGains[listed.start].value[i]), first);
+            for (std::size_t o = listed.start + 1; o < listed.end; ++o) {
+                const lanes::Vec gains = lanes::load(m_laneGains[o]);
+                least =
+                    lanes::lowest(least, lanes::subtract(lanes::everywhere(m_laneGains[o].value[i]), gains));
+            }
+            lanes::store(here[i], lanes::add(least, lanes::load(rest[i])));
         }
     }
 }
@@ -604,11 +656,16 @@ void FrontierTally::combineLanes(std::size_t list)
 inline bool FrontierTally::creditIfAhead(std::size_t list, lanes::Vec before, std::uint64_t outcomes,
                                          double chance)
 {
+    // Only the entity with the most sure points can be ahead of every other in every combination; it is when
+    // the least it leads each other by stays above zero.
     const lanes::Vec surely = lanes::add(before, lanes::load(m_laneLeast[list]));
-    const lanes::Lane top = lanes::highest(surely);
-    const int leader = lanes::lowestLane(lanes::equalTo(surely, top));
-    const lanes::Vec most = lanes::add(before, lanes::load(m_laneMost[list]));
-    if ((lanes::atLeast(most, top) & ~(1u << leader)) != 0)
+    const int leader = lanes::lowestLane(lanes::equalTo(surely, lanes::highest(surely)));
+    lanes::Row points;
+    lanes::store(points, before);
+    const lanes::Vec lead =
+        lanes::add(lanes::subtract(lanes::everywhere(points.value[leader]), before),
+                   lanes::load(m_laneLeastLead[list * kMaxEntities + static_cast<std::size_t>(leader)]));
+    if ((lanes::aboveZero(lead) | 1u << leader) != 0xffu)
         return false;
     creditAhead(leader, list, outcomes, chance);
     return true;

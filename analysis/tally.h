@@ -33,6 +33,13 @@ public:
     /// more than `limit` outcomes together.
     bool list(const Frontier &frontier, const int *ids, int count, std::uint64_t limit);
 
+    /// After list(): bit k set for each entity k that another entity finishes ahead of in every combination
+    /// of the lists, from the points `now`, counted with its players until as many as there are paid places
+    /// are surely ahead. Such an entity is paid nothing here; without it the lists merge more outcomes. The
+    /// lists' least differences between two entities catch what separate bounds on each miss where the two
+    /// picked alike.
+    unsigned surelyUnpaid(const Score *now) const;
+
     /// Goes through every combination of the listed outcomes from the entities' points `now`; totals[k]
     /// receives entity k's wins, ties and share of the chance, which is scaled by `chance`. The shares won
     /// with each result of a ready game under the frontier are added to readyShare[(game * 2 + side) *
@@ -55,6 +62,7 @@ private:
     void mergeAlike(std::size_t start, std::size_t games);
     void orderLists();
     void fillLanes(Score reach);
+    void fillLeastLeads();
     /// The entity first alone in every combination of the lists from `position` on, given the points so
     /// far; -1 when there is none.
     template <int Entities> int aheadForGood(const Score *scores, std::size_t position) const;
@@ -124,8 +132,10 @@ private:
     // The same gains, bounds and prefixes in 32-bit lanes, the entities past m_entities far below the others;
     // m_lanesFit is false when the gains are too large for them.
     std::vector<lanes::Row> m_laneGains;
-    std::vector<lanes::Row> m_laneMost;
     std::vector<lanes::Row> m_laneLeast;
+    /// [position][entity i], lane j: the least the lists from the position on put entity i ahead of entity j
+    /// by.
+    std::vector<lanes::Row> m_laneLeastLead;
     std::vector<lanes::Row> m_lanePrefix;
     bool m_lanesFit = false;
     unsigned m_soloEntities = 0; ///< bit k set when entity k is one player

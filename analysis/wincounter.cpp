@@ -10,7 +10,7 @@ namespace {
 /// Stop requests are looked at once every so much work (about a millisecond).
 constexpr std::uint64_t kStopCheckWork = std::uint64_t(1) << 20;
 /// The outcomes below the frontier are tallied when they are at most this many...
-constexpr std::uint64_t kTalliedOutcomes = 4096;
+constexpr std::uint64_t kTalliedOutcomes = 65536;
 /// ... and no more than this many entities can still finish first.
 constexpr int kTalliedEntities = FrontierTally::kMaxEntities;
 /// Contenders are checked against the leader game by game only when there are at most this many: the check
@@ -234,20 +234,39 @@ int WinCounter::keepContenders(ScoreLevel &level)
 
 int WinCounter::dropBehindLeader(ScoreLevel &level)
 {
-    int leader = 0;
-    for (int i = 1; i < level.size; ++i) {
-        if (level.least[std::size_t(i)] > level.least[std::size_t(leader)])
-            leader = i;
+    // The few entities with the most sure points, taken out before the level is compacted, which may write
+    // over their places.
+    constexpr std::size_t kLeaders = 3;
+    std::vector<int> &order = m_order;
+    order.resize(static_cast<std::size_t>(level.size));
+    for (int i = 0; i < level.size; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    const std::size_t leaders = std::min(kLeaders, order.size());
+    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(leaders), order.end(), [&](int a, int b) {
+        return level.least[std::size_t(a)] > level.least[std::size_t(b)];
+    });
+    std::array<int, kLeaders> leaderIds{};
+    std::array<Score, kLeaders> leaderNow{};
+    for (std::size_t r = 0; r < leaders; ++r) {
+        leaderIds[r] = level.ids[std::size_t(order[r])];
+        leaderNow[r] = level.now[std::size_t(order[r])];
     }
-    return keepWhere(level, [&](int i) { return i == leader || leastLeadOver(level, leader, i) <= 0; });
+    return keepWhere(level, [&](int i) {
+        const int id = level.ids[std::size_t(i)];
+        for (std::size_t r = 0; r < leaders; ++r) {
+            if (leaderIds[r] != id &&
+                leastLeadOver(leaderIds[r], id, leaderNow[r] - level.now[std::size_t(i)]) > 0)
+                return false;
+        }
+        return true;
+    });
 }
 
-Score WinCounter::leastLeadOver(const ScoreLevel &level, int leader, int other)
+Score WinCounter::leastLeadOver(int leader, int other, Score lead)
 {
     const Problem &problem = m_sub.problem();
-    const auto a = static_cast<std::size_t>(level.ids[std::size_t(leader)]);
-    const auto b = static_cast<std::size_t>(level.ids[std::size_t(other)]);
-    Score lead = level.now[std::size_t(leader)] - level.now[std::size_t(other)];
+    const auto a = static_cast<std::size_t>(leader);
+    const auto b = static_cast<std::size_t>(other);
     for (int f = 0; f < m_frontier.size(); ++f) {
         for (int slot : m_sub.subtreeSlots(m_frontier[f].slot)) {
             Score least = std::numeric_limits<Score>::max();
@@ -373,6 +392,21 @@ bool WinCounter::tally(const int *ids, const Score *now, int count, double chanc
 {
     if (count > kTalliedEntities || !m_tally.list(m_frontier, ids, count, kTalliedOutcomes))
         return false;
+    std::array<int, FrontierTally::kMaxEntities> keptIds;
+    std::array<Score, FrontierTally::kMaxEntities> keptNow;
+    if (const unsigned unpaid = count > 2 ? m_tally.surelyUnpaid(now) : 0u; unpaid != 0) {
+        int kept = 0;
+        for (int k = 0; k < count; ++k) {
+            if ((unpaid >> k & 1u) != 0)
+                continue;
+            keptIds[static_cast<std::size_t>(kept)] = ids[k];
+            keptNow[static_cast<std::size_t>(kept++)] = now[k];
+        }
+        ids = keptIds.data();
+        now = keptNow.data();
+        count = kept;
+        m_tally.list(m_frontier, ids, count, kTalliedOutcomes);
+    }
     m_work += m_tally.combinations() * std::uint64_t(count);
     std::array<TallyTotals, FrontierTally::kMaxEntities> totals{};
     for (int k = 0; k < count; ++k)

@@ -77,12 +77,14 @@ private:
     bool stopNow();
     /// Keeps the level's entities that may still be paid; the count kept.
     int keepContenders(ScoreLevel &level);
-    /// With one paid place and too many contenders to tally: drops those the leader on sure points finishes
-    /// ahead of in every outcome below, which the contenders' own bounds miss where the two picked alike.
+    /// With one paid place and too many contenders to tally: drops those that one of the few leaders on sure
+    /// points finishes ahead of in every outcome below, which the contenders' own bounds miss where the two
+    /// picked alike.
     int dropBehindLeader(ScoreLevel &level);
-    /// The least `leader` can finish ahead of `other` by: each open game under the frontier taken on its own,
-    /// at the winner that gives the leader the least against the other.
-    Score leastLeadOver(const ScoreLevel &level, int leader, int other);
+    /// The least entity `leader` can finish ahead of entity `other` by, from a lead of `lead` points: each
+    /// open game under the frontier taken on its own, at the winner that gives the leader the least against
+    /// the other.
+    Score leastLeadOver(int leader, int other, Score lead);
     /// True when the order of the level's entities is the same in every outcome below.
     static bool orderSettled(const ScoreLevel &level);
     /// Counts the outcomes below the frontier for the entities when few enough are left; false otherwise.
@@ -120,7 +122,7 @@ private:
     std::vector<std::uint64_t> m_ties;
     std::vector<double> m_placeShare;
     std::vector<double> m_readyShare;
-    std::vector<int> m_order; ///< scratch for keepContenders
+    std::vector<int> m_order; ///< scratch for keepContenders and dropBehindLeader
 };
 
 } // namespace analysis

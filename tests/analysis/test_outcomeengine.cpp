@@ -174,11 +174,7 @@ PrizeTable amountsTable(std::vector<std::int64_t> amounts)
 /// earlier rounds first.
 analysis::PoolState withGamesLeft(analysis::PoolState state, int gamesLeft)
 {
-    std::vector<std::string> byRound = pool::canonicalSlots();
-    std::stable_sort(byRound.begin(), byRound.end(), [](const std::string &a, const std::string &b) {
-        return pool::roundOfSlotField(a) < pool::roundOfSlotField(b);
-    });
-    poolstates::openSlots(state, std::vector<std::string>(byRound.end() - gamesLeft, byRound.end()));
+    poolstates::openLastGames(state, gamesLeft);
     return state;
 }
 
@@ -419,13 +415,7 @@ void TestOutcomeEngine::invariantsOnGeneratedPools()
     QFETCH(int, players);
     QFETCH(int, gamesPlayed);
     QFETCH(WinModel, model);
-    analysis::PoolState state = poolstates::played(players, 99);
-    // Games are played in canonical order within rounds, the earlier rounds first.
-    std::vector<std::string> byRound = pool::canonicalSlots();
-    std::stable_sort(byRound.begin(), byRound.end(), [](const std::string &a, const std::string &b) {
-        return pool::roundOfSlotField(a) < pool::roundOfSlotField(b);
-    });
-    poolstates::openSlots(state, std::vector<std::string>(byRound.begin() + gamesPlayed, byRound.end()));
+    const analysis::PoolState state = withGamesLeft(poolstates::played(players, 99), 63 - gamesPlayed);
     const Analysis result = analyseExactly(state, model);
 
     QCOMPARE(result.gamesLeft, 63 - gamesPlayed);

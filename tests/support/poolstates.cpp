@@ -235,6 +235,15 @@ void openSlots(PoolState &state, const std::vector<std::string> &slots)
         state.master[slotIndex(slot)].clear();
 }
 
+void openLastGames(PoolState &state, int games)
+{
+    std::vector<std::string> byRound = pool::canonicalSlots();
+    std::stable_sort(byRound.begin(), byRound.end(), [](const std::string &a, const std::string &b) {
+        return pool::roundOfSlotField(a) < pool::roundOfSlotField(b);
+    });
+    openSlots(state, std::vector<std::string>(byRound.end() - games, byRound.end()));
+}
+
 PoolState named(const std::string &name)
 {
     return table().at(name)();

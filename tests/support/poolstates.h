@@ -16,6 +16,9 @@ analysis::PoolState played(int players, std::uint32_t seed = 7);
 /// Empties the master slots of the given rounds (2..7), or the named slots.
 void openRounds(analysis::PoolState &state, int fromRound, int toRound = 7);
 void openSlots(analysis::PoolState &state, const std::vector<std::string> &slots);
+/// Empties the last `games` master slots in the order games are played: the earlier rounds first, canonical
+/// order within a round.
+void openLastGames(analysis::PoolState &state, int games);
 
 std::size_t slotIndex(const std::string &slot);
 
