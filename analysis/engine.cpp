@@ -11,6 +11,7 @@
 #include "analysis/wincounter.h"
 #include "analysis/workers.h"
 #include "pool/slotmodel.h"
+#include "scoring/openbracket.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,6 +144,7 @@ private:
     int searchWorkers() const;
 
     Analysis skeleton(Method method) const;
+    std::vector<Score> mostPointsOfEntities() const;
     void fillExact(Analysis &analysis, const WinTotals &exact) const;
     void fillSampled(Analysis &analysis, const SampleTotals &sampled) const;
     void fillSearches(Analysis &analysis, const std::vector<EntitySearch> &found) const;
@@ -425,6 +427,40 @@ bool Run::placeFromBounds(std::vector<EntitySearch> &found)
     return !m_stop;
 }
 
+/// The most each entity can still finish with. Where a bonus waits for the loser, the bounds the searches
+/// use take each such bonus at its best whoever the loser is, which no outcome may reach at once; there the
+/// most is found over the outcomes as the scoring pass finds a player's possible points.
+std::vector<Score> Run::mostPointsOfEntities() const
+{
+    const int entities = m_problem.entityCount();
+    std::vector<Score> most(static_cast<std::size_t>(entities));
+    if (m_problem.defersBonus()) {
+        scoring::PointsRule::RoundValues roundValues{};
+        std::copy(m_state.roundValues.begin(), m_state.roundValues.end(), roundValues.begin());
+        scoring::OpenBracket open(scoring::traceBracket(m_state.teams, m_state.master),
+                                  scoring::PointsRule(roundValues, m_state.rule));
+        scoring::OpenBracket::Picks picks;
+        for (int e = 0; e < entities; ++e) {
+            if (e % 1024 == 0)
+                throwIfStopped(m_stopToken);
+            const int player = m_problem.entity(e).playerIndexes.front();
+            const auto &stored = m_state.players[static_cast<std::size_t>(player)].picks;
+            std::copy(stored.begin(), stored.end(), picks.begin());
+            most[static_cast<std::size_t>(e)] = m_problem.entity(e).points + open.mostStillToEarn(picks);
+        }
+        return most;
+    }
+    const Subproblem structure(m_problem);
+    std::vector<Score> block(structure.blockSize());
+    for (int e = 0; e < entities; ++e) {
+        if (e % 1024 == 0)
+            throwIfStopped(m_stopToken);
+        structure.blockOf(e, block.data());
+        most[static_cast<std::size_t>(e)] = structure.mostOf(block.data(), e);
+    }
+    return most;
+}
+
 Analysis Run::skeleton(Method method) const
 {
     Analysis analysis;
@@ -437,8 +473,7 @@ Analysis Run::skeleton(Method method) const
     analysis.paidPlaces = m_payout.places;
     analysis.showsMoney = m_payout.money;
     analysis.placePrizes = m_payout.amounts;
-    const Subproblem structure(m_problem);
-    std::vector<Score> block(structure.blockSize());
+    const std::vector<Score> mostPoints = mostPointsOfEntities();
     for (std::size_t i = 0; i < m_state.players.size(); ++i) {
         if (i % 1024 == 0)
             throwIfStopped(m_stopToken);
@@ -446,9 +481,7 @@ Analysis Run::skeleton(Method method) const
         odds.lastName = m_state.players[i].lastName;
         odds.firstName = m_state.players[i].firstName;
         odds.points = m_problem.playerPoints(int(i));
-        const int entity = m_problem.entityOfPlayer(int(i));
-        structure.blockOf(entity, block.data());
-        odds.maxPoints = structure.mostOf(block.data(), entity);
+        odds.maxPoints = mostPoints[static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)))];
         odds.placeProbabilities.assign(std::size_t(m_payout.places), 0.0);
         odds.placeStandardErrors.assign(std::size_t(m_payout.places), 0.0);
         analysis.players.push_back(std::move(odds));
