@@ -114,6 +114,7 @@ void Problem::buildCandidates()
             m_pairSlot.push_back(slot);
             m_pairEntry.push_back(entryId);
             m_pairStep.push_back(static_cast<int>(step));
+            m_pairNameId.push_back(entry.nameId);
             ++m_pairCount;
         }
     }

@@ -134,12 +134,19 @@ public:
     /// The most and least that bonus can be, over the teams that may come from the other side.
     Score bonusMost(int pair) const { return m_bonusMost[static_cast<std::size_t>(pair)]; }
     Score bonusLeast(int pair) const { return m_bonusLeast[static_cast<std::size_t>(pair)]; }
+    /// The number of the name the entity picked in an open slot, when that name can still score there;
+    /// kNone otherwise.
+    int pickIdAt(int entity, int slot) const
+    {
+        return m_pickIds[static_cast<std::size_t>(entity) * kSlotCount + static_cast<std::size_t>(slot)];
+    }
+    /// The number of the name of the pair's entry (Entry::nameId).
+    int pairNameId(int pair) const { return m_pairNameId[static_cast<std::size_t>(pair)]; }
     /// Whether the entity picked the pair's entry in the pair's slot (so that it scores there).
     bool picked(int entity, int pair) const
     {
-        const int nameId = entry(pairEntry(pair)).nameId;
-        return nameId != kNone && m_pickIds[static_cast<std::size_t>(entity) * kSlotCount +
-                                            static_cast<std::size_t>(pairSlot(pair))] == nameId;
+        const int nameId = pairNameId(pair);
+        return nameId != kNone && pickIdAt(entity, pairSlot(pair)) == nameId;
     }
     /// The entities that picked a deferred pair's entry in its slot.
     const std::vector<int> &pickers(int pair) const { return m_pickers[static_cast<std::size_t>(pair)]; }
@@ -186,6 +193,7 @@ private:
     std::vector<int> m_pairSlot;
     std::vector<int> m_pairEntry;
     std::vector<int> m_pairStep;
+    std::vector<int> m_pairNameId;
     std::vector<double> m_beats;
 
     std::vector<Score> m_playerPoints;

@@ -286,11 +286,16 @@ Score WinCounter::leastLeadOver(int leader, int other, Score lead)
         for (int slot : m_sub.subtreeSlots(top.slot)) {
             Score least = std::numeric_limits<Score>::max();
             const std::vector<int> &pairs = m_sub.candidatePairs(slot);
-            for (int pair : pairs) {
-                Score difference = problem.hitRow(pair)[a] - problem.hitRow(pair)[b];
-                if (bonuses)
-                    difference += leastBonusDifference(pair, leader, other);
-                least = std::min(least, difference);
+            // Bonuses part the two only where they picked differently.
+            const int pickA = bonuses ? problem.pickIdAt(leader, slot) : kNone;
+            const int pickB = bonuses ? problem.pickIdAt(other, slot) : kNone;
+            if (pickA != pickB) {
+                for (int pair : pairs)
+                    least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b] +
+                                                leastBonusDifference(pair, pickA, pickB));
+            } else {
+                for (int pair : pairs)
+                    least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b]);
             }
             lead += least;
             m_work += pairs.size();
@@ -298,20 +303,22 @@ Score WinCounter::leastLeadOver(int leader, int other, Score lead)
         // The bonus the frontier slot's winner settles for the entry waiting above it.
         if (bonuses && top.opponent != kNone) {
             const int waiting = problem.pairAt(problem.parentOf(top.slot), top.opponent);
-            lead += leastBonusDifference(waiting, leader, other);
+            const int slot = problem.pairSlot(waiting);
+            lead +=
+                leastBonusDifference(waiting, problem.pickIdAt(leader, slot), problem.pickIdAt(other, slot));
         }
     }
     return lead;
 }
 
-Score WinCounter::leastBonusDifference(int pair, int a, int b) const
+Score WinCounter::leastBonusDifference(int pair, int pickA, int pickB) const
 {
+    // Both earn the same bonus when both picked the pair: it cancels out. A pair whose bonus does not wait
+    // for its loser has a range of 0.
     const Problem &problem = m_sub.problem();
-    if (!problem.isDeferred(pair))
-        return 0;
-    const bool pickedA = problem.picked(a, pair);
-    const bool pickedB = problem.picked(b, pair);
-    // Both earn the same bonus when both picked the pair: it cancels out.
+    const int name = problem.pairNameId(pair);
+    const bool pickedA = name != kNone && name == pickA;
+    const bool pickedB = name != kNone && name == pickB;
     if (pickedA == pickedB)
         return 0;
     return pickedA ? problem.bonusLeast(pair) : -problem.bonusMost(pair);
