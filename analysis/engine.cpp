@@ -11,6 +11,7 @@
 #include "analysis/wincounter.h"
 #include "analysis/workers.h"
 #include "pool/slotmodel.h"
+#include "scoring/openbracket.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,6 +144,8 @@ private:
     int searchWorkers() const;
 
     Analysis skeleton(Method method) const;
+    void boundEntities(std::vector<Score> &most, std::vector<Score> &least) const;
+    std::vector<Score> mostPointsOfEntities() const;
     void fillExact(Analysis &analysis, const WinTotals &exact) const;
     void fillSampled(Analysis &analysis, const SampleTotals &sampled) const;
     void fillSearches(Analysis &analysis, const std::vector<EntitySearch> &found) const;
@@ -392,17 +395,9 @@ bool Run::searchPlaces(std::vector<EntitySearch> &found, const std::vector<int> 
 bool Run::placeFromBounds(std::vector<EntitySearch> &found)
 {
     const int entities = m_problem.entityCount();
-    std::vector<Score> most(static_cast<std::size_t>(entities));
-    std::vector<Score> least(static_cast<std::size_t>(entities));
-    const Subproblem structure(m_problem);
-    std::vector<Score> block(structure.blockSize());
-    for (int e = 0; e < entities; ++e) {
-        if (e % 1024 == 0)
-            throwIfStopped(m_stopToken);
-        structure.blockOf(e, block.data());
-        most[std::size_t(e)] = structure.mostOf(block.data(), e);
-        least[std::size_t(e)] = structure.leastOf(block.data(), e);
-    }
+    std::vector<Score> most;
+    std::vector<Score> least;
+    boundEntities(most, least);
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     const OutcomeRows &outcomeRows = rows(false);
@@ -425,6 +420,50 @@ bool Run::placeFromBounds(std::vector<EntitySearch> &found)
     return !m_stop;
 }
 
+/// Each entity's most and least final points by the bounds the searches use.
+void Run::boundEntities(std::vector<Score> &most, std::vector<Score> &least) const
+{
+    const int entities = m_problem.entityCount();
+    most.resize(static_cast<std::size_t>(entities));
+    least.resize(static_cast<std::size_t>(entities));
+    const Subproblem structure(m_problem);
+    std::vector<Score> block(structure.blockSize());
+    for (int e = 0; e < entities; ++e) {
+        if (e % 1024 == 0)
+            throwIfStopped(m_stopToken);
+        structure.blockOf(e, block.data());
+        most[std::size_t(e)] = structure.mostOf(block.data(), e);
+        least[std::size_t(e)] = structure.leastOf(block.data(), e);
+    }
+}
+
+/// The most each entity can still finish with. Where a bonus waits for the loser, the bounds the searches
+/// use take each such bonus at its best whoever the loser is, which no outcome may reach at once; there the
+/// most is found over the outcomes as the scoring pass finds a player's possible points.
+std::vector<Score> Run::mostPointsOfEntities() const
+{
+    std::vector<Score> most;
+    if (!m_problem.defersBonus()) {
+        std::vector<Score> least;
+        boundEntities(most, least);
+        return most;
+    }
+    scoring::PointsRule::RoundValues roundValues{};
+    std::copy(m_state.roundValues.begin(), m_state.roundValues.end(), roundValues.begin());
+    scoring::OpenBracket open(scoring::traceBracket(m_state.teams, m_state.master),
+                              scoring::PointsRule(roundValues, m_state.rule));
+    scoring::OpenBracket::Picks picks;
+    for (int e = 0; e < m_problem.entityCount(); ++e) {
+        if (e % 1024 == 0)
+            throwIfStopped(m_stopToken);
+        const int player = m_problem.entity(e).playerIndexes.front();
+        const auto &stored = m_state.players[static_cast<std::size_t>(player)].picks;
+        std::copy(stored.begin(), stored.end(), picks.begin());
+        most.push_back(m_problem.entity(e).points + open.mostStillToEarn(picks));
+    }
+    return most;
+}
+
 Analysis Run::skeleton(Method method) const
 {
     Analysis analysis;
@@ -437,8 +476,7 @@ Analysis Run::skeleton(Method method) const
     analysis.paidPlaces = m_payout.places;
     analysis.showsMoney = m_payout.money;
     analysis.placePrizes = m_payout.amounts;
-    const Subproblem structure(m_problem);
-    std::vector<Score> block(structure.blockSize());
+    const std::vector<Score> mostPoints = mostPointsOfEntities();
     for (std::size_t i = 0; i < m_state.players.size(); ++i) {
         if (i % 1024 == 0)
             throwIfStopped(m_stopToken);
@@ -446,9 +484,7 @@ Analysis Run::skeleton(Method method) const
         odds.lastName = m_state.players[i].lastName;
         odds.firstName = m_state.players[i].firstName;
         odds.points = m_problem.playerPoints(int(i));
-        const int entity = m_problem.entityOfPlayer(int(i));
-        structure.blockOf(entity, block.data());
-        odds.maxPoints = structure.mostOf(block.data(), entity);
+        odds.maxPoints = mostPoints[static_cast<std::size_t>(m_problem.entityOfPlayer(int(i)))];
         odds.placeProbabilities.assign(std::size_t(m_payout.places), 0.0);
         odds.placeStandardErrors.assign(std::size_t(m_payout.places), 0.0);
         analysis.players.push_back(std::move(odds));

@@ -127,8 +127,34 @@ struct ScoreLevel {
         least.resize(n);
     }
 
-    /// This level's entities after the pair's entry wins the pair's slot, into `next`.
-    void advance(const Subproblem &sub, int pair, ScoreLevel &next) const
+    /// This level's entities after the pair's entry wins the pair's slot, into `next`; `opponent` is the
+    /// entry waiting for it in the parent slot (kNone at a root).
+    void advance(const Subproblem &sub, int pair, int opponent, ScoreLevel &next) const
+    {
+        advanceBlocks(sub, pair, next);
+        if (const int waiting = sub.waitingPair(pair, opponent); waiting != kNone)
+            next.settleBonus(sub.problem(), waiting, sub.problem().pairEntry(pair));
+    }
+
+    /// The bonus of the waiting pair, now that its entry beats `loser`, replaces its range in the bounds of
+    /// the entities that picked it.
+    void settleBonus(const Problem &problem, int waiting, int loser)
+    {
+        const Score bonus = problem.bonusAgainst(waiting, loser);
+        const Score mostChange = bonus - problem.bonusMost(waiting);
+        const Score leastChange = bonus - problem.bonusLeast(waiting);
+        for (int i = 0; i < size; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (!problem.picked(ids[k], waiting))
+                continue;
+            now[k] += bonus;
+            most[k] += mostChange;
+            least[k] += leastChange;
+        }
+    }
+
+private:
+    void advanceBlocks(const Subproblem &sub, int pair, ScoreLevel &next) const
     {
         next.reserve(size);
         const int at = Subproblem::gainAt(pair);
@@ -143,6 +169,7 @@ struct ScoreLevel {
         next.size = size;
     }
 
+public:
     /// Every entity (but `leaveOut`) at the start of a search: its points and, for the bounds, the free
     /// bounds of every root slot added.
     void start(const Subproblem &sub, int leaveOut = kNone)

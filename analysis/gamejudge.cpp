@@ -53,11 +53,39 @@ void GameJudge::otherWay(const Outcome &outcome, int slot, const Value *scores, 
     const int winner = outcome[static_cast<std::size_t>(slot)];
     const int loser = loserAt(problem, outcome, slot);
     std::copy(scores, scores + entities, changed);
+    int last = slot;
     for (int at = slot; at != kNone && problem.isOpen(at) && outcome[static_cast<std::size_t>(at)] == winner;
          at = problem.parentOf(at)) {
         rowops::add(entities, changed, m_rows.pairRow<Value>(pairOf(problem, at, loser)), changed);
         rowops::subtract(entities, changed, m_rows.pairRow<Value>(pairOf(problem, at, winner)));
+        last = at;
     }
+    if (problem.defersBonus())
+        moveBonuses(outcome, slot, last, changed);
+}
+
+/// The bonuses that wait for the loser, as the other result of the slot's game moves them: the loser now
+/// beats the winner there and whoever the winner beat further up, and the team that beat the winner next
+/// beats the loser instead.
+template <typename Value>
+void GameJudge::moveBonuses(const Outcome &outcome, int slot, int last, Value *changed) const
+{
+    const Problem &problem = m_problem;
+    const int winner = outcome[static_cast<std::size_t>(slot)];
+    const int loser = loserAt(problem, outcome, slot);
+    for (int at = slot;; at = problem.parentOf(at)) {
+        const int beaten = at == slot ? loser : loserAt(problem, outcome, at);
+        m_rows.addBonus(changed, pairOf(problem, at, winner), beaten, -1);
+        m_rows.addBonus(changed, pairOf(problem, at, loser), at == slot ? winner : beaten);
+        if (at == last)
+            break;
+    }
+    const int above = problem.parentOf(last);
+    if (above == kNone || !problem.isOpen(above))
+        return;
+    const int pair = pairOf(problem, above, outcome[static_cast<std::size_t>(above)]);
+    m_rows.addBonus(changed, pair, winner, -1);
+    m_rows.addBonus(changed, pair, loser);
 }
 
 template <typename Value> std::vector<bool> GameJudge::judge(const Outcome &outcome, int entity)

@@ -25,6 +25,8 @@ private:
     /// The points of every entity with the slot's game gone the other way, into `changed`.
     template <typename Value>
     void otherWay(const Outcome &outcome, int slot, const Value *scores, Value *changed) const;
+    template <typename Value>
+    void moveBonuses(const Outcome &outcome, int slot, int last, Value *changed) const;
 
     const Problem &m_problem;
     const OutcomeRows &m_rows;

@@ -177,11 +177,14 @@ template <typename Value> void OutcomeRows::fillRows(RowBuffer<Value> &values, c
             for (std::size_t k = 0; k < block.games.size(); ++k) {
                 const Game &game = m_games[static_cast<std::size_t>(block.games[k])];
                 const std::size_t side = (outcome >> k) & 1;
-                const int fed = game.fedBy[side];
-                const int pair =
-                    fed == kNone ? game.pair[side] : pairAbove(won[static_cast<std::size_t>(fed)]);
-                won[static_cast<std::size_t>(block.games[k])] = pair;
-                rowops::add(m_stride, row, values.data() + m_stride * (1 + std::size_t(pair)), row);
+                int pair[2];
+                for (int s = 0; s < 2; ++s) {
+                    const int fed = game.fedBy[s];
+                    pair[s] = fed == kNone ? game.pair[s] : pairAbove(won[static_cast<std::size_t>(fed)]);
+                }
+                won[static_cast<std::size_t>(block.games[k])] = pair[side];
+                rowops::add(m_stride, row, values.data() + m_stride * (1 + std::size_t(pair[side])), row);
+                addBonus(row, pair[side], problem.pairEntry(pair[1 - side]));
             }
         }
     }
@@ -191,9 +194,22 @@ template <typename Value> void OutcomeRows::scoreAs(const Outcome &outcome, Valu
 {
     const Value *base = basePoints<Value>();
     std::copy(base, base + m_stride, scores);
-    for (int slot : m_problem.openSlots()) {
-        const int pair = pairOf(m_problem, slot, outcome[static_cast<std::size_t>(slot)]);
+    const std::vector<int> &slots = m_problem.openSlots();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const int winner = outcome[static_cast<std::size_t>(slots[i])];
+        const int pair = pairOf(m_problem, slots[i], winner);
         rowops::add(m_stride, scores, pairRow<Value>(pair), scores);
+        if (!m_problem.isDeferred(pair))
+            continue;
+        // A deferred pair's other side is an open game: its winner is the loser here.
+        const Game &game = m_games[i];
+        for (int fed : game.fedBy) {
+            if (fed == kNone)
+                continue;
+            const int team = outcome[static_cast<std::size_t>(slots[static_cast<std::size_t>(fed)])];
+            if (team != winner)
+                addBonus(scores, pair, team);
+        }
     }
 }
 

@@ -55,6 +55,16 @@ public:
     /// The same in the rows' width.
     template <typename Value> void scoreAs(const Outcome &outcome, Value *scores) const;
     const std::int32_t *players() const { return m_players.data(); }
+    /// Under a rule that pays for whom a winner beats: adds `sign` times the bonus of a deferred pair, its
+    /// entry beating `loser`, to the points of the entities that picked it; nothing for other pairs.
+    template <typename Value> void addBonus(Value *scores, int pair, int loser, int sign = 1) const
+    {
+        if (!m_problem.isDeferred(pair))
+            return;
+        const auto bonus = static_cast<Value>(sign * m_problem.bonusAgainst(pair, loser));
+        for (int e : m_problem.pickers(pair))
+            scores[e] = static_cast<Value>(scores[e] + bonus);
+    }
     /// The players with more points than the entity in a complete outcome.
     int playersAbove(const Outcome &outcome, int entity, Scratch &scratch) const;
 

@@ -11,16 +11,6 @@
 
 namespace analysis {
 
-Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
-    : m_model(model)
-{
-    buildBracket(state);
-    buildEntries(state);
-    buildCandidates();
-    buildEntities(state, stop);
-    buildProbabilities();
-}
-
 namespace {
 
 scoring::PointsRule pointsRuleOf(const PoolState &state)
@@ -32,12 +22,21 @@ scoring::PointsRule pointsRuleOf(const PoolState &state)
 
 } // namespace
 
+Problem::Problem(const PoolState &state, WinModel model, std::stop_token stop)
+    : m_model(model)
+    , m_rule(pointsRuleOf(state))
+    , m_defersBonus(m_rule.dependsOnLoser())
+{
+    buildBracket(state);
+    buildEntries(state);
+    buildCandidates();
+    buildEntities(state, stop);
+    buildProbabilities();
+    buildDeferredBonuses();
+}
+
 void Problem::buildBracket(const PoolState &state)
 {
-    if (state.rule == pool::ScoringRule::UpsetBonus)
-        throw UnsupportedRuleError(
-            "Who can still win cannot work out the upset-bonus rule yet: under it a correct pick's points "
-            "depend on the team its winner beats. Standings, points and possible points follow the rule.");
     m_parent.fill(kNone);
     const auto &slots = pool::canonicalSlots();
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -58,12 +57,11 @@ void Problem::buildEntries(const PoolState &state)
     const std::array<bool, kNodeCount> &known = traced.known;
     m_nodeName = traced.name;
     m_nodeSeed = traced.seed;
-    const scoring::PointsRule rule = pointsRuleOf(state);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const auto index = static_cast<std::size_t>(slot);
-        // A decided game's worth; an open one's waits for its winner (pairValue()).
+        // A decided game's worth; an open one's waits for its winner.
         m_value[index] =
-            rule.pointsOf(scoring::Game{m_round[index], traced.seed[index], traced.loserSeed[index]});
+            m_rule.pointsOf(scoring::Game{m_round[index], traced.seed[index], traced.loserSeed[index]});
     }
 
     std::map<std::string, int> nameIds;
@@ -116,6 +114,7 @@ void Problem::buildCandidates()
             m_pairSlot.push_back(slot);
             m_pairEntry.push_back(entryId);
             m_pairStep.push_back(static_cast<int>(step));
+            m_pairNameId.push_back(entry.nameId);
             ++m_pairCount;
         }
     }
@@ -184,7 +183,11 @@ void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
     }
 
     const auto entities = static_cast<std::size_t>(entityCount());
-    const scoring::PointsRule rule = pointsRuleOf(state);
+    m_pickIds.assign(entities * kSlotCount, kNone);
+    for (std::size_t e = 0; e < entities; ++e) {
+        for (std::size_t i = 0; i < m_openSlots.size(); ++i)
+            m_pickIds[e * kSlotCount + static_cast<std::size_t>(m_openSlots[i])] = entityPicks[e][i];
+    }
     m_hits.allocate(static_cast<std::size_t>(m_pairCount) * entities);
     for (std::size_t i = 0; i < m_openSlots.size(); ++i) {
         throwIfStopped(stop);
@@ -192,7 +195,7 @@ void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
         for (int pair = pairOffset(slot); pair < pairOffset(slot) + int(candidates(slot).size()); ++pair) {
             const int nameId = entry(pairEntry(pair)).nameId;
             Score *row = m_hits.data() + static_cast<std::size_t>(pair) * entities;
-            const Score value = rule.pointsOf(scoring::Game{roundOf(slot), entry(pairEntry(pair)).seed, 0});
+            const Score value = knownValueOf(pair);
             for (std::size_t e = 0; e < entities; ++e)
                 row[e] = nameId != kNone && entityPicks[e][i] == nameId ? value : 0;
         }
@@ -204,6 +207,72 @@ void Problem::buildEntities(const PoolState &state, const std::stop_token &stop)
         for (std::size_t e = 0; e < entities; ++e) {
             if (row[e] != 0)
                 m_scoring[e].push_back({pair, row[e]});
+        }
+    }
+}
+
+int Problem::otherSideOf(int pair) const
+{
+    const int slot = pairSlot(pair);
+    const Entry &team = entry(pairEntry(pair));
+    const int step = pairStep(pair);
+    const int fromChild = step > 0 ? team.path[static_cast<std::size_t>(step - 1)] : team.node;
+    return childOf(slot, 0) == fromChild ? childOf(slot, 1) : childOf(slot, 0);
+}
+
+Score Problem::knownValueOf(int pair) const
+{
+    const int round = roundOf(pairSlot(pair));
+    const int seed = entry(pairEntry(pair)).seed;
+    if (!m_defersBonus)
+        return m_rule.pointsOf(scoring::Game{round, seed, 0});
+    const int other = otherSideOf(pair);
+    if (isSlotNode(other) && isOpen(other))
+        return m_rule.roundValue(round);
+    return m_rule.pointsOf(scoring::Game{round, seed, entry(entryOfNode(other)).seed});
+}
+
+int Problem::pairAt(int slot, int entryId) const
+{
+    const Entry &team = entry(entryId);
+    const auto step = std::find(team.path.begin(), team.path.end(), slot) - team.path.begin();
+    return team.pairs[static_cast<std::size_t>(step)];
+}
+
+Score Problem::bonusAgainst(int pair, int loser) const
+{
+    if (!isDeferred(pair))
+        return 0;
+    const int round = roundOf(pairSlot(pair));
+    return m_rule.pointsOf(scoring::Game{round, entry(pairEntry(pair)).seed, entry(loser).seed}) -
+           m_rule.roundValue(round);
+}
+
+void Problem::buildDeferredBonuses()
+{
+    const auto pairs = static_cast<std::size_t>(m_pairCount);
+    m_deferred.assign(pairs, 0);
+    m_bonusMost.assign(pairs, 0);
+    m_bonusLeast.assign(pairs, 0);
+    m_pickers.assign(pairs, {});
+    if (!m_defersBonus)
+        return;
+    for (int pair = 0; pair < m_pairCount; ++pair) {
+        const auto index = static_cast<std::size_t>(pair);
+        const int other = otherSideOf(pair);
+        if (!isSlotNode(other) || !isOpen(other))
+            continue;
+        m_deferred[index] = 1;
+        bool first = true;
+        for (int loser : candidates(other)) {
+            const Score bonus = bonusAgainst(pair, loser);
+            m_bonusMost[index] = first ? bonus : std::max(m_bonusMost[index], bonus);
+            m_bonusLeast[index] = first ? bonus : std::min(m_bonusLeast[index], bonus);
+            first = false;
+        }
+        for (int e = 0; e < entityCount(); ++e) {
+            if (picked(e, pair))
+                m_pickers[index].push_back(e);
         }
     }
 }

@@ -45,12 +45,6 @@ struct Entry {
     std::vector<int> pairs; ///< the pair (slot, entry) of each of those slots
 };
 
-/// A rule the analysis cannot work out; its text says which and why, for the user.
-class UnsupportedRuleError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 /// Players whose picks can score exactly alike from here on (same points, same scoring picks in the open
 /// slots) always finish with the same points; they are counted as one entity of several players.
 struct Entity {
@@ -129,14 +123,56 @@ public:
     /// The same values by entity: what one entity scores for each pair, into `hits` (pairCount() values).
     void hitsOf(int entity, Score *hits) const;
 
+    // --- bonuses that wait for the loser ---
+    // Under a rule that pays for whom the winner beats, a pair whose slot's other team is still open (a
+    // deferred pair) cannot know its bonus until the other side's winner is decided; its hit row holds the
+    // round's points only. A pair whose other team is known holds its bonus in its hit row.
+    bool defersBonus() const { return m_defersBonus; }
+    bool isDeferred(int pair) const { return m_deferred[static_cast<std::size_t>(pair)] != 0; }
+    /// The bonus a correct pick of a deferred pair earns when its entry beats `loser` (0 for other pairs).
+    Score bonusAgainst(int pair, int loser) const;
+    /// The most and least that bonus can be, over the teams that may come from the other side.
+    Score bonusMost(int pair) const { return m_bonusMost[static_cast<std::size_t>(pair)]; }
+    Score bonusLeast(int pair) const { return m_bonusLeast[static_cast<std::size_t>(pair)]; }
+    /// The number of the name the entity picked in an open slot, when that name can still score there;
+    /// kNone otherwise.
+    int pickIdAt(int entity, int slot) const
+    {
+        return m_pickIds[static_cast<std::size_t>(entity) * kSlotCount + static_cast<std::size_t>(slot)];
+    }
+    /// The number of the name of the pair's entry (Entry::nameId).
+    int pairNameId(int pair) const { return m_pairNameId[static_cast<std::size_t>(pair)]; }
+    /// Whether the entity picked the pair's entry in the pair's slot (so that it scores there).
+    bool picked(int entity, int pair) const
+    {
+        const int nameId = pairNameId(pair);
+        return nameId != kNone && pickIdAt(entity, pairSlot(pair)) == nameId;
+    }
+    /// The entities that picked a deferred pair's entry in its slot.
+    const std::vector<int> &pickers(int pair) const { return m_pickers[static_cast<std::size_t>(pair)]; }
+    /// The pair with which an entry wins a slot of its path.
+    int pairAt(int slot, int entryId) const;
+    /// The bonus of a deferred pair as entity `entity` earns it when the pair's entry beats `loser`.
+    Score deferredBonus(int entity, int pair, int loser) const
+    {
+        return isDeferred(pair) && picked(entity, pair) ? bonusAgainst(pair, loser) : 0;
+    }
+
 private:
     void buildBracket(const PoolState &state);
     void buildEntries(const PoolState &state);
     void buildCandidates();
     void buildEntities(const PoolState &state, const std::stop_token &stop);
     void buildProbabilities();
+    void buildDeferredBonuses();
+    /// The child of the pair's slot that its entry does not come from.
+    int otherSideOf(int pair) const;
+    /// What a correct pick of the pair earns as far as is known when it is decided.
+    Score knownValueOf(int pair) const;
 
     WinModel m_model;
+    scoring::PointsRule m_rule;
+    bool m_defersBonus = false;
     std::array<std::array<int, 2>, kSlotCount> m_children{};
     std::array<int, kNodeCount> m_parent{};
     std::array<int, kSlotCount> m_round{};
@@ -157,6 +193,7 @@ private:
     std::vector<int> m_pairSlot;
     std::vector<int> m_pairEntry;
     std::vector<int> m_pairStep;
+    std::vector<int> m_pairNameId;
     std::vector<double> m_beats;
 
     std::vector<Score> m_playerPoints;
@@ -164,6 +201,12 @@ private:
     std::vector<Entity> m_entities;
     RowBuffer<Score> m_hits;
     std::vector<std::vector<Scoring>> m_scoring;
+    /// [entity][slot]: the number of the name the entity picked there, when it can still score; else kNone.
+    std::vector<int> m_pickIds;
+    std::vector<char> m_deferred;
+    std::vector<Score> m_bonusMost;
+    std::vector<Score> m_bonusLeast;
+    std::vector<std::vector<int>> m_pickers;
 };
 
 /// A slot is decided by the scoring rule: when its text is greater than a single blank.

@@ -59,6 +59,9 @@ private:
     void startFor(int entity);
     /// The entity searched for, and every entity's bounds relative to it, by pair and slot.
     void prepareRows(int entity);
+    /// What a deferred pair scores at most and least, relative to the entity, into m_mostHits, m_leastHits.
+    void boundBonus(int pair, int entity, const Score *hits);
+    void settleBonus(int depth, int waiting, int loser);
     /// The bounds at the root: the points so far less the entity's, plus the free bounds of every root slot.
     rowops::Standing rootStanding();
     /// The outcome in which every game goes the first way `order` tries.
@@ -106,6 +109,8 @@ private:
     std::vector<std::int32_t> m_weights; ///< players of each entity; 0 for the searched one
     std::vector<Score> m_points;
     std::vector<Score> m_ownBlock;
+    std::vector<Score> m_mostHits;
+    std::vector<Score> m_leastHits;
     Order m_favourable; ///< the winner that leaves the entity the most points first
     Order m_against;    ///< the winner that leaves it the fewest first
     int m_orderedEntity = kNone;
@@ -141,6 +146,8 @@ SearchCore<Value>::SearchCore(const Problem &problem, const OutcomeRows &rows, c
     , m_weights(m_stride)
     , m_points(m_stride)
     , m_ownBlock(m_structure.blockSize())
+    , m_mostHits(problem.defersBonus() ? m_stride : 0)
+    , m_leastHits(problem.defersBonus() ? m_stride : 0)
 {
     for (std::size_t e = 0; e < m_stride; ++e)
         m_points[e] = problem.entity(int(e)).points;
@@ -199,7 +206,14 @@ template <typename Value> void SearchCore<Value>::prepareRows(int entity)
         const bool below = step.below != kNone;
         const bool beside = step.beside != kNone;
         const Score *hits = m_problem.hitRow(step.pair);
-        rowops::boundPair(m_stride, hits, hits[entity], below ? mostDrop(step.below) : zeros(),
+        const Score *mostHits = hits;
+        const Score *leastHits = hits;
+        if (m_problem.isDeferred(step.pair)) {
+            boundBonus(step.pair, entity, hits);
+            mostHits = m_mostHits.data();
+            leastHits = m_leastHits.data();
+        }
+        rowops::boundPair(m_stride, mostHits, leastHits, hits[entity], below ? mostDrop(step.below) : zeros(),
                           below ? leastRise(step.below) : zeros(), beside ? freeMax(step.beside) : zeros(),
                           beside ? freeMin(step.beside) : zeros(), mostDrop(step.pair), leastRise(step.pair),
                           freeMax(step.slot), freeMin(step.slot), step.first);
@@ -212,6 +226,51 @@ template <typename Value> void SearchCore<Value>::prepareRows(int entity)
     for (std::size_t e = 0; e < m_stride; ++e)
         m_weights[e] = int(e) == entity ? 0 : m_problem.entity(int(e)).players;
     m_rowsEntity = entity;
+}
+
+/// What a deferred pair scores for each entity, less what it scores for the searched one, at most and at
+/// least over the teams it may beat: entities that picked as the searched one did earn the same bonus.
+template <typename Value> void SearchCore<Value>::boundBonus(int pair, int entity, const Score *hits)
+{
+    const Score most = m_problem.bonusMost(pair);
+    const Score least = m_problem.bonusLeast(pair);
+    const bool ownPick = m_problem.picked(entity, pair);
+    for (std::size_t e = 0; e < m_stride; ++e) {
+        m_mostHits[e] = hits[e] + (ownPick ? -least : 0);
+        m_leastHits[e] = hits[e] + (ownPick ? -most : 0);
+    }
+    for (int e : m_problem.pickers(pair)) {
+        const auto k = static_cast<std::size_t>(e);
+        m_mostHits[k] = hits[k] + (ownPick ? 0 : most);
+        m_leastHits[k] = hits[k] + (ownPick ? 0 : least);
+    }
+}
+
+/// The bonus of the pair waiting above a frontier slot, now that its entry beats `loser`, replaces its range
+/// in the bounds at `depth`.
+template <typename Value> void SearchCore<Value>::settleBonus(int depth, int waiting, int loser)
+{
+    const Score bonus = m_problem.bonusAgainst(waiting, loser);
+    const Score most = m_problem.bonusMost(waiting);
+    const Score least = m_problem.bonusLeast(waiting);
+    Value *mostRow = this->most(depth);
+    Value *leastRow = this->least(depth);
+    if (!m_problem.picked(m_entity, waiting)) {
+        for (int e : m_problem.pickers(waiting)) {
+            mostRow[e] = static_cast<Value>(mostRow[e] + (bonus - most));
+            leastRow[e] = static_cast<Value>(leastRow[e] + (bonus - least));
+        }
+        return;
+    }
+    // The searched entity earns it: every entity that did not pick it falls behind by it.
+    for (std::size_t e = 0; e < m_stride; ++e) {
+        mostRow[e] = static_cast<Value>(mostRow[e] + (least - bonus));
+        leastRow[e] = static_cast<Value>(leastRow[e] + (most - bonus));
+    }
+    for (int e : m_problem.pickers(waiting)) {
+        mostRow[e] = static_cast<Value>(mostRow[e] - (least - bonus));
+        leastRow[e] = static_cast<Value>(leastRow[e] - (most - bonus));
+    }
 }
 
 template <typename Value> rowops::Standing SearchCore<Value>::rootStanding()
@@ -435,6 +494,8 @@ template <typename Value> void SearchCore<Value>::visit(int depth)
         m_tried[at] = static_cast<int>(i);
         rowops::add(m_stride, most(depth), mostDrop(pair), most(depth + 1));
         rowops::add(m_stride, least(depth), leastRise(pair), least(depth + 1));
+        if (const int waiting = m_structure.waitingPair(pair, slot.opponent); waiting != kNone)
+            settleBonus(depth + 1, waiting, m_problem.pairEntry(pair));
         const int added = m_frontier.open(m_structure, pair);
         visit(depth + 1);
         m_replaying = std::min(m_replaying, at);

@@ -33,14 +33,15 @@ inline Standing standingOf(std::size_t count, const Value *most, const Value *le
 }
 
 template <typename Value>
-inline void boundPairOf(std::size_t count, const Score *hits, Score own, const Value *belowMost,
-                        const Value *belowLeast, const Value *besideMost, const Value *besideLeast,
-                        Value *most, Value *least, Value *slotMost, Value *slotLeast, bool first)
+inline void boundPairOf(std::size_t count, const Score *mostHits, const Score *leastHits, Score own,
+                        const Value *belowMost, const Value *belowLeast, const Value *besideMost,
+                        const Value *besideLeast, Value *most, Value *least, Value *slotMost,
+                        Value *slotLeast, bool first)
 {
     for (std::size_t e = 0; e < count; ++e) {
-        const auto hit = static_cast<Value>(hits[e] - own);
-        most[e] = static_cast<Value>(hit + belowMost[e] + besideMost[e]);
-        least[e] = static_cast<Value>(hit + belowLeast[e] + besideLeast[e]);
+        most[e] = static_cast<Value>(static_cast<Value>(mostHits[e] - own) + belowMost[e] + besideMost[e]);
+        least[e] =
+            static_cast<Value>(static_cast<Value>(leastHits[e] - own) + belowLeast[e] + besideLeast[e]);
     }
     if (first) {
         for (std::size_t e = 0; e < count; ++e) {
@@ -120,13 +121,13 @@ inline std::int64_t weightAboveOf(std::size_t count, const Value *values, Value 
     {                                                                                                        \
         return standingOf(count, most, least, weights);                                                      \
     }                                                                                                        \
-    TARVESTA_VECTOR_CLONES void boundPair(std::size_t count, const Score *hits, Score own,                   \
-                                          const Value *belowMost, const Value *belowLeast,                   \
+    TARVESTA_VECTOR_CLONES void boundPair(std::size_t count, const Score *mostHits, const Score *leastHits,  \
+                                          Score own, const Value *belowMost, const Value *belowLeast,        \
                                           const Value *besideMost, const Value *besideLeast, Value *most,    \
                                           Value *least, Value *slotMost, Value *slotLeast, bool first)       \
     {                                                                                                        \
-        boundPairOf(count, hits, own, belowMost, belowLeast, besideMost, besideLeast, most, least, slotMost, \
-                    slotLeast, first);                                                                       \
+        boundPairOf(count, mostHits, leastHits, own, belowMost, belowLeast, besideMost, besideLeast, most,   \
+                    least, slotMost, slotLeast, first);                                                      \
     }                                                                                                        \
     TARVESTA_VECTOR_CLONES Value maximum(std::size_t count, const Value *values)                             \
     {                                                                                                        \

@@ -26,11 +26,13 @@ struct Standing {
     /** One step of working out the bounds in every entity's row at once, for a pair (slot f, entry w): what \
      * the pair scores (hits less `own`), plus the bounds of the pair below on the entry's path and of the   \
      * open slot beside it (rows of zeros where there are none), gives the most and least the entity can     \
-     * earn in f's subtree given that w wins f; f's free bounds take the highest and lowest of these over    \
-     * its candidates (`first` for its first candidate). */                                                  \
-    void boundPair(std::size_t count, const Score *hits, Score own, const Value *belowMost,                  \
-                   const Value *belowLeast, const Value *besideMost, const Value *besideLeast, Value *most,  \
-                   Value *least, Value *slotMost, Value *slotLeast, bool first);                             \
+     * earn in f's subtree given that w wins f (what the pair scores at most and at least: `mostHits` and    \
+     * `leastHits`, the same row unless a bonus waits for the loser); f's free bounds take the highest and   \
+     * lowest of these over its candidates (`first` for its first candidate). */                             \
+    void boundPair(std::size_t count, const Score *mostHits, const Score *leastHits, Score own,              \
+                   const Value *belowMost, const Value *belowLeast, const Value *besideMost,                 \
+                   const Value *besideLeast, Value *most, Value *least, Value *slotMost, Value *slotLeast,   \
+                   bool first);                                                                              \
     /** The largest value of a row of at least one. */                                                       \
     Value maximum(std::size_t count, const Value *values);                                                   \
     /** a[e] -= b[e] */                                                                                      \

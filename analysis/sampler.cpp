@@ -145,6 +145,7 @@ template <typename Value> void Sampler::drawOutcome(std::uint64_t &state, Value 
         m_side[game] = side;
         if (played.block < 0) {
             rowops::add(m_entities, scores, m_rows.pairRow<Value>(pair[side]), scores);
+            m_rows.addBonus(scores, pair[side], problem.pairEntry(pair[1 - side]));
         } else if (played.blockRoot >= 0) {
             std::size_t outcome = 0;
             const auto &blockGames = m_rows.blocks()[static_cast<std::size_t>(played.blockRoot)].games;

@@ -173,6 +173,10 @@ void Subproblem::findContenders(int places)
         for (const Problem::Scoring &scoring : problem.scoring(int(e)))
             (scoring.value > 0 ? most[e] : least[e]) += scoring.value;
     }
+    for (int pair = 0; pair < problem.pairCount(); ++pair) {
+        for (int e : problem.pickers(pair))
+            most[std::size_t(e)] += problem.bonusMost(pair);
+    }
     // An entity below `places` players certainly ahead of it is paid nothing, whatever happens.
     std::vector<int> byLeast(entities);
     for (std::size_t e = 0; e < entities; ++e)
@@ -313,6 +317,10 @@ void Subproblem::blockOf(int entity, Score *block) const
         Score gained = hit;
         Score most = hit;
         Score least = hit;
+        if (problem.isDeferred(step.pair) && problem.picked(entity, step.pair)) {
+            most += problem.bonusMost(step.pair);
+            least += problem.bonusLeast(step.pair);
+        }
         if (step.below != kNone) {
             const Score *below = block + gainAt(step.below);
             gained += below[0];

@@ -86,6 +86,16 @@ public:
     /// The most and least an entity can finish with: its points and the free bounds of every root.
     Score mostOf(const Score *block, int entity) const;
     Score leastOf(const Score *block, int entity) const;
+    /// Under a rule that pays for whom a winner beats: the pair of the opponent waiting in the parent slot of
+    /// the pair's slot, whose bonus the pair's entry decides by losing to it; kNone without an opponent or
+    /// such a rule. A deferred pair's bonus enters an entity's bounds as its whole range when the pair is
+    /// decided, and its points when this pair settles it.
+    int waitingPair(int pair, int opponent) const
+    {
+        if (opponent == kNone || !m_problem.defersBonus())
+            return kNone;
+        return m_problem.pairAt(m_problem.parentOf(m_problem.pairSlot(pair)), opponent);
+    }
     /// Offsets into an entity's block.
     static int gainAt(int pair) { return pair * 3; }
     static int mostDropAt(int pair) { return pair * 3 + 1; }

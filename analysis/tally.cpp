@@ -307,13 +307,25 @@ void FrontierTally::listSingleGame(const Frontier::Slot &top)
             chance *= problem.beats(top.opponent, winner);
         for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
             gains[k] = problem.hitRow(int(pair))[m_ids[k]];
+        addWaitingBonus(top, winner, gains.data());
         m_walkUpperWins[static_cast<std::size_t>(game)] = side == 0 ? chance : 0.0;
         add(gains.data(), chance, m_walkUpperWins.data());
     }
 }
 
+void FrontierTally::addWaitingBonus(const Frontier::Slot &top, int winner, Score *gains) const
+{
+    const Problem &problem = m_sub.problem();
+    if (top.opponent == kNone || !problem.defersBonus())
+        return;
+    const int waiting = problem.pairAt(problem.parentOf(top.slot), top.opponent);
+    for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
+        gains[k] += problem.deferredBonus(m_ids[k], waiting, winner);
+}
+
 void FrontierTally::listSubtree(const Frontier::Slot &top)
 {
+    m_walkTop = top;
     m_walkSlots = &m_sub.subtreeSlots(top.slot);
     m_walkGames = &m_sub.subtreeReadyGames(top.slot);
     m_walkOpponent = top.opponent;
@@ -337,6 +349,13 @@ void FrontierTally::walk(std::size_t index, double chance)
             const int winner =
                 m_walkWinner[static_cast<std::size_t>(m_walkIndex[static_cast<std::size_t>(slot)])];
             m_walkUpperWins[static_cast<std::size_t>(game)] = problem.readySide(winner) == 0 ? chance : 0.0;
+        }
+        if (m_walkOpponent != kNone && problem.defersBonus()) {
+            std::array<Score, kMaxEntities> withBonus{};
+            std::copy_n(gains, kMaxEntities, withBonus.begin());
+            addWaitingBonus(m_walkTop, m_walkWinner[index - 1], withBonus.data());
+            add(withBonus.data(), chance, m_walkUpperWins.data());
+            return;
         }
         add(gains, chance, m_walkUpperWins.data());
         return;
@@ -363,6 +382,10 @@ void FrontierTally::walk(std::size_t index, double chance)
         m_walkStep[index] = step[side];
         for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
             next[k] = gains[k] + problem.hitRow(int(pair))[m_ids[k]];
+        if (problem.isDeferred(int(pair))) {
+            for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
+                next[k] += problem.deferredBonus(m_ids[k], int(pair), team[1 - side]);
+        }
         walk(index + 1, chance * problem.beats(team[side], team[1 - side]));
     }
 }

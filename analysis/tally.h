@@ -56,6 +56,9 @@ public:
 private:
     void listSingleGame(const Frontier::Slot &top);
     void listSubtree(const Frontier::Slot &top);
+    /// Under a rule that pays for whom a winner beats: the bonus the frontier slot's winner settles for the
+    /// entry waiting above it, added to each entity's gains.
+    void addWaitingBonus(const Frontier::Slot &top, int winner, Score *gains) const;
     void walk(std::size_t index, double chance);
     /// Adds a listed outcome, with the chance of each of the subtree's ready games going to its upper team.
     void add(const Score *gains, double chance, const double *upperWins);
@@ -155,6 +158,7 @@ private:
     const std::vector<int> *m_walkSlots = nullptr;
     const std::vector<int> *m_walkGames = nullptr;
     int m_walkOpponent = kNone;
+    Frontier::Slot m_walkTop{kNone, kNone};
     std::vector<int> m_walkIndex;
     std::vector<int> m_walkWinner;
     std::vector<int> m_walkStep;

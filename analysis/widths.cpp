@@ -15,9 +15,12 @@ double openValues(const Problem &problem)
     for (int slot : problem.openSlots()) {
         Score largest = 0;
         for (std::size_t i = 0; i < problem.candidates(slot).size(); ++i) {
-            const Score *row = problem.hitRow(problem.pairOffset(slot) + int(i));
+            const int pair = problem.pairOffset(slot) + int(i);
+            const Score *row = problem.hitRow(pair);
+            // A bonus that waits for the loser comes on top of the hit, never below zero.
+            const Score bonus = problem.bonusMost(pair);
             for (int e = 0; e < problem.entityCount(); ++e)
-                largest = std::max(largest, row[e] < 0 ? -row[e] : row[e]);
+                largest = std::max(largest, (row[e] < 0 ? -row[e] : row[e]) + bonus);
         }
         sum += double(largest);
     }

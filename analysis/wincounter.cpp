@@ -120,7 +120,7 @@ WinCounter::Result WinCounter::count(const Task &task, std::uint64_t workLimit)
         const Frontier::Slot slot = m_frontier.take(m_sub, position);
         const int pair = task[depth];
         chance *= decide(pair, slot.opponent);
-        m_levels[depth].advance(m_sub, pair, m_levels[depth + 1]);
+        m_levels[depth].advance(m_sub, pair, slot.opponent, m_levels[depth + 1]);
         open -= m_sub.steps(pair);
     }
     visit(int(task.size()), chance, open);
@@ -262,22 +262,66 @@ int WinCounter::dropBehindLeader(ScoreLevel &level)
     });
 }
 
+void WinCounter::settleBonus(Two &two, int waiting, int loser) const
+{
+    const Problem &problem = m_sub.problem();
+    const Score bonus = problem.bonusAgainst(waiting, loser);
+    for (int i = 0; i < 2; ++i) {
+        if (!problem.picked(two.id[i], waiting))
+            continue;
+        two.now[i] += bonus;
+        two.most[i] += bonus - problem.bonusMost(waiting);
+        two.least[i] += bonus - problem.bonusLeast(waiting);
+    }
+}
+
 Score WinCounter::leastLeadOver(int leader, int other, Score lead)
 {
     const Problem &problem = m_sub.problem();
     const auto a = static_cast<std::size_t>(leader);
     const auto b = static_cast<std::size_t>(other);
+    const bool bonuses = problem.defersBonus();
     for (int f = 0; f < m_frontier.size(); ++f) {
-        for (int slot : m_sub.subtreeSlots(m_frontier[f].slot)) {
+        const Frontier::Slot &top = m_frontier[f];
+        for (int slot : m_sub.subtreeSlots(top.slot)) {
             Score least = std::numeric_limits<Score>::max();
             const std::vector<int> &pairs = m_sub.candidatePairs(slot);
-            for (int pair : pairs)
-                least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b]);
+            // Bonuses part the two only where they picked differently.
+            const int pickA = bonuses ? problem.pickIdAt(leader, slot) : kNone;
+            const int pickB = bonuses ? problem.pickIdAt(other, slot) : kNone;
+            if (pickA != pickB) {
+                for (int pair : pairs)
+                    least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b] +
+                                                leastBonusDifference(pair, pickA, pickB));
+            } else {
+                for (int pair : pairs)
+                    least = std::min(least, problem.hitRow(pair)[a] - problem.hitRow(pair)[b]);
+            }
             lead += least;
             m_work += pairs.size();
         }
+        // The bonus the frontier slot's winner settles for the entry waiting above it.
+        if (bonuses && top.opponent != kNone) {
+            const int waiting = problem.pairAt(problem.parentOf(top.slot), top.opponent);
+            const int slot = problem.pairSlot(waiting);
+            lead +=
+                leastBonusDifference(waiting, problem.pickIdAt(leader, slot), problem.pickIdAt(other, slot));
+        }
     }
     return lead;
+}
+
+Score WinCounter::leastBonusDifference(int pair, int pickA, int pickB) const
+{
+    // Both earn the same bonus when both picked the pair: it cancels out. A pair whose bonus does not wait
+    // for its loser has a range of 0.
+    const Problem &problem = m_sub.problem();
+    const int name = problem.pairNameId(pair);
+    const bool pickedA = name != kNone && name == pickA;
+    const bool pickedB = name != kNone && name == pickB;
+    if (pickedA == pickedB)
+        return 0;
+    return pickedA ? problem.bonusLeast(pair) : -problem.bonusMost(pair);
 }
 
 bool WinCounter::orderSettled(const ScoreLevel &level)
@@ -336,7 +380,7 @@ void WinCounter::visit(int depth, double chance, int open)
     const double rest = m_frontier.chance();
     ScoreLevel &next = m_levels[static_cast<std::size_t>(depth + 1)];
     for (int pair : m_sub.candidatePairs(slot.slot)) {
-        level.advance(m_sub, pair, next);
+        level.advance(m_sub, pair, slot.opponent, next);
         const double factor = decide(pair, slot.opponent);
         visit(depth + 1, chance * factor, open - m_sub.steps(pair));
         undecide(pair);
@@ -378,6 +422,8 @@ void WinCounter::visitTwo(const Two &two, double chance, int open)
             next.most[i] += values[1];
             next.least[i] += values[2];
         }
+        if (const int waiting = m_sub.waitingPair(pair, slot.opponent); waiting != kNone)
+            settleBonus(next, waiting, m_sub.problem().pairEntry(pair));
         const double factor = decide(pair, slot.opponent);
         visitTwo(next, chance * factor, open - m_sub.steps(pair));
         undecide(pair);

@@ -85,6 +85,11 @@ private:
     /// open game under the frontier taken on its own, at the winner that gives the leader the least against
     /// the other.
     Score leastLeadOver(int leader, int other, Score lead);
+    /// The least a deferred pair's bonus can put one entity ahead of another by, from the numbers of the
+    /// names they picked in its slot (Problem::pickIdAt()); 0 for other pairs.
+    Score leastBonusDifference(int pair, int pickA, int pickB) const;
+    /// ScoreLevel::settleBonus() for two entities.
+    void settleBonus(Two &two, int waiting, int loser) const;
     /// True when the order of the level's entities is the same in every outcome below.
     static bool orderSettled(const ScoreLevel &level);
     /// Counts the outcomes below the frontier for the entities when few enough are left; false otherwise.

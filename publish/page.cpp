@@ -56,7 +56,7 @@ std::string poolPage(const PoolSnapshot &snapshot, const PageInfo &info)
         throw std::invalid_argument("the odds were worked out for another pool than the page's");
     const Standings table = standings(snapshot);
     const PoolPicks picks = poolPicks(snapshot);
-    const parts::PageFigures figures{snapshot, table, picks, info.odds, info.oddsUnavailable};
+    const parts::PageFigures figures{snapshot, table, picks, info.odds};
     return filledTemplate({
         {"CSP", contentSecurityPolicy()},
         {"TITLE", htmlText(parts::pageTitle(snapshot))},

@@ -15,9 +15,6 @@ struct PageInfo {
     /// Who can still win, worked out for this snapshot (players in its order); none leaves the odds out. A
     /// pool without players has none to show.
     std::optional<analysis::Analysis> odds;
-    /// Why the odds are left out, when the outcome engine could not work them out under the pool's rule;
-    /// the page says so where the odds would be. Empty otherwise.
-    std::string oddsUnavailable;
 };
 
 /// The pool page: one self-contained HTML file holding the standings, who can still win, whom to cheer for,

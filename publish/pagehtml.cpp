@@ -309,9 +309,7 @@ std::string oddsHtml(const PageFigures &figures)
                "<section id=\"cheer\"><h2>Whom to cheer for</h2><p>There are no players in the pool yet.</p>"
                "</section>";
     if (!figures.odds) {
-        const std::string why = figures.oddsUnavailable.empty()
-                                    ? std::string("The chances were not worked out for this page.")
-                                    : htmlText(figures.oddsUnavailable);
+        const std::string why = "The chances were not worked out for this page.";
         return html + "<p>" + why + "</p></section><section id=\"cheer\"><h2>Whom to cheer for</h2><p>" +
                why + "</p></section>";
     }

@@ -18,8 +18,6 @@ struct PageFigures {
     const Standings &standings;
     const PoolPicks &picks;
     const std::optional<analysis::Analysis> &odds;
-    /// Why there are no odds when the engine could not work them out; empty otherwise.
-    const std::string &oddsUnavailable;
 };
 
 /// The title every page of the pool carries: the year followed by the tournament's name.

@@ -710,14 +710,6 @@ void TMainFrm::WhoCanStillWinClick()
     }
     const analysis::PoolState state = analysis::poolState(m_pool.pool());
     const pool::PoolSettings settings = pool::loadPoolSettings(m_dataFolder.toStdString());
-    if (state.rule == pool::ScoringRule::UpsetBonus) {
-        Modal::message(
-            this, QMessageBox::Information, Application::title(),
-            QStringLiteral("Who Can Still Win cannot work out the upset-bonus rule yet: under it a "
-                           "correct pick's points depend on the team its winner beats. The "
-                           "standings and every player's points follow the rule."));
-        return;
-    }
     QStringList names;
     for (const analysis::PlayerBracket &player : state.players) {
         analysis::PlayerOdds odds;

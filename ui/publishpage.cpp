@@ -65,12 +65,10 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
             QStringLiteral("The pool page cannot be written: %1.").arg(QString::fromStdString(*problem)));
         return;
     }
-    // A pool without players has no odds to work out, and no model to ask for; nor has a pool whose rule
-    // the outcome engine does not work out.
+    // A pool without players has no odds to work out, and no model to ask for.
     const bool hasPlayers = pool.playersTbl().recordCount() > 0;
-    const bool oddsWorkedOut = hasPlayers && snapshot.rule != pool::ScoringRule::UpsetBonus;
     std::optional<analysis::WinModel> model;
-    if (oddsWorkedOut) {
+    if (hasPlayers) {
         // The odds report's model dialog, asking for the model alone, under this command's title.
         TOddsOptionsFrm dialog(lastModel, {}, parent);
         dialog.setWindowTitle(kTitle);
@@ -93,15 +91,10 @@ void publishPoolPage(PoolData &pool, const QString &poolFolder, analysis::WinMod
         analysis::Options options =
             publish::oddsOptions(publish::OddsChoice::Auto, model.value_or(lastModel));
         options.prizes = snapshot.prizes;
-        try {
-            info.odds = runOddsAnalysis(publish::oddsState(snapshot), options, parent);
-            // Cancelled: nothing is written.
-            if (!info.odds)
-                return;
-        } catch (const analysis::UnsupportedRuleError &error) {
-            // The engine refuses at once, before any dialog shows; the page says why there are no odds.
-            info.oddsUnavailable = error.what();
-        }
+        info.odds = runOddsAnalysis(publish::oddsState(snapshot), options, parent);
+        // Cancelled: nothing is written.
+        if (!info.odds)
+            return;
     }
     info.madeAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
     pool::writeFileSafely(fileSystemPath(path), publish::poolPage(snapshot, info));

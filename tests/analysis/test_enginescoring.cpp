@@ -3,9 +3,8 @@
 // brackets (each pick one of its game's two earlier picks) the engine's max points, the most any outcome
 // gives, are also the pass's PossiblePoints. On other brackets the two may part either way, as they are meant
 // to: PossiblePoints leaves out a team the player picked to win a game it never played, which the pass
-// counts as lost, and counts picks that no single outcome can make all come true. Under the seed-bonus and
-// seed-multiplier rules PossiblePoints is the most any outcome gives, so there the two agree on every
-// bracket.
+// counts as lost, and counts picks that no single outcome can make all come true. Under the other rules
+// PossiblePoints is the most any outcome gives, so there the two agree on every bracket.
 
 #include "analysis/engine.h"
 #include "pool/poolsettings.h"
@@ -70,8 +69,8 @@ void TestEngineScoring::engineScoresAsThePass_data()
     QTest::addColumn<int>("extraGames");
     QTest::addColumn<bool>("consistent");
     QTest::addColumn<pool::ScoringRule>("rule");
-    for (const auto rule :
-         {pool::ScoringRule::Round, pool::ScoringRule::SeedBonus, pool::ScoringRule::SeedMultiplier}) {
+    for (const auto rule : {pool::ScoringRule::Round, pool::ScoringRule::SeedBonus,
+                            pool::ScoringRule::UpsetBonus, pool::ScoringRule::SeedMultiplier}) {
         for (const bool consistent : {true, false}) {
             const char *brackets = consistent ? "consistent" : "some inconsistent";
             for (const auto &[rounds, games] :

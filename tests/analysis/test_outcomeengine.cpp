@@ -70,6 +70,24 @@ void addStateRows()
     }
 }
 
+/// The states under the round rule and under the rule whose bonus waits for the loser, the one that asks
+/// most of the engine's bounds.
+void addStateRowsByRule()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<WinModel>("model");
+    QTest::addColumn<pool::ScoringRule>("rule");
+    for (const std::string &name : poolstates::names()) {
+        for (WinModel model : {WinModel::Seed, WinModel::Even}) {
+            for (auto rule : {pool::ScoringRule::Round, pool::ScoringRule::UpsetBonus})
+                QTest::newRow((name + " / " + std::string(analysis::modelName(model)) + " / " +
+                               std::string(pool::scoringRuleName(rule)))
+                                  .c_str())
+                    << q(name) << model << rule;
+        }
+    }
+}
+
 std::vector<std::string> winnersOf(const analysis::PlayerOdds &odds)
 {
     std::vector<std::string> winners;
@@ -233,6 +251,7 @@ private slots:
     void invariantsOnGeneratedPools();
     void invariantsOnLargeSampledPools_data();
     void invariantsOnLargeSampledPools();
+    void searchAgreesWithTheCountOnALargePool_data();
     void searchAgreesWithTheCountOnALargePool();
     void samplingAgreesWithTheCount_data();
     void samplingAgreesWithTheCount();
@@ -243,7 +262,6 @@ private slots:
     void stopEndsTheRunWithNothing();
     void seedModel();
     void stateOfOpenTablesIsTheFilesState();
-    void upsetBonusIsRefusedInWords();
 };
 
 void TestOutcomeEngine::matchesTheReference_data()
@@ -253,8 +271,8 @@ void TestOutcomeEngine::matchesTheReference_data()
     QTest::addColumn<pool::ScoringRule>("rule");
     for (const std::string &name : poolstates::names()) {
         for (WinModel model : {WinModel::Seed, WinModel::Even}) {
-            for (auto rule :
-                 {pool::ScoringRule::Round, pool::ScoringRule::SeedBonus, pool::ScoringRule::SeedMultiplier})
+            for (auto rule : {pool::ScoringRule::Round, pool::ScoringRule::SeedBonus,
+                              pool::ScoringRule::UpsetBonus, pool::ScoringRule::SeedMultiplier})
                 QTest::newRow((name + " / " + std::string(analysis::modelName(model)) + " / " +
                                std::string(pool::scoringRuleName(rule)))
                                   .c_str())
@@ -310,7 +328,7 @@ void TestOutcomeEngine::matchesTheReference()
 
 void TestOutcomeEngine::sampledRunTellsTheTruth_data()
 {
-    addStateRows();
+    addStateRowsByRule();
 }
 
 void TestOutcomeEngine::sampledRunTellsTheTruth()
@@ -318,7 +336,9 @@ void TestOutcomeEngine::sampledRunTellsTheTruth()
     // So few samples that most outcomes go undrawn: who is out and the places still come out true.
     QFETCH(QString, state);
     QFETCH(WinModel, model);
-    const analysis::PoolState pool = poolstates::named(state.toStdString());
+    QFETCH(pool::ScoringRule, rule);
+    analysis::PoolState pool = poolstates::named(state.toStdString());
+    pool.rule = rule;
     const Analysis actual = analyseBySampling(pool, model, 16, 5);
     // With nobody to draw for, nothing is drawn: the figures of no players are exact.
     QCOMPARE(actual.method, pool.players.empty() ? analysis::Method::Exact : analysis::Method::Sampled);
@@ -330,6 +350,7 @@ void TestOutcomeEngine::paidPlacesMatchTheReference_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<WinModel>("model");
     QTest::addColumn<std::optional<PrizeTable>>("prizes");
+    QTest::addColumn<pool::ScoringRule>("rule");
     const std::vector<std::pair<std::string, PrizeTable>> tables{
         {"50/30/20% of a $20 fee", sharesTable(2000, {5000, 3000, 2000})},
         {"$100 and $25", amountsTable({10000, 2500})},
@@ -337,13 +358,16 @@ void TestOutcomeEngine::paidPlacesMatchTheReference_data()
     for (const std::string &name : poolstates::names()) {
         for (const auto &[label, table] : tables) {
             const WinModel model = label[0] == '$' ? WinModel::Even : WinModel::Seed;
-            QTest::newRow((name + " / " + label).c_str()) << q(name) << model << std::optional(table);
+            // The places below the first under the bonus that waits for the loser, with one of the tables.
+            const auto rule = label[0] == '$' ? pool::ScoringRule::UpsetBonus : pool::ScoringRule::Round;
+            QTest::newRow((name + " / " + label + " / " + std::string(pool::scoringRuleName(rule))).c_str())
+                << q(name) << model << std::optional(table) << rule;
         }
     }
     // Ties over places 1..3 of a pool that pays more places than it has players at the top.
     QTest::newRow("forced ties / five places")
         << QString("forced ties") << WinModel::Seed
-        << std::optional(sharesTable(500, {4000, 2500, 1500, 1000, 1000}));
+        << std::optional(sharesTable(500, {4000, 2500, 1500, 1000, 1000})) << pool::ScoringRule::Round;
 }
 
 void TestOutcomeEngine::paidPlacesMatchTheReference()
@@ -351,7 +375,9 @@ void TestOutcomeEngine::paidPlacesMatchTheReference()
     QFETCH(QString, state);
     QFETCH(WinModel, model);
     QFETCH(std::optional<PrizeTable>, prizes);
-    const analysis::PoolState pool = poolstates::named(state.toStdString());
+    QFETCH(pool::ScoringRule, rule);
+    analysis::PoolState pool = poolstates::named(state.toStdString());
+    pool.rule = rule;
     const reference::Figures expected = reference::rescoreEveryOutcome(pool, model, prizes);
     const Analysis actual = analyseExactly(pool, model, prizes);
 
@@ -405,9 +431,14 @@ void TestOutcomeEngine::invariantsOnGeneratedPools_data()
     QTest::addColumn<int>("players");
     QTest::addColumn<int>("gamesPlayed");
     QTest::addColumn<WinModel>("model");
-    QTest::newRow("200 players, sweet sixteen") << 200 << 48 << WinModel::Seed;
-    QTest::newRow("60 players, 20 games left") << 60 << 43 << WinModel::Even;
-    QTest::newRow("30 players, 23 games left") << 30 << 40 << WinModel::Seed;
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::newRow("200 players, sweet sixteen") << 200 << 48 << WinModel::Seed << pool::ScoringRule::Round;
+    QTest::newRow("60 players, 20 games left") << 60 << 43 << WinModel::Even << pool::ScoringRule::Round;
+    QTest::newRow("30 players, 23 games left") << 30 << 40 << WinModel::Seed << pool::ScoringRule::Round;
+    QTest::newRow("200 players, sweet sixteen, upset-bonus")
+        << 200 << 48 << WinModel::Seed << pool::ScoringRule::UpsetBonus;
+    QTest::newRow("60 players, 20 games left, upset-bonus")
+        << 60 << 43 << WinModel::Even << pool::ScoringRule::UpsetBonus;
 }
 
 void TestOutcomeEngine::invariantsOnGeneratedPools()
@@ -415,7 +446,9 @@ void TestOutcomeEngine::invariantsOnGeneratedPools()
     QFETCH(int, players);
     QFETCH(int, gamesPlayed);
     QFETCH(WinModel, model);
-    const analysis::PoolState state = withGamesLeft(poolstates::played(players, 99), 63 - gamesPlayed);
+    QFETCH(pool::ScoringRule, rule);
+    analysis::PoolState state = withGamesLeft(poolstates::played(players, 99), 63 - gamesPlayed);
+    state.rule = rule;
     const Analysis result = analyseExactly(state, model);
 
     QCOMPARE(result.gamesLeft, 63 - gamesPlayed);
@@ -490,10 +523,19 @@ void TestOutcomeEngine::invariantsOnLargeSampledPools()
     qDebug("%d of %d players out", out, players);
 }
 
+void TestOutcomeEngine::searchAgreesWithTheCountOnALargePool_data()
+{
+    QTest::addColumn<pool::ScoringRule>("rule");
+    QTest::newRow("round") << pool::ScoringRule::Round;
+    QTest::newRow("upset-bonus") << pool::ScoringRule::UpsetBonus;
+}
+
 void TestOutcomeEngine::searchAgreesWithTheCountOnALargePool()
 {
     // Who is out, once from the count and once from the search of a sampled run.
-    const analysis::PoolState state = withGamesLeft(poolstates::played(1000, 17), 19);
+    QFETCH(pool::ScoringRule, rule);
+    analysis::PoolState state = withGamesLeft(poolstates::played(1000, 17), 19);
+    state.rule = rule;
     const Analysis exact = analyseExactly(state, WinModel::Seed);
     const Analysis sampled = analyseBySampling(state, WinModel::Seed, 1000, 3);
     int out = 0;
@@ -508,19 +550,25 @@ void TestOutcomeEngine::samplingAgreesWithTheCount_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<WinModel>("model");
+    QTest::addColumn<pool::ScoringRule>("rule");
     for (const char *name :
          {"elite eight", "sweet sixteen, one game played", "forced ties", "inconsistent master"}) {
         for (WinModel model : {WinModel::Seed, WinModel::Even})
             QTest::newRow((std::string(name) + " / " + std::string(analysis::modelName(model))).c_str())
-                << QString(name) << model;
+                << QString(name) << model << pool::ScoringRule::Round;
     }
+    for (const char *name : {"elite eight", "sweet sixteen, one game played"})
+        QTest::newRow((std::string(name) + " / upset-bonus").c_str())
+            << QString(name) << WinModel::Seed << pool::ScoringRule::UpsetBonus;
 }
 
 void TestOutcomeEngine::samplingAgreesWithTheCount()
 {
     QFETCH(QString, state);
     QFETCH(WinModel, model);
-    const analysis::PoolState pool = poolstates::named(state.toStdString());
+    QFETCH(pool::ScoringRule, rule);
+    analysis::PoolState pool = poolstates::named(state.toStdString());
+    pool.rule = rule;
     const Analysis exact = analyseExactly(pool, model);
     const std::uint64_t samples = 60000;
     const Analysis sampled = analyseBySampling(pool, model, samples, 2026);
@@ -684,18 +732,6 @@ void TestOutcomeEngine::stateOfOpenTablesIsTheFilesState()
         QCOMPARE(tablePlayers[i].picks, filePlayers[i].picks);
     }
     QVERIFY(std::count(fromFiles.master.begin(), fromFiles.master.end(), std::string()) < pool::kSlotCount);
-}
-
-void TestOutcomeEngine::upsetBonusIsRefusedInWords()
-{
-    analysis::PoolState pool = poolstates::named(poolstates::names().front());
-    pool.rule = pool::ScoringRule::UpsetBonus;
-    try {
-        analyseExactly(pool, WinModel::Seed);
-        QFAIL("the analysis ran under a rule it cannot work out");
-    } catch (const analysis::UnsupportedRuleError &error) {
-        QVERIFY(QString::fromUtf8(error.what()).contains(QLatin1String("upset-bonus")));
-    }
 }
 
 QTEST_GUILESS_MAIN(TestOutcomeEngine)

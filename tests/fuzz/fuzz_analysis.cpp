@@ -6,8 +6,7 @@
 // two threads: points, wins, ties, chances, the chance of each paid place and the expected prize with ties
 // shared, who is out. In the count and in a sampled run alike, each player who is not out gets an outcome
 // that the reference replays and finds them first in (each of its games marked as mattering exactly when its
-// other result would put someone above them), and each place range holds the reference's place. The
-// upset-bonus rule, which the analysis does not work out, must be refused in words.
+// other result would put someone above them), and each place range holds the reference's place.
 
 #include "analysis/engine.h"
 #include "analysis/poolstate.h"
@@ -283,14 +282,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     options.prizes = prizesFrom(input);
 
-    if (state.rule == pool::ScoringRule::UpsetBonus) {
-        try {
-            analysis::analyse(state, options, {}, std::stop_token());
-        } catch (const analysis::UnsupportedRuleError &) {
-            return 0;
-        }
-        finding("the upset-bonus rule was not refused");
-    }
     const std::optional<analysis::Analysis> got = analysis::analyse(state, options, {}, std::stop_token());
     if (!got)
         finding("no result without a stop request");

@@ -287,7 +287,7 @@ void TestPageBrowser::pageInTheBrowser_data()
     QTest::newRow("hostile names") << PoolKind::HostileNames << 1 << true << ScoringRule::Round;
     QTest::newRow("1,000 players") << PoolKind::Large << 777 << true << ScoringRule::Round;
     QTest::newRow("seed bonus") << PoolKind::Generated << 1 << true << ScoringRule::SeedBonus;
-    QTest::newRow("upset bonus, no odds") << PoolKind::Generated << 1 << true << ScoringRule::UpsetBonus;
+    QTest::newRow("upset bonus") << PoolKind::Generated << 1 << true << ScoringRule::UpsetBonus;
     QTest::newRow("seed multiplier, hostile names")
         << PoolKind::HostileNames << 2 << true << ScoringRule::SeedMultiplier;
 }
@@ -366,14 +366,8 @@ void TestPageBrowser::pageInTheBrowser()
         return;
     }
 
-    // The odds as the engine gives them; under a rule it does not work out, the page says so instead.
-    const bool oddsRefused = rule == pool::ScoringRule::UpsetBonus;
-    QCOMPARE(dom.byId(QStringLiteral("odds"))
-                 ->textContent()
-                 .contains(QStringLiteral("cannot work out the upset-bonus rule")),
-             oddsRefused);
-    QCOMPARE(dom.all(DomTree::tagged(QStringLiteral("table"), QStringLiteral("odds"))).size(),
-             qsizetype(oddsRefused ? 0 : 1));
+    // The odds as the engine gives them, under every rule.
+    QCOMPARE(dom.all(DomTree::tagged(QStringLiteral("table"), QStringLiteral("odds"))).size(), qsizetype(1));
 
     // The chosen player's bracket, in the board's colours.
     const ScoredPlayer &player = pool.players[std::size_t(chosen)];

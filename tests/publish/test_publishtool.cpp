@@ -86,11 +86,9 @@ void TestPublishTool::writesThePage_data()
     QTest::newRow("a pool under the seed bonus")
         << false << "seed-bonus" << QStringList() << "Odds: Exact: every one of the 256 outcomes"
         << "<p class=\"note rule\">Scored by seed-bonus: a correct pick earns";
-    QTest::newRow("a pool under the upset bonus, whose odds the engine does not work out")
-        << true << "upset-bonus" << QStringList()
-        << "Who can still win cannot work out the upset-bonus rule yet"
-        << "<section id=\"odds\"><h2>Who can still win</h2><p>Who can still win cannot work out the "
-           "upset-bonus rule yet";
+    QTest::newRow("a pool that pays, under the upset bonus")
+        << true << "upset-bonus" << QStringList() << "Odds: Exact: every one of the 256 outcomes"
+        << "<p class=\"note rule\">Scored by upset-bonus: a correct pick earns";
 }
 
 void TestPublishTool::writesThePage()
@@ -124,8 +122,7 @@ void TestPublishTool::writesThePage()
     const QString html = QString::fromUtf8(written.readAll());
     QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     QVERIFY(html.contains(onThePage));
-    QCOMPARE(html.contains(QStringLiteral("Expected prize")),
-             prizes && rule != QStringLiteral("upset-bonus"));
+    QCOMPARE(html.contains(QStringLiteral("Expected prize")), prizes);
     // Nothing but the page in its folder: the safe writer's new file was renamed over it.
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("pool page.html")});

@@ -138,10 +138,9 @@ void TestPublishCommand::writesThePage_data()
     QTest::newRow("a pool under the seed bonus")
         << true << QMessageBox::No << pool::ScoringRule::SeedBonus
         << "Scored by seed-bonus: a correct pick earns its round&#39;s points plus the winner&#39;s seed.";
-    // Odds the engine does not work out: no model to ask for, and the page says why they are missing.
     QTest::newRow("a pool under the upset bonus")
         << true << QMessageBox::No << pool::ScoringRule::UpsetBonus
-        << "<p>Who can still win cannot work out the upset-bonus rule yet";
+        << "Scored by upset-bonus: a correct pick earns its round&#39;s points";
 }
 
 void TestPublishCommand::writesThePage()
@@ -150,7 +149,7 @@ void TestPublishCommand::writesThePage()
     QFETCH(QMessageBox::StandardButton, open);
     QFETCH(pool::ScoringRule, rule);
     QFETCH(QString, onThePage);
-    const bool asksModel = players && rule != pool::ScoringRule::UpsetBonus;
+    const bool asksModel = players;
     auto folder = players ? PoolFolder::generated(fewGamesLeft()) : PoolFolder::empty();
     if (rule != pool::ScoringRule::Round)
         pool::savePoolSettings(folder->folder(), {rule, std::nullopt});

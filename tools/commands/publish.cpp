@@ -40,8 +40,7 @@ std::string now()
     return text;
 }
 
-/// The odds as the command asks for them, with a bar on a terminal meanwhile; none for "none", and none
-/// with the engine's reason in the page's info when it cannot work out the pool's rule.
+/// The odds as the command asks for them, with a bar on a terminal meanwhile; none for "none".
 void workOutOdds(const publish::PoolSnapshot &snapshot, const PublishOptions &options,
                  publish::PageInfo &info)
 {
@@ -51,12 +50,8 @@ void workOutOdds(const publish::PoolSnapshot &snapshot, const PublishOptions &op
     analysis::Options engine = publish::oddsOptions(choice, *analysis::modelFromName(options.model));
     engine.prizes = snapshot.prizes;
     TerminalProgress bar;
-    try {
-        info.odds = analysis::analyse(publish::oddsState(snapshot), engine,
-                                      [&bar](const analysis::Progress &progress) { bar.update(progress); });
-    } catch (const analysis::UnsupportedRuleError &error) {
-        info.oddsUnavailable = error.what();
-    }
+    info.odds = analysis::analyse(publish::oddsState(snapshot), engine,
+                                  [&bar](const analysis::Progress &progress) { bar.update(progress); });
     bar.clear();
 }
 
@@ -64,8 +59,6 @@ std::string oddsSummary(const publish::PoolSnapshot &snapshot, const publish::Pa
 {
     if (snapshot.players.empty())
         return "There are no players in the pool yet, so there are no odds.";
-    if (!info.oddsUnavailable.empty())
-        return info.oddsUnavailable;
     if (!info.odds)
         return "The chances were not worked out (--odds none).";
     return "Odds: " + publish::methodLine(*info.odds) + " " + publish::modelLine(info.odds->model);
