@@ -131,7 +131,17 @@ struct ScoreLevel {
     /// entry waiting for it in the parent slot (kNone at a root).
     void advance(const Subproblem &sub, int pair, int opponent, ScoreLevel &next) const
     {
-        advanceBlocks(sub, pair, next);
+        next.reserve(size);
+        const int at = Subproblem::gainAt(pair);
+        for (int i = 0; i < size; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const Score *values = sub.block(ids[k]) + at;
+            next.ids[k] = ids[k];
+            next.now[k] = now[k] + values[0];
+            next.most[k] = most[k] + values[1];
+            next.least[k] = least[k] + values[2];
+        }
+        next.size = size;
         if (const int waiting = sub.waitingPair(pair, opponent); waiting != kNone)
             next.settleBonus(sub.problem(), waiting, sub.problem().pairEntry(pair));
     }
@@ -153,23 +163,6 @@ struct ScoreLevel {
         }
     }
 
-private:
-    void advanceBlocks(const Subproblem &sub, int pair, ScoreLevel &next) const
-    {
-        next.reserve(size);
-        const int at = Subproblem::gainAt(pair);
-        for (int i = 0; i < size; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            const Score *values = sub.block(ids[k]) + at;
-            next.ids[k] = ids[k];
-            next.now[k] = now[k] + values[0];
-            next.most[k] = most[k] + values[1];
-            next.least[k] = least[k] + values[2];
-        }
-        next.size = size;
-    }
-
-public:
     /// Every entity (but `leaveOut`) at the start of a search: its points and, for the bounds, the free
     /// bounds of every root slot added.
     void start(const Subproblem &sub, int leaveOut = kNone)
