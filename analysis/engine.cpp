@@ -448,10 +448,7 @@ std::vector<Score> Run::mostPointsOfEntities() const
         boundEntities(most, least);
         return most;
     }
-    scoring::PointsRule::RoundValues roundValues{};
-    std::copy(m_state.roundValues.begin(), m_state.roundValues.end(), roundValues.begin());
-    scoring::OpenBracket open(scoring::traceBracket(m_state.teams, m_state.master),
-                              scoring::PointsRule(roundValues, m_state.rule));
+    scoring::OpenBracket open(scoring::traceBracket(m_state.teams, m_state.master), m_problem.rule());
     scoring::OpenBracket::Picks picks;
     for (int e = 0; e < m_problem.entityCount(); ++e) {
         if (e % 1024 == 0)

@@ -56,8 +56,8 @@ void GameJudge::otherWay(const Outcome &outcome, int slot, const Value *scores, 
     int last = slot;
     for (int at = slot; at != kNone && problem.isOpen(at) && outcome[static_cast<std::size_t>(at)] == winner;
          at = problem.parentOf(at)) {
-        rowops::add(entities, changed, m_rows.pairRow<Value>(pairOf(problem, at, loser)), changed);
-        rowops::subtract(entities, changed, m_rows.pairRow<Value>(pairOf(problem, at, winner)));
+        rowops::add(entities, changed, m_rows.pairRow<Value>(problem.pairAt(at, loser)), changed);
+        rowops::subtract(entities, changed, m_rows.pairRow<Value>(problem.pairAt(at, winner)));
         last = at;
     }
     if (problem.defersBonus())
@@ -75,15 +75,15 @@ void GameJudge::moveBonuses(const Outcome &outcome, int slot, int last, Value *c
     const int loser = loserAt(problem, outcome, slot);
     for (int at = slot;; at = problem.parentOf(at)) {
         const int beaten = at == slot ? loser : loserAt(problem, outcome, at);
-        m_rows.addBonus(changed, pairOf(problem, at, winner), beaten, -1);
-        m_rows.addBonus(changed, pairOf(problem, at, loser), at == slot ? winner : beaten);
+        m_rows.addBonus(changed, problem.pairAt(at, winner), beaten, -1);
+        m_rows.addBonus(changed, problem.pairAt(at, loser), at == slot ? winner : beaten);
         if (at == last)
             break;
     }
     const int above = problem.parentOf(last);
     if (above == kNone || !problem.isOpen(above))
         return;
-    const int pair = pairOf(problem, above, outcome[static_cast<std::size_t>(above)]);
+    const int pair = problem.pairAt(above, outcome[static_cast<std::size_t>(above)]);
     m_rows.addBonus(changed, pair, winner, -1);
     m_rows.addBonus(changed, pair, loser);
 }

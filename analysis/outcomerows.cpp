@@ -197,7 +197,7 @@ template <typename Value> void OutcomeRows::scoreAs(const Outcome &outcome, Valu
     const std::vector<int> &slots = m_problem.openSlots();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const int winner = outcome[static_cast<std::size_t>(slots[i])];
-        const int pair = pairOf(m_problem, slots[i], winner);
+        const int pair = m_problem.pairAt(slots[i], winner);
         rowops::add(m_stride, scores, pairRow<Value>(pair), scores);
         if (!m_problem.isDeferred(pair))
             continue;

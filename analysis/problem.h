@@ -152,6 +152,10 @@ public:
     const std::vector<int> &pickers(int pair) const { return m_pickers[static_cast<std::size_t>(pair)]; }
     /// The pair with which an entry wins a slot of its path.
     int pairAt(int slot, int entryId) const;
+    /// The child of the pair's slot that its entry does not come from.
+    int otherSideOf(int pair) const;
+    /// The rule the points follow.
+    const scoring::PointsRule &rule() const { return m_rule; }
     /// The bonus of a deferred pair as entity `entity` earns it when the pair's entry beats `loser`.
     Score deferredBonus(int entity, int pair, int loser) const
     {
@@ -165,8 +169,6 @@ private:
     void buildEntities(const PoolState &state, const std::stop_token &stop);
     void buildProbabilities();
     void buildDeferredBonuses();
-    /// The child of the pair's slot that its entry does not come from.
-    int otherSideOf(int pair) const;
     /// What a correct pick of the pair earns as far as is known when it is decided.
     Score knownValueOf(int pair) const;
 

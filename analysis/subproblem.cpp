@@ -84,7 +84,7 @@ void Subproblem::buildSlots()
         const int end = problem.pairOffset(slot) + static_cast<int>(problem.candidates(slot).size());
         for (int pair = problem.pairOffset(slot); pair < end; ++pair) {
             candidates.push_back(pair);
-            buildPair(slot, pair);
+            buildPair(pair);
             const int other = m_other[static_cast<std::size_t>(pair)];
             m_buildSteps.push_back({pair, slot, m_below[static_cast<std::size_t>(pair)],
                                     isOpenNode(other) ? other : kNone, candidates.size() == 1});
@@ -97,7 +97,7 @@ void Subproblem::buildSlots()
     }
 }
 
-void Subproblem::buildPair(int slot, int pair)
+void Subproblem::buildPair(int pair)
 {
     const Problem &problem = m_problem;
     const auto index = static_cast<std::size_t>(pair);
@@ -105,9 +105,7 @@ void Subproblem::buildPair(int slot, int pair)
     const Entry &entry = problem.entry(entryId);
     const int step = problem.pairStep(pair);
     const int below = step > 0 ? entry.pairs[static_cast<std::size_t>(step - 1)] : kNone;
-    const int fromChild = step > 0 ? entry.path[static_cast<std::size_t>(step - 1)] : entry.node;
-    const int other =
-        problem.childOf(slot, 0) == fromChild ? problem.childOf(slot, 1) : problem.childOf(slot, 0);
+    const int other = problem.otherSideOf(pair);
     const bool otherOpen = isOpenNode(other);
     m_steps[index] = step + 1;
     m_below[index] = below;

@@ -90,11 +90,13 @@ public:
     /// the pair's slot, whose bonus the pair's entry decides by losing to it; kNone without an opponent or
     /// such a rule. A deferred pair's bonus enters an entity's bounds as its whole range when the pair is
     /// decided, and its points when this pair settles it.
-    int waitingPair(int pair, int opponent) const
+    int waitingPair(int pair, int opponent) const { return waitingAbove(m_problem.pairSlot(pair), opponent); }
+    /// The same for whichever entry wins `slot`.
+    int waitingAbove(int slot, int opponent) const
     {
         if (opponent == kNone || !m_problem.defersBonus())
             return kNone;
-        return m_problem.pairAt(m_problem.parentOf(m_problem.pairSlot(pair)), opponent);
+        return m_problem.pairAt(m_problem.parentOf(slot), opponent);
     }
     /// Offsets into an entity's block.
     static int gainAt(int pair) { return pair * 3; }
@@ -115,7 +117,7 @@ public:
 
 private:
     void buildSlots();
-    void buildPair(int slot, int pair);
+    void buildPair(int pair);
     void buildBlock(int entity);
     void buildLossChances();
     void buildReadyChances();

@@ -316,9 +316,9 @@ void FrontierTally::listSingleGame(const Frontier::Slot &top)
 void FrontierTally::addWaitingBonus(const Frontier::Slot &top, int winner, Score *gains) const
 {
     const Problem &problem = m_sub.problem();
-    if (top.opponent == kNone || !problem.defersBonus())
+    const int waiting = m_sub.waitingAbove(top.slot, top.opponent);
+    if (waiting == kNone)
         return;
-    const int waiting = problem.pairAt(problem.parentOf(top.slot), top.opponent);
     for (std::size_t k = 0; k < std::size_t(m_entities); ++k)
         gains[k] += problem.deferredBonus(m_ids[k], waiting, winner);
 }

@@ -301,8 +301,7 @@ Score WinCounter::leastLeadOver(int leader, int other, Score lead)
             m_work += pairs.size();
         }
         // The bonus the frontier slot's winner settles for the entry waiting above it.
-        if (bonuses && top.opponent != kNone) {
-            const int waiting = problem.pairAt(problem.parentOf(top.slot), top.opponent);
+        if (const int waiting = m_sub.waitingAbove(top.slot, top.opponent); waiting != kNone) {
             const int slot = problem.pairSlot(waiting);
             lead +=
                 leastBonusDifference(waiting, problem.pickIdAt(leader, slot), problem.pickIdAt(other, slot));

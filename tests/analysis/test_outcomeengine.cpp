@@ -59,17 +59,6 @@ Analysis analyseBySampling(const analysis::PoolState &state, WinModel model, std
     return *analysis::analyse(state, options);
 }
 
-void addStateRows()
-{
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<WinModel>("model");
-    for (const std::string &name : poolstates::names()) {
-        for (WinModel model : {WinModel::Seed, WinModel::Even})
-            QTest::newRow((name + " / " + std::string(analysis::modelName(model))).c_str())
-                << q(name) << model;
-    }
-}
-
 /// The states under the round rule and under the rule whose bonus waits for the loser, the one that asks
 /// most of the engine's bounds.
 void addStateRowsByRule()
